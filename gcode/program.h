@@ -1,0 +1,39 @@
+#pragma once
+// The whole program for one job, from the opening comments to the footer.
+
+#include "gcode/line_sink.h"
+#include "params/job_parameters.h"
+
+#include <cstddef>
+#include <string>
+
+namespace spirocut {
+
+// The field texts that the opening comments quote exactly as typed.
+struct ParameterTexts {
+    std::string toolD, D, P, L, CX, CY, CZ, SA;
+};
+
+// No run writes more lines than this.
+inline constexpr std::size_t kMaxProgramLines = 1'000'000;
+
+// What NormaliseJob changed, so that the window can rewrite the matching fields.
+struct Normalisation {
+    bool lengthLimited = false;   // L was above toolL and is now toolL
+    bool startAngleMoved = false; // SA was brought into [0, 360)
+};
+
+// Limits L to toolL and brings SA into [0, 360) by whole turns; every changed value's
+// text is replaced by its general form with the given (the fields') separator.
+Normalisation NormaliseJob(JobParameters& job, ParameterTexts& texts, char decimalSeparator);
+
+// Writes the program for a normalised job. Every number in the program is written with
+// "."; the quoted texts stand as they are. Throws GenerationError where the run stops; the
+// lines delivered before stay delivered.
+void WriteProgram(const JobParameters& job, const ParameterTexts& texts, LineSink& sink);
+
+// NormaliseJob, then WriteProgram.
+Normalisation Recalculate(JobParameters& job, ParameterTexts& texts, LineSink& sink,
+                          char decimalSeparator);
+
+} // namespace spirocut

@@ -1,0 +1,39 @@
+#pragma once
+// Shank diameter range of a thread fit, and the cutter path that cuts the thread.
+
+#include "params/job_parameters.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace spirocut {
+
+// A run of the generator that cannot go on; the message is shown to the user as it stands.
+class GenerationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kDivisionByZeroMessage = "Floating point division by zero";
+inline constexpr const char* kInvalidOperationMessage = "Invalid floating point operation";
+inline constexpr const char* kOverflowMessage = "Floating point overflow";
+
+struct FitValues {
+    double deviation = 0.0;
+    double tolerance6 = 0.0;
+    double shankUpper = 0.0;
+    double shankLower = 0.0; // only meaningful when hasLowerLimit
+    bool hasLowerLimit = false;
+};
+
+// The fit text of the "Thread Fit Specified" comment.
+const char* FitText(Fit fit);
+
+// Throws GenerationError on a floating-point fault, and on a negative pitch.
+FitValues ComputeFit(double D, double P, Fit fit);
+double PathRadius(double shankUpper, double toolD, double P, std::int32_t N);
+double MinorDiameter(double pathRadius, double toolD);
+double PathFeed(double F, double pathRadius, double D);
+
+} // namespace spirocut

@@ -1,0 +1,79 @@
+#pragma once
+// The record of one job: every input field's value and the options chosen from the menus.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace spirocut {
+
+// How the I and J words of an arc are written. The field is signed 8-bit and may hold a
+// value outside the five notations (from an edited settings file); it is kept as it is.
+enum class ArcCentre : std::int8_t { Absolute = 0, CP1 = 1, P1C = 2, CP2 = 3, P2C = 4 };
+
+// Tolerance class of the finished thread. Any value outside 0..3 acts as ExactSize.
+enum class Fit : std::int8_t { ExactSize = 0, CloseFit = 1, MediumFit = 2, FreeFit = 3 };
+
+struct JobParameters {
+    double toolD = 0.0;
+    double toolD1 = 0.0;
+    double toolL = 0.0;
+    double toolL1 = 0.0;
+    std::int32_t toolN = 0;
+    double CX = 0.0;
+    double CY = 0.0;
+    double CZ = 0.0;
+    double D = 0.0;
+    double F = 0.0;
+    double G = 0.0;
+    double L = 0.0;
+    std::int32_t N = 0;
+    double P = 0.0;
+    double SA = 0.0;
+    ArcCentre CentreType = ArcCentre::Absolute;
+    bool UseG901 = false;
+    std::string Header;
+    std::string Footer;
+    Fit ThreadFit = Fit::ExactSize;
+};
+
+// The values taken when the settings file lacks a key or cannot be read.
+JobParameters StoredDefaults();
+
+// The values ReadParameters takes for an empty or unreadable field (L falls back to the
+// toolL read in the same pass, so it has no constant here).
+namespace InputFallback {
+inline constexpr double toolD = 6.0;
+inline constexpr double toolD1 = 4.0;
+inline constexpr double toolL = 12.0;
+inline constexpr double toolL1 = 2.0;
+inline constexpr std::int32_t toolN = 0;
+inline constexpr double CX = 0.0;
+inline constexpr double CY = 0.0;
+inline constexpr double CZ = 0.0;
+inline constexpr double F = 100.0;
+inline constexpr double SA = 0.0;
+inline constexpr double D = 12.0;
+inline constexpr double G = 2.0;
+inline constexpr std::int32_t N = 1;
+inline constexpr double P = 1.0;
+} // namespace InputFallback
+
+// The texts of the seventeen input fields, in the order ShowParameters writes them.
+struct FieldTexts {
+    std::string toolD, toolD1, toolL, toolL1, toolN;
+    std::string CX, CY, CZ, F, SA, D, G, L, N, P;
+    std::string Header, Footer;
+};
+
+// Fills fields 1 to 15, 18 and 19 of the record from the field texts (the options are left
+// alone). When L came out above toolL it is limited to toolL, and the result holds the text
+// that must replace the L field's text; otherwise it is empty.
+std::optional<std::string> ReadParameters(const FieldTexts& texts, JobParameters& job,
+                                          char decimalSeparator);
+
+// The field texts that show the record: reals in general form, integers as integers,
+// header and footer unchanged.
+FieldTexts ShowParameters(const JobParameters& job, char decimalSeparator);
+
+} // namespace spirocut

@@ -1,0 +1,34 @@
+#pragma once
+// Numbers to text and back. Every conversion takes its decimal separator explicitly and
+// never consults the C library's locale.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace spirocut {
+
+// Strict reading of a real: blanks, sign, mantissa with the given separator, optional
+// exponent, blanks. Empty when the text is not such a number or lies beyond a double's range.
+std::optional<double> ParseReal(std::string_view text, char decimalSeparator);
+
+// Lenient reading for input fields: the strict reading, then the same on the text filtered
+// to the characters "1234567890.eE+-", then the fallback.
+double ParseNumber(std::string_view text, double fallback, char decimalSeparator);
+
+// Decimal or hexadecimal ("$", "x", "X", "0x", "0X") 32-bit integer, or the fallback.
+std::int32_t ParseInteger(std::string_view text, std::int32_t fallback);
+
+// At most 15 significant digits; scientific form outside 1E-4 .. 1E15.
+std::string FormatGeneral(double x, char decimalSeparator);
+
+// A fixed number of decimals (0 to 18; more act as 18); 1E15 and above as FormatGeneral.
+std::string FormatFixed(double x, int decimals, char decimalSeparator);
+
+std::string FormatInteger(std::int32_t n);
+
+// The decimal separator of the user's locale, "." when it cannot be read as one character.
+char UserDecimalSeparator();
+
+} // namespace spirocut
