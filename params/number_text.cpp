@@ -1,0 +1,466 @@
+// Numbers to text and back, built on std::to_chars and std::from_chars only, so that no
+// conversion ever depends on the C library's locale.
+
+#include "params/number_text.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace spirocut {
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsExponentLetter(char c) {
+    return c == 'e' || c == 'E';
+}
+
+// Reading of the exponent stops after the digit that brings its value to this or more.
+constexpr int exponentDigitLimit = 500;
+
+// Enough significant digits to round any decimal text to the nearest double: every
+// midpoint between two neighbouring doubles has at most 767 significant digits, so digits
+// past this count only matter through whether any of them is non-zero.
+constexpr std::size_t maxSignificantDigits = 800;
+
+// Decimal exponents (of the leading significant digit) beyond which a text is certainly
+// outside a double's range: above DBL_MAX, or below half the smallest subnormal.
+constexpr long long overflowExponent = 309;
+constexpr long long underflowExponent = -400;
+
+// The significant digits of a mantissa, taken from its integer and fraction runs.
+class MantissaDigits {
+public:
+    MantissaDigits(std::string_view integerDigits, std::string_view fractionDigits)
+        : integer_(integerDigits), fraction_(fractionDigits) {}
+
+    std::size_t size() const { return integer_.size() + fraction_.size(); }
+    char operator[](std::size_t i) const {
+        return i < integer_.size() ? integer_[i] : fraction_[i - integer_.size()];
+    }
+
+private:
+    std::string_view integer_;
+    std::string_view fraction_;
+};
+
+// The value of digits (no sign) times ten to the power exponent, rounded to the nearest
+// double. Empty when the value lies beyond a double's range; values too small become zero.
+std::optional<double> DecimalValue(const MantissaDigits& digits, long long exponent) {
+    std::size_t first = 0;
+    while (first < digits.size() && digits[first] == '0') {
+        ++first;
+    }
+    if (first == digits.size()) {
+        return 0.0;
+    }
+    std::size_t last = digits.size();
+    while (digits[last - 1] == '0') {
+        --last;
+    }
+    // The significant digits are digits[first, last); the value is that integer times
+    // ten to the power of the scale.
+    const long long dropped = static_cast<long long>(digits.size() - last);
+    const long long count = static_cast<long long>(last - first);
+    const long long scale = exponent + dropped;
+    const long long leadingExponent = scale + count - 1;
+    if (leadingExponent > overflowExponent) {
+        return std::nullopt;
+    }
+    if (leadingExponent < underflowExponent) {
+        return 0.0;
+    }
+
+    std::array<char, maxSignificantDigits + 32> buffer;
+    std::size_t length = 0;
+    long long kept = count;
+    if (count > static_cast<long long>(maxSignificantDigits)) {
+        // The digits dropped here include a non-zero one (the last), so a single 1 after
+        // the kept digits stands for all of them without moving the value past a midpoint.
+        kept = static_cast<long long>(maxSignificantDigits);
+    }
+    for (long long i = 0; i < kept; ++i) {
+        buffer[length++] = digits[first + static_cast<std::size_t>(i)];
+    }
+    long long bufferScale = scale + (count - kept);
+    if (kept < count) {
+        buffer[length++] = '1';
+        --bufferScale;
+    }
+    buffer[length++] = 'e';
+    const auto tail =
+        std::to_chars(buffer.data() + length, buffer.data() + buffer.size(), bufferScale);
+    const char* end = tail.ptr;
+
+    double value = 0.0;
+    const auto result = std::from_chars(buffer.data(), end, value, std::chars_format::scientific);
+    if (result.ec == std::errc::result_out_of_range) {
+        if (leadingExponent > 0) {
+            return std::nullopt;
+        }
+        return 0.0;
+    }
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+constexpr int maxHexDigits = 8;
+
+// The characters a lenient read keeps from an unreadable text.
+bool IsNumberCharacter(char c) {
+    return IsDigit(c) || c == '.' || IsExponentLetter(c) || c == '+' || c == '-';
+}
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// A positive finite magnitude as 0.d1d2...dk times ten to the power exponent, d1 not 0.
+struct DecimalDigits {
+    std::array<char, 18> digits;
+    int count = 0;
+    int exponent = 0;
+};
+
+// The decimal expansion of a positive finite magnitude to 18 significant digits, rounded
+// to nearest: to_chars in scientific form with 17 digits after the point.
+DecimalDigits Expand18(double magnitude) {
+    std::array<char, 32> text;
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), magnitude,
+                                      std::chars_format::scientific, 17);
+    // The text reads d.ddddddddddddddddde[+-]x..., the exponent right after 'e'.
+    DecimalDigits expansion;
+    expansion.digits[0] = text[0];
+    std::memcpy(expansion.digits.data() + 1, text.data() + 2, 17);
+    expansion.count = 18;
+    int exponent = 0;
+    const char* exponentText = text.data() + 20;
+    if (*exponentText == '+') {
+        ++exponentText;
+    }
+    std::from_chars(exponentText, result.ptr, exponent);
+    expansion.exponent = exponent + 1;
+    return expansion;
+}
+
+// Keeps the first n digits (n at most 15), adds one unit in the last kept place when the
+// next digit is 5 or more, carrying through nines, and drops trailing zeros. A count of
+// zero afterwards means the rounded value is zero.
+void RoundToDigits(DecimalDigits& value, int n) {
+    if (n < 0) {
+        value.count = 0;
+        return;
+    }
+    const bool up = value.digits[static_cast<std::size_t>(n)] >= '5';
+    value.count = n;
+    if (up) {
+        int i = n - 1;
+        while (i >= 0 && value.digits[static_cast<std::size_t>(i)] == '9') {
+            --i;
+        }
+        if (i < 0) {
+            value.digits[0] = '1';
+            value.count = 1;
+            ++value.exponent;
+        } else {
+            ++value.digits[static_cast<std::size_t>(i)];
+            value.count = i + 1;
+        }
+    }
+    while (value.count > 0 && value.digits[static_cast<std::size_t>(value.count - 1)] == '0') {
+        --value.count;
+    }
+}
+
+constexpr int generalDigits = 15;
+constexpr int maxDecimals = 18;
+
+// Room for any text either format writes: a sign, fifteen integer digits, the separator
+// and eighteen decimals, or a scientific form.
+using TextBuffer = std::array<char, 48>;
+
+// Appends d1[.d2...dk]E[-]x for a rounded non-zero value.
+std::size_t WriteScientific(TextBuffer& out, std::size_t pos, const DecimalDigits& value,
+                            char decimalSeparator) {
+    out[pos++] = value.digits[0];
+    if (value.count > 1) {
+        out[pos++] = decimalSeparator;
+        for (int i = 1; i < value.count; ++i) {
+            out[pos++] = value.digits[static_cast<std::size_t>(i)];
+        }
+    }
+    out[pos++] = 'E';
+    const auto result =
+        std::to_chars(out.data() + pos, out.data() + out.size(), value.exponent - 1);
+    return static_cast<std::size_t>(result.ptr - out.data());
+}
+
+std::string NonFiniteText(double x) {
+    return std::isnan(x) ? "NAN" : "INF";
+}
+
+} // namespace
+
+std::optional<double> ParseReal(std::string_view text, char decimalSeparator) {
+    const std::size_t end = text.size();
+    std::size_t i = 0;
+    while (i < end && text[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < end && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t integerBegin = i;
+    while (i < end && IsDigit(text[i])) {
+        ++i;
+    }
+    const std::string_view integerDigits = text.substr(integerBegin, i - integerBegin);
+    bool hasSeparator = false;
+    std::string_view fractionDigits;
+    if (i < end && text[i] == decimalSeparator) {
+        hasSeparator = true;
+        ++i;
+        const std::size_t fractionBegin = i;
+        while (i < end && IsDigit(text[i])) {
+            ++i;
+        }
+        fractionDigits = text.substr(fractionBegin, i - fractionBegin);
+    }
+    if (integerDigits.empty() && !hasSeparator) {
+        return std::nullopt;
+    }
+    int exponent = 0;
+    if (i < end && IsExponentLetter(text[i])) {
+        ++i;
+        bool exponentNegative = false;
+        if (i < end && (text[i] == '+' || text[i] == '-')) {
+            exponentNegative = text[i] == '-';
+            ++i;
+        }
+        while (i < end && IsDigit(text[i]) && exponent < exponentDigitLimit) {
+            exponent = exponent * 10 + (text[i] - '0');
+            ++i;
+        }
+        if (exponentNegative) {
+            exponent = -exponent;
+        }
+    }
+    while (i < end && text[i] == ' ') {
+        ++i;
+    }
+    if (i != end) {
+        return std::nullopt;
+    }
+    const auto magnitude = DecimalValue(MantissaDigits(integerDigits, fractionDigits),
+                                        static_cast<long long>(exponent) -
+                                            static_cast<long long>(fractionDigits.size()));
+    if (!magnitude) {
+        return std::nullopt;
+    }
+    return negative ? -*magnitude : *magnitude;
+}
+
+double ParseNumber(std::string_view text, double fallback, char decimalSeparator) {
+    if (text.empty()) {
+        return fallback;
+    }
+    if (const auto value = ParseReal(text, decimalSeparator)) {
+        return *value;
+    }
+    std::string filtered;
+    filtered.reserve(text.size());
+    for (const char c : text) {
+        if (IsNumberCharacter(c)) {
+            filtered.push_back(c);
+        }
+    }
+    if (const auto value = ParseReal(filtered, decimalSeparator)) {
+        return *value;
+    }
+    return fallback;
+}
+
+std::int32_t ParseInteger(std::string_view text, std::int32_t fallback) {
+    const std::size_t end = text.size();
+    std::size_t i = 0;
+    while (i < end && text[i] == ' ') {
+        ++i;
+    }
+    if (i == end) {
+        return fallback;
+    }
+
+    std::size_t hexBegin = 0;
+    if (text[i] == '$' || text[i] == 'x' || text[i] == 'X') {
+        hexBegin = i + 1;
+    } else if (text[i] == '0' && i + 1 < end && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        hexBegin = i + 2;
+    }
+    if (hexBegin != 0) {
+        if (hexBegin == end) {
+            return fallback;
+        }
+        // Leading zeros are free; at most eight significant digits give the 32-bit pattern.
+        std::uint32_t pattern = 0;
+        int significant = 0;
+        for (std::size_t j = hexBegin; j < end; ++j) {
+            const int digit = HexDigitValue(text[j]);
+            if (digit < 0) {
+                return fallback;
+            }
+            if (significant > 0 || digit != 0) {
+                ++significant;
+            }
+            if (significant > maxHexDigits) {
+                return fallback;
+            }
+            pattern = pattern * 16U + static_cast<std::uint32_t>(digit);
+        }
+        return static_cast<std::int32_t>(pattern);
+    }
+
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == end) {
+        return fallback;
+    }
+    // The magnitude is checked against 2^31 after every digit, so it never grows past that.
+    constexpr long long magnitudeLimit = 2147483648LL;
+    long long magnitude = 0;
+    for (std::size_t j = i; j < end; ++j) {
+        if (!IsDigit(text[j])) {
+            return fallback;
+        }
+        magnitude = magnitude * 10 + (text[j] - '0');
+        if (magnitude > magnitudeLimit) {
+            return fallback;
+        }
+    }
+    const long long value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<std::int32_t>::max()) {
+        return fallback;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+std::string FormatInteger(std::int32_t n) {
+    std::array<char, 16> text;
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), n);
+    return std::string(text.data(), result.ptr);
+}
+
+std::string FormatGeneral(double x, char decimalSeparator) {
+    if (!std::isfinite(x)) {
+        return NonFiniteText(x);
+    }
+    if (x == 0.0) {
+        return "0";
+    }
+    DecimalDigits value = Expand18(std::fabs(x));
+    RoundToDigits(value, generalDigits);
+
+    TextBuffer out;
+    std::size_t pos = 0;
+    if (x < 0.0) {
+        out[pos++] = '-';
+    }
+    const int e = value.exponent;
+    if (e > generalDigits || e < -3) {
+        pos = WriteScientific(out, pos, value, decimalSeparator);
+    } else if (e <= 0) {
+        out[pos++] = '0';
+        out[pos++] = decimalSeparator;
+        for (int i = 0; i < -e; ++i) {
+            out[pos++] = '0';
+        }
+        for (int i = 0; i < value.count; ++i) {
+            out[pos++] = value.digits[static_cast<std::size_t>(i)];
+        }
+    } else {
+        for (int i = 0; i < e; ++i) {
+            out[pos++] = i < value.count ? value.digits[static_cast<std::size_t>(i)] : '0';
+        }
+        if (value.count > e) {
+            out[pos++] = decimalSeparator;
+            for (int i = e; i < value.count; ++i) {
+                out[pos++] = value.digits[static_cast<std::size_t>(i)];
+            }
+        }
+    }
+    return std::string(out.data(), pos);
+}
+
+std::string FormatFixed(double x, int decimals, char decimalSeparator) {
+    if (!std::isfinite(x)) {
+        return NonFiniteText(x);
+    }
+    if (decimals > maxDecimals) {
+        decimals = maxDecimals;
+    }
+    if (decimals < 0) {
+        decimals = 0;
+    }
+    DecimalDigits value;
+    if (x != 0.0) {
+        value = Expand18(std::fabs(x));
+        const int wanted = value.exponent + decimals;
+        RoundToDigits(value, wanted < generalDigits ? wanted : generalDigits);
+    }
+
+    TextBuffer out;
+    std::size_t pos = 0;
+    const int e = value.exponent;
+    if (value.count > 0 && e > generalDigits) {
+        if (x < 0.0) {
+            out[pos++] = '-';
+        }
+        pos = WriteScientific(out, pos, value, decimalSeparator);
+        return std::string(out.data(), pos);
+    }
+    if (value.count > 0 && x < 0.0) {
+        out[pos++] = '-';
+    }
+    if (value.count == 0 || e <= 0) {
+        out[pos++] = '0';
+    } else {
+        for (int i = 0; i < e; ++i) {
+            out[pos++] = i < value.count ? value.digits[static_cast<std::size_t>(i)] : '0';
+        }
+    }
+    if (decimals > 0) {
+        out[pos++] = decimalSeparator;
+        // Decimal place p (1-based) holds digit number e + p of the rounded value.
+        for (int p = 1; p <= decimals; ++p) {
+            const int i = e + p - 1;
+            const bool kept = value.count > 0 && i >= 0 && i < value.count;
+            out[pos++] = kept ? value.digits[static_cast<std::size_t>(i)] : '0';
+        }
+    }
+    return std::string(out.data(), pos);
+}
+
+} // namespace spirocut
