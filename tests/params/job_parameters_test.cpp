@@ -234,6 +234,10 @@ struct ShowRow {
     const char* toolL1;
 };
 
+void PrintTo(const ShowRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ShowParametersOfStoredDefaults : public testing::TestWithParam<ShowRow> {};
 
 TEST_P(ShowParametersOfStoredDefaults, shouldShowEveryFieldInItsOwnForm) {
