@@ -26,8 +26,9 @@ void LoadSettingsText(std::string_view fileText, JobParameters& job, char decima
 std::string StoreSettingsText(std::string_view fileText, const JobParameters& job,
                               char decimalSeparator);
 
-// Reads the file (a missing or unreadable file gives all defaults).
-void LoadSettings(const std::string& path, JobParameters& job, char decimalSeparator);
+// Reads the file (a missing or unreadable file gives all defaults). Returns whether the file
+// could be read; the record is filled either way.
+bool LoadSettings(const std::string& path, JobParameters& job, char decimalSeparator);
 
 // Writes the file atomically; throws SettingsError "Unable to write to <path>" and leaves
 // the old file as it was when anything fails.

@@ -1,0 +1,305 @@
+// The settings file on disk: reading, the atomic store, failures, and where the file lives.
+
+#include "params/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace spirocut {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kExampleFile = "[ThreadMill]\ntoolD=6.35\ntoolD1=4\ntoolL=12.5\ntoolL1=1.5\n"
+                                 "toolN=0\nUse G90.1=1\n[ExternalThread]\nF=100\nCX=0\nCY=0\n"
+                                 "CZ=0\nSA=0\nN=1\nD=12\nG=2\nL=10\nP=1\nCentreType=0\n"
+                                 "[GCode]\nHeader=\nFooter=M2\n";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+class SettingsDiskTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "spirocut-settings-XXXXXX").string();
+        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+        folder_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored)) {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+        fs::remove_all(folder_, ignored);
+    }
+    fs::path folder_;
+};
+
+bool RunningAsRoot() {
+    return ::geteuid() == 0;
+}
+
+TEST_F(SettingsDiskTest, shouldGiveDefaultsAndReportMissingFile) {
+    JobParameters job;
+    EXPECT_FALSE(LoadSettings((folder_ / "Data.ini").string(), job, '.'));
+    EXPECT_EQ(6.35, job.toolD);
+    EXPECT_EQ("M2", job.Footer);
+    EXPECT_TRUE(job.UseG901);
+}
+
+TEST_F(SettingsDiskTest, shouldReportFolderAsUnreadable) {
+    JobParameters job;
+    EXPECT_FALSE(LoadSettings(folder_.string(), job, '.'));
+    EXPECT_EQ(12.0, job.D);
+}
+
+TEST_F(SettingsDiskTest, shouldReadExistingFile) {
+    const fs::path path = folder_ / "Data.ini";
+    WriteFile(path, "[ExternalThread]\r\nD=16\r\n[GCode]\r\nFooter=M30\r\n");
+    JobParameters job;
+    EXPECT_TRUE(LoadSettings(path.string(), job, '.'));
+    EXPECT_EQ(16.0, job.D);
+    EXPECT_EQ("M30", job.Footer);
+}
+
+TEST_F(SettingsDiskTest, shouldReadEmptyFileAsDefaults) {
+    const fs::path path = folder_ / "Data.ini";
+    WriteFile(path, "");
+    JobParameters job;
+    EXPECT_TRUE(LoadSettings(path.string(), job, '.'));
+    EXPECT_EQ(10.0, job.L);
+}
+
+TEST_F(SettingsDiskTest, shouldNotReadEndlessDevice) {
+    JobParameters job;
+    EXPECT_FALSE(LoadSettings("/dev/zero", job, '.'));
+    EXPECT_EQ(1.0, job.P);
+}
+
+TEST_F(SettingsDiskTest, shouldReportUnreadableFile) {
+    if (RunningAsRoot()) {
+        GTEST_SKIP() << "file permissions do not stop root";
+    }
+    const fs::path path = folder_ / "Data.ini";
+    WriteFile(path, "[ExternalThread]\nD=16\n");
+    fs::permissions(path, fs::perms::none);
+    JobParameters job;
+    EXPECT_FALSE(LoadSettings(path.string(), job, '.'));
+    EXPECT_EQ(12.0, job.D);
+}
+
+TEST_F(SettingsDiskTest, shouldWriteExampleFileWhenNoneExisted) {
+    const fs::path path = folder_ / "Data.ini";
+    JobParameters job;
+    LoadSettings(path.string(), job, '.');
+    StoreSettings(path.string(), job, '.');
+    EXPECT_EQ(kExampleFile, ReadFile(path));
+}
+
+TEST_F(SettingsDiskTest, shouldKeepForeignLinesOfExistingFile) {
+    const fs::path path = folder_ / "Data.ini";
+    WriteFile(path, "; mine\n[Machine]\nName=Mill 2\n");
+    JobParameters job;
+    LoadSettings(path.string(), job, '.');
+    job.D = 20;
+    StoreSettings(path.string(), job, '.');
+    const std::string text = ReadFile(path);
+    EXPECT_EQ(0u, text.find("; mine\n[Machine]\nName=Mill 2\n[ThreadMill]\n"));
+    EXPECT_NE(std::string::npos, text.find("\nD=20\n"));
+}
+
+TEST_F(SettingsDiskTest, shouldStoreThroughSymbolicLinkIntoItsTarget) {
+    const fs::path target = folder_ / "real.ini";
+    const fs::path link = folder_ / "Data.ini";
+    WriteFile(target, "[Machine]\nName=A\n");
+    fs::create_symlink(target, link);
+    JobParameters job;
+    LoadSettings(link.string(), job, '.');
+    StoreSettings(link.string(), job, '.');
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ("[Machine]\nName=A\n" + kExampleFile, ReadFile(target));
+}
+
+TEST_F(SettingsDiskTest, shouldKeepPermissionsOfReplacedFile) {
+    const fs::path path = folder_ / "Data.ini";
+    WriteFile(path, kExampleFile);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    JobParameters job;
+    LoadSettings(path.string(), job, '.');
+    job.P = 2;
+    StoreSettings(path.string(), job, '.');
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+              fs::status(path).permissions() & fs::perms::all);
+}
+
+// Every way a store can fail: the error names the full path and nothing changes on disk.
+struct FailureCase {
+    std::string name;
+    bool needsPermissions; // file permissions do not stop root
+    // Prepares the folder and returns the path to store to.
+    std::function<fs::path(const fs::path& folder)> prepare;
+};
+
+std::ostream& operator<<(std::ostream& out, const FailureCase& c) {
+    return out << c.name;
+}
+
+const std::string kOldContent = "[ExternalThread]\nD=16\n; keep\n";
+
+const FailureCase kFailureCases[] = {
+    {"parentIsRegularFile", false,
+     [](const fs::path& folder) {
+         WriteFile(folder / "plain", kOldContent);
+         return folder / "plain" / "Data.ini";
+     }},
+    {"parentDoesNotExist", false,
+     [](const fs::path& folder) { return folder / "none" / "Data.ini"; }},
+    {"pathIsFolder", false,
+     [](const fs::path& folder) {
+         fs::create_directory(folder / "Data.ini");
+         return folder / "Data.ini";
+     }},
+    {"fileIsReadOnly", true,
+     [](const fs::path& folder) {
+         WriteFile(folder / "Data.ini", kOldContent);
+         fs::permissions(folder / "Data.ini", fs::perms::owner_read);
+         return folder / "Data.ini";
+     }},
+    {"folderIsReadOnly", true,
+     [](const fs::path& folder) {
+         fs::create_directory(folder / "locked");
+         WriteFile(folder / "locked" / "Data.ini", kOldContent);
+         fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+         return folder / "locked" / "Data.ini";
+     }},
+    {"fileIsUnreadable", true,
+     [](const fs::path& folder) {
+         WriteFile(folder / "Data.ini", kOldContent);
+         fs::permissions(folder / "Data.ini", fs::perms::owner_write);
+         return folder / "Data.ini";
+     }},
+};
+
+class SettingsStoreFailureTest : public testing::TestWithParam<FailureCase> {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "spirocut-settings-XXXXXX").string();
+        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+        folder_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored)) {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+        fs::remove_all(folder_, ignored);
+    }
+    fs::path folder_;
+};
+
+// The folder's entries and their contents, read as far as permissions allow.
+std::string Snapshot(const fs::path& folder) {
+    std::string snapshot;
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ignored)) {
+        snapshot += entry.path().string() + "\n";
+        if (entry.is_regular_file(ignored)) {
+            fs::permissions(entry.path(), fs::perms::owner_read, fs::perm_options::add, ignored);
+            snapshot += ReadFile(entry.path()) + "\n";
+        }
+    }
+    return snapshot;
+}
+
+TEST_P(SettingsStoreFailureTest, throwsAndLeavesOldFile) {
+    const FailureCase& c = GetParam();
+    if (c.needsPermissions && RunningAsRoot()) {
+        GTEST_SKIP() << "file permissions do not stop root";
+    }
+    const fs::path path = c.prepare(folder_);
+    JobParameters job;
+    LoadSettingsText("", job, '.');
+    try {
+        StoreSettings(path.string(), job, '.');
+        FAIL() << "no error";
+    } catch (const SettingsError& error) {
+        EXPECT_EQ("Unable to write to " + path.string(), error.what());
+    }
+    const std::string after = Snapshot(folder_);
+    EXPECT_EQ(std::string::npos, after.find("Data.ini.")) << "no temporary file is left";
+    EXPECT_EQ(std::string::npos, after.find("toolD=")) << "nothing new was written";
+    if (fs::is_regular_file(path)) {
+        EXPECT_EQ(kOldContent, ReadFile(path));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsStoreFailureTest, testing::ValuesIn(kFailureCases),
+                         [](const testing::TestParamInfo<FailureCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(SettingsDiskTest, shouldNameFullPathOfRelativePathInError) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder_);
+    JobParameters job;
+    LoadSettingsText("", job, '.');
+    std::string message;
+    try {
+        StoreSettings("missing/Data.ini", job, '.');
+    } catch (const SettingsError& error) {
+        message = error.what();
+    }
+    fs::current_path(previous);
+    EXPECT_EQ("Unable to write to " + (folder_ / "missing" / "Data.ini").string(), message);
+}
+
+TEST_F(SettingsDiskTest, shouldCreateUserConfigurationFolderWhenStoring) {
+    const char* previous = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = previous != nullptr ? previous : "";
+    ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    const fs::path path = folder_ / "config" / "spirocut" / "Data.ini";
+    JobParameters job;
+    LoadSettingsText("", job, '.');
+    EXPECT_NO_THROW(StoreSettings(path.string(), job, '.'));
+    if (previous != nullptr) {
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    EXPECT_EQ(kExampleFile, ReadFile(path));
+}
+
+TEST_F(SettingsDiskTest, shouldNotCreateOtherMissingFolders) {
+    JobParameters job;
+    LoadSettingsText("", job, '.');
+    EXPECT_THROW(StoreSettings((folder_ / "a" / "spirocut" / "Data.ini").string(), job, '.'),
+                 SettingsError);
+    EXPECT_FALSE(fs::exists(folder_ / "a"));
+}
+
+TEST(DefaultSettingsPathTest, shouldBeBesideWritableProgram) {
+    const fs::path program = fs::read_symlink("/proc/self/exe");
+    if (::access(program.parent_path().c_str(), W_OK) != 0) {
+        GTEST_SKIP() << "the test program's folder is not writable";
+    }
+    EXPECT_EQ((program.parent_path() / "Data.ini").string(), DefaultSettingsPath());
+}
+
+} // namespace
+} // namespace spirocut
