@@ -1,0 +1,203 @@
+#include "gcode/plausibility.h"
+
+#include "gcode/thread_geometry.h"
+#include "params/number_text.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace spirocut {
+namespace {
+
+// Inputs are quoted as the user would type them, computed values to a tenth of a micron.
+constexpr int kComputedDecimals = 4;
+
+std::string Input(double x) {
+    return FormatGeneral(x, '.');
+}
+std::string Computed(double x) {
+    return FormatFixed(x, kComputedDecimals, '.');
+}
+
+std::string Starts(std::int32_t n) {
+    return FormatInteger(n) + (n == 1 ? " start" : " starts");
+}
+
+const char* NotationCaption(ArcCentre notation) {
+    switch (notation) {
+    case ArcCentre::Absolute:
+        return "Absolute";
+    case ArcCentre::CP1:
+        return "C-P1";
+    case ArcCentre::P1C:
+        return "P1-C";
+    case ArcCentre::CP2:
+        return "C-P2";
+    case ArcCentre::P2C:
+        return "P2-C";
+    }
+    return "?";
+}
+
+CheckResult Quiet(std::string_view id) {
+    return {id, false, {}};
+}
+CheckResult Fired(std::string_view id, std::string message) {
+    return {id, true, std::move(message)};
+}
+
+// Checks that a positive number is positive; NaN fails too.
+CheckResult MustBePositive(std::string_view id, double value, const std::string& what,
+                           const std::string& unit, const std::string& why) {
+    if (value > 0.0) {
+        return Quiet(id);
+    }
+    return Fired(id,
+                 what + " is " + Input(value) + " " + unit + ": it must be positive" + why + ".");
+}
+
+struct Geometry {
+    std::optional<double> shankUpper;
+    std::optional<double> pathRadius;
+    std::string failure; // the generator's message when the path radius cannot be computed
+};
+
+Geometry ComputeGeometry(const JobParameters& job) {
+    Geometry geometry;
+    try {
+        geometry.shankUpper = ComputeFit(job.D, job.P, job.ThreadFit).shankUpper;
+        geometry.pathRadius = PathRadius(*geometry.shankUpper, job.toolD, job.P, job.N);
+    } catch (const GenerationError& error) {
+        geometry.failure = error.what();
+    }
+    return geometry;
+}
+
+} // namespace
+
+double ThreadDepth(double P, std::int32_t N) {
+    if (N == 0) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return ((7.0 * P) * 0.866025404) / (static_cast<double>(N) * 8.0);
+}
+
+std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
+    const Geometry geometry = ComputeGeometry(job);
+    const double depth = ThreadDepth(job.P, job.N);
+    const bool depthKnown = std::isfinite(depth);
+    const std::string depthText = "the thread depth " + Computed(depth) + " mm (pitch " +
+                                  Input(job.P) + " mm, " + Starts(job.N) + ")";
+    std::vector<CheckResult> checks;
+
+    // The neck must not reach the crest: the tips stand out (TD - TD1) / 2 beyond it.
+    const double neckStep = (job.toolD - job.toolD1) / 2.0;
+    if (depthKnown && !(depth < neckStep)) {
+        checks.push_back(Fired(CheckIds::NeckClearsCrest,
+                               "The neck rubs the thread: " + depthText +
+                                   " is not below the step from neck to tip (TD " +
+                                   Input(job.toolD) + " mm - TD1 " + Input(job.toolD1) +
+                                   " mm) / 2 = " + Computed(neckStep) +
+                                   " mm. Use a tool with a thinner neck or a finer pitch."));
+    } else {
+        checks.push_back(Quiet(CheckIds::NeckClearsCrest));
+    }
+
+    if (job.toolD1 < job.toolD) {
+        checks.push_back(Quiet(CheckIds::NeckThinnerThanTip));
+    } else {
+        checks.push_back(Fired(CheckIds::NeckThinnerThanTip,
+                               "The neck is not thinner than the tip: TD1 " + Input(job.toolD1) +
+                                   " mm against TD " + Input(job.toolD) +
+                                   " mm, so the neck cuts into the thread."));
+    }
+
+    if (job.L <= job.toolL) {
+        checks.push_back(Quiet(CheckIds::ThreadWithinTool));
+    } else {
+        checks.push_back(Fired(CheckIds::ThreadWithinTool,
+                               "The thread is longer than the tool: L " + Input(job.L) +
+                                   " mm against TL " + Input(job.toolL) + " mm."));
+    }
+
+    checks.push_back(MustBePositive(CheckIds::LengthBelowPoint, job.toolL1,
+                                    "The length below the point TL1", "mm",
+                                    ", since the tool's bottom lies that far below its cutting "
+                                    "point"));
+
+    const std::optional<double> shankRadius =
+        geometry.shankUpper ? std::optional<double>(*geometry.shankUpper / 2.0) : std::nullopt;
+    const double radiusLimit = shankRadius.value_or(job.D / 2.0);
+    if (depthKnown && !(depth > 0.0 && depth < radiusLimit)) {
+        checks.push_back(Fired(CheckIds::PitchPerStart,
+                               "The pitch per start P / N = " + Input(job.P) + " / " +
+                                   FormatInteger(job.N) + " gives " + depthText +
+                                   ", which must lie above 0 and below the shank radius " +
+                                   Computed(radiusLimit) + " mm."));
+    } else {
+        checks.push_back(Quiet(CheckIds::PitchPerStart));
+    }
+
+    checks.push_back(MustBePositive(CheckIds::ClearancePositive, job.G, "The clearance G", "mm",
+                                    ", so that the rapid moves stay above the work"));
+    checks.push_back(
+        MustBePositive(CheckIds::FeedPositive, job.F, "The feed rate F", "mm/min", ""));
+    checks.push_back(
+        MustBePositive(CheckIds::ThreadDiameterPositive, job.D, "The thread diameter D", "mm", ""));
+    checks.push_back(MustBePositive(CheckIds::ToolDiameterPositive, job.toolD,
+                                    "The tool diameter TD", "mm", ""));
+    checks.push_back(MustBePositive(CheckIds::NeckDiameterPositive, job.toolD1,
+                                    "The neck diameter TD1", "mm", ""));
+
+    if (job.N >= 1) {
+        checks.push_back(Quiet(CheckIds::StartsAtLeastOne));
+    } else {
+        checks.push_back(
+            Fired(CheckIds::StartsAtLeastOne, "The number of starts N is " + FormatInteger(job.N) +
+                                                  ": at least one start is needed for a path."));
+    }
+
+    // A pitch of 0 writes no program at all; the pitch check speaks for it.
+    if (job.P == 0.0 || (geometry.pathRadius && *geometry.pathRadius > 0.0)) {
+        checks.push_back(Quiet(CheckIds::PathRadiusPositive));
+    } else if (!geometry.pathRadius) {
+        checks.push_back(
+            Fired(CheckIds::PathRadiusPositive,
+                  "The cutter path radius cannot be computed: " + geometry.failure + "."));
+    } else {
+        checks.push_back(
+            Fired(CheckIds::PathRadiusPositive,
+                  "The cutter path radius is " + Computed(*geometry.pathRadius) +
+                      " mm (half the shank " + Computed(*geometry.shankUpper) +
+                      " mm plus half the tool " + Input(job.toolD) + " mm, less " + depthText +
+                      "): it must be positive, else the feed-away move crosses the thread axis."));
+    }
+
+    const bool misread = job.CentreType == ArcCentre::P1C || job.CentreType == ArcCentre::CP2 ||
+                         job.CentreType == ArcCentre::P2C;
+    if (misread && job.UseG901) {
+        checks.push_back(Fired(
+            CheckIds::NotationWithG901,
+            std::string("The arcs are written in the notation ") + NotationCaption(job.CentreType) +
+                ", and \"Use G90.1 and G91.1 Codes\" puts G91.1 before them. G91.1 tells a "
+                "controller to read I and J as the centre minus the arc's start (C-P1), so a "
+                "controller that honours it cuts another path. Choose C-P1, or switch the "
+                "codes off."));
+    } else {
+        checks.push_back(Quiet(CheckIds::NotationWithG901));
+    }
+    return checks;
+}
+
+std::vector<CheckResult> FiredChecks(const JobParameters& job) {
+    std::vector<CheckResult> fired;
+    for (CheckResult& check : CheckPlausibility(job)) {
+        if (check.fired) {
+            fired.push_back(std::move(check));
+        }
+    }
+    return fired;
+}
+
+} // namespace spirocut

@@ -1,0 +1,48 @@
+#pragma once
+// Plausibility checks of a job: does the cutter fit the thread, do the numbers make a path
+// a machine can run, does the program say what the chosen notation means. They only look;
+// none of them changes the job or the program.
+
+#include "params/job_parameters.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spirocut {
+
+// Stable names of the checks, in the order CheckPlausibility lists them.
+namespace CheckIds {
+inline constexpr std::string_view NeckClearsCrest = "neck-clears-crest";
+inline constexpr std::string_view NeckThinnerThanTip = "neck-thinner-than-tip";
+inline constexpr std::string_view ThreadWithinTool = "thread-within-tool";
+inline constexpr std::string_view LengthBelowPoint = "length-below-point";
+inline constexpr std::string_view PitchPerStart = "pitch-per-start";
+inline constexpr std::string_view ClearancePositive = "clearance-positive";
+inline constexpr std::string_view FeedPositive = "feed-positive";
+inline constexpr std::string_view ThreadDiameterPositive = "thread-diameter-positive";
+inline constexpr std::string_view ToolDiameterPositive = "tool-diameter-positive";
+inline constexpr std::string_view NeckDiameterPositive = "neck-diameter-positive";
+inline constexpr std::string_view StartsAtLeastOne = "starts-at-least-one";
+inline constexpr std::string_view PathRadiusPositive = "path-radius-positive";
+inline constexpr std::string_view NotationWithG901 = "notation-with-g90.1";
+} // namespace CheckIds
+
+struct CheckResult {
+    std::string_view id; // one of CheckIds
+    bool fired = false;
+    std::string message; // plain words with the numbers behind them; empty when quiet
+};
+
+// Every check, fired or not, in a fixed order. Never throws.
+std::vector<CheckResult> CheckPlausibility(const JobParameters& job);
+
+// Only the checks that fired.
+std::vector<CheckResult> FiredChecks(const JobParameters& job);
+
+// The thread depth the cutter's tips reach: 7/8 of the fundamental triangle's height of
+// the pitch per start, ((7 P) 0.866025404) / (N 8). Not a number when N is 0.
+double ThreadDepth(double P, std::int32_t N);
+
+} // namespace spirocut

@@ -1,0 +1,605 @@
+#include "gcode/program_reader.h"
+
+#include "params/number_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace spirocut {
+namespace {
+
+constexpr double kFullTurn = 2.0 * std::numbers::pi;
+// Start and end of an arc closer than this (mm) in X and Y make a full turn.
+constexpr double kSamePointTolerance = 1.0e-9;
+// At most this many digits of a thread-start number are read from a comment.
+constexpr std::size_t kMaxStartDigits = 9;
+
+enum class Axis : std::uint8_t { X = 0, Y = 1, Z = 2 };
+enum class Motion : std::uint8_t { None, Rapid, Feed, ArcCw };
+enum class ArcDistance : std::uint8_t { Unset, Absolute, Incremental };
+
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::string Quote(std::string_view line) {
+    const bool shortened = line.size() > kMaxQuotedLineLength;
+    std::string quoted(line.substr(0, kMaxQuotedLineLength));
+    for (char& c : quoted) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            c = '?';
+        }
+    }
+    if (shortened) {
+        quoted += "...";
+    }
+    return quoted;
+}
+
+std::string Describe(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x21 && byte < 0x7f) {
+        return std::string("\"") + c + "\"";
+    }
+    static constexpr char hex[] = "0123456789ABCDEF";
+    return std::string("the byte 0x") + hex[byte >> 4] + hex[byte & 0x0f];
+}
+
+// The G code as ten times its number (G90.1 is 901), or nothing for an odd number.
+std::optional<int> GCodeTenths(double value) {
+    if (!(std::fabs(value) < 10000.0)) {
+        return std::nullopt;
+    }
+    const double tenths = value * 10.0;
+    const double rounded = std::round(tenths);
+    if (std::fabs(tenths - rounded) > 1.0e-6) {
+        return std::nullopt;
+    }
+    return static_cast<int>(rounded);
+}
+
+std::string GCodeName(int tenths) {
+    std::string name = "G" + FormatInteger(tenths / 10);
+    if (tenths % 10 != 0) {
+        name += "." + FormatInteger(std::abs(tenths % 10));
+    }
+    return name;
+}
+
+// The words of one line, once it has been taken apart.
+struct LineWords {
+    std::array<std::optional<double>, 3> axes; // X, Y, Z
+    std::optional<double> i;
+    std::optional<double> j;
+    std::optional<double> feed;
+    std::optional<Motion> motion;
+    std::optional<bool> incremental;      // G91 true, G90 false
+    std::optional<ArcDistance> arcCentre; // G90.1, G91.1
+    std::optional<std::int32_t> threadStart;
+    bool hasAxis() const { return axes[0] || axes[1] || axes[2]; }
+};
+
+class Reader {
+public:
+    explicit Reader(const ReaderOptions& options) : options_(options) {
+        const char sep = options.decimalSeparator;
+        if (sep != '.' && !IsDigit(sep) && !IsLetter(sep) && !IsBlank(sep) && sep != '+' &&
+            sep != '-' && sep != '(' && sep != ')' && sep != ';' && sep != '\0') {
+            userSeparator_ = sep;
+        }
+    }
+
+    bool ReadLine(std::string_view line) {
+        ++reading_.lineCount;
+        if (stopped_) {
+            return false;
+        }
+        LineWords words;
+        std::string reason;
+        if (!Parse(line, words, reason) || !Apply(words, reason)) {
+            Report(line, reason);
+        }
+        return !stopped_;
+    }
+
+    ProgramReading Finish() { return std::move(reading_); }
+
+private:
+    void Report(std::string_view line, std::string reason) {
+        ++reading_.problemCount;
+        if (reading_.problems.size() < kMaxListedProblems) {
+            reading_.problems.push_back({reading_.lineCount, Quote(line), std::move(reason)});
+        }
+    }
+
+    // A number right after a word's letter: blanks, sign, digits with at most one separator.
+    std::optional<double> Number(std::string_view line, std::size_t& pos) const {
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
+            ++pos;
+        }
+        const std::size_t begin = pos;
+        if (pos < line.size() && (line[pos] == '+' || line[pos] == '-')) {
+            ++pos;
+        }
+        bool digits = false;
+        char separator = '\0';
+        while (pos < line.size()) {
+            const char c = line[pos];
+            if (IsDigit(c)) {
+                digits = true;
+            } else if ((c == '.' || (userSeparator_ != '\0' && c == userSeparator_)) &&
+                       separator == '\0') {
+                separator = c;
+            } else {
+                break;
+            }
+            ++pos;
+        }
+        if (!digits) {
+            return std::nullopt;
+        }
+        return ParseReal(line.substr(begin, pos - begin), separator == '\0' ? '.' : separator);
+    }
+
+    static std::optional<std::int32_t> ThreadStartOf(std::string_view comment) {
+        static constexpr std::string_view prefix = "RAPID TO THREAD ";
+        std::size_t pos = 0;
+        while (pos < comment.size() && IsBlank(comment[pos])) {
+            ++pos;
+        }
+        if (comment.size() - pos < prefix.size()) {
+            return std::nullopt;
+        }
+        for (const char c : prefix) {
+            if (Upper(comment[pos]) != c) {
+                return std::nullopt;
+            }
+            ++pos;
+        }
+        const std::size_t digitsBegin = pos;
+        while (pos < comment.size() && IsDigit(comment[pos])) {
+            ++pos;
+        }
+        const std::size_t digitCount = pos - digitsBegin;
+        if (digitCount == 0 || digitCount > kMaxStartDigits) {
+            return std::nullopt;
+        }
+        const std::int32_t number = ParseInteger(comment.substr(digitsBegin, digitCount), 0);
+        return number >= 1 ? std::optional<std::int32_t>(number) : std::nullopt;
+    }
+
+    bool Parse(std::string_view line, LineWords& words, std::string& reason) const {
+        std::size_t pos = 0;
+        bool onlyPercent = true;
+        while (pos < line.size()) {
+            const char c = line[pos];
+            if (IsBlank(c)) {
+                ++pos;
+                continue;
+            }
+            if (c == '(') {
+                const std::size_t close = line.find(')', pos + 1);
+                if (close == std::string_view::npos) {
+                    reason = "a comment is opened with \"(\" and not closed";
+                    return false;
+                }
+                if (const auto start = ThreadStartOf(line.substr(pos + 1, close - pos - 1))) {
+                    words.threadStart = start;
+                }
+                pos = close + 1;
+                continue;
+            }
+            if (c == ';') {
+                break;
+            }
+            if (c == '%' && onlyPercent) {
+                ++pos;
+                continue;
+            }
+            onlyPercent = false;
+            if (!IsLetter(c)) {
+                reason = "unexpected character " + Describe(c);
+                return false;
+            }
+            const char letter = Upper(c);
+            ++pos;
+            const auto value = Number(line, pos);
+            if (!value) {
+                reason = std::string("the word ") + letter + " has no readable number";
+                return false;
+            }
+            if (!Word(letter, *value, words, reason)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static bool Set(std::optional<double>& slot, char letter, double value, std::string& reason) {
+        if (slot) {
+            reason = std::string("the word ") + letter + " is given twice";
+            return false;
+        }
+        if (!(std::fabs(value) <= kMaxCoordinate)) {
+            reason = std::string("the number of ") + letter + " is too large for a machine";
+            return false;
+        }
+        slot = value;
+        return true;
+    }
+
+    static bool Word(char letter, double value, LineWords& words, std::string& reason) {
+        switch (letter) {
+        case 'X':
+            return Set(words.axes[0], letter, value, reason);
+        case 'Y':
+            return Set(words.axes[1], letter, value, reason);
+        case 'Z':
+            return Set(words.axes[2], letter, value, reason);
+        case 'I':
+            return Set(words.i, letter, value, reason);
+        case 'J':
+            return Set(words.j, letter, value, reason);
+        case 'F':
+            return Set(words.feed, letter, value, reason);
+        case 'M': // machine functions, spindle speed, tool and block numbers: no motion
+        case 'S':
+        case 'T':
+        case 'N':
+            return true;
+        case 'G':
+            return GWord(value, words, reason);
+        default:
+            reason = std::string("the word ") + letter + " is not read by the preview";
+            return false;
+        }
+    }
+
+    static bool GWord(double value, LineWords& words, std::string& reason) {
+        const auto tenths = GCodeTenths(value);
+        if (!tenths) {
+            reason = "G" + FormatGeneral(value, '.') + " is not a G code the preview reads";
+            return false;
+        }
+        const auto setMotion = [&](Motion motion) {
+            if (words.motion && *words.motion != motion) {
+                reason = "two motion codes in one line";
+                return false;
+            }
+            words.motion = motion;
+            return true;
+        };
+        const auto setDistance = [&](bool incremental) {
+            if (words.incremental && *words.incremental != incremental) {
+                reason = "G90 and G91 in one line";
+                return false;
+            }
+            words.incremental = incremental;
+            return true;
+        };
+        const auto setArcCentre = [&](ArcDistance mode) {
+            if (words.arcCentre && *words.arcCentre != mode) {
+                reason = "G90.1 and G91.1 in one line";
+                return false;
+            }
+            words.arcCentre = mode;
+            return true;
+        };
+        switch (*tenths) {
+        case 0:
+            return setMotion(Motion::Rapid);
+        case 10:
+            return setMotion(Motion::Feed);
+        case 20:
+            return setMotion(Motion::ArcCw);
+        case 170: // XY plane
+        case 210: // millimetres
+            return true;
+        case 900:
+            return setDistance(false);
+        case 910:
+            return setDistance(true);
+        case 901:
+            return setArcCentre(ArcDistance::Absolute);
+        case 911:
+            return setArcCentre(ArcDistance::Incremental);
+        case 30:
+            reason = "counter-clockwise arcs (G3) are not read by the preview";
+            return false;
+        case 180:
+        case 190:
+            reason = "only arcs in the XY plane (G17) are read by the preview";
+            return false;
+        case 200:
+            reason = "inch units (G20) are not read by the preview";
+            return false;
+        default:
+            reason = GCodeName(*tenths) + " is not read by the preview";
+            return false;
+        }
+    }
+
+    bool Apply(const LineWords& words, std::string& reason) {
+        if (words.threadStart) {
+            currentStart_ = *words.threadStart;
+            reading_.startCount = std::max(reading_.startCount, currentStart_);
+            retracted_ = false;
+        }
+        const bool incremental = words.incremental.value_or(incremental_);
+        const ArcDistance arcCentre = words.arcCentre.value_or(arcCentre_);
+        const Motion motion = words.motion.value_or(motion_);
+        const bool moves = words.hasAxis() || words.motion == Motion::ArcCw;
+        if ((words.i || words.j) && motion != Motion::ArcCw) {
+            reason = "I and J belong to an arc (G2)";
+            return false;
+        }
+        if (moves && motion == Motion::None) {
+            reason = "coordinates before any motion code (G0, G1 or G2)";
+            return false;
+        }
+
+        Point3 end;
+        std::array<bool, 3> endKnown = known_;
+        std::array<double*, 3> endAxis = {&end.X, &end.Y, &end.Z};
+        const std::array<double, 3> current = {position_.X, position_.Y, position_.Z};
+        static constexpr std::array<char, 3> names = {'X', 'Y', 'Z'};
+        for (std::size_t a = 0; a < 3; ++a) {
+            *endAxis[a] = current[a];
+            if (!words.axes[a]) {
+                continue;
+            }
+            if (incremental) {
+                if (!known_[a]) {
+                    reason = std::string("an incremental ") + names[a] +
+                             " move from a position the program has not set";
+                    return false;
+                }
+                *endAxis[a] = current[a] + *words.axes[a];
+                if (!(std::fabs(*endAxis[a]) <= kMaxCoordinate)) {
+                    reason = std::string("the move takes ") + names[a] + " beyond any machine";
+                    return false;
+                }
+            } else {
+                *endAxis[a] = *words.axes[a];
+            }
+            endKnown[a] = true;
+        }
+
+        if (moves && motion == Motion::Rapid) {
+            // Without the generator's comments a start begins with the first rapid move
+            // across X and Y after a rapid rise.
+            const bool xyKnownBefore = known_[0] && known_[1];
+            const bool xyMoves = endKnown[0] && endKnown[1] &&
+                                 (!xyKnownBefore || end.X != position_.X || end.Y != position_.Y);
+            if (xyMoves && retracted_) {
+                currentStart_ = reading_.startCount + 1;
+                reading_.startCount = currentStart_;
+                retracted_ = false;
+            } else if (!xyMoves && known_[2] && end.Z > position_.Z) {
+                retracted_ = true;
+            }
+        }
+
+        std::optional<ProgramMove> move;
+        if (moves && motion == Motion::ArcCw) {
+            move = Arc(words, arcCentre, end, reason);
+            if (!move) {
+                return false;
+            }
+        } else if (moves) {
+            move = Straight(motion, end, endKnown);
+        }
+
+        incremental_ = incremental;
+        arcCentre_ = arcCentre;
+        motion_ = motion;
+        position_ = end;
+        known_ = endKnown;
+        if (move) {
+            return Keep(*move, reason);
+        }
+        return true;
+    }
+
+    std::optional<ProgramMove> Straight(Motion motion, const Point3& end,
+                                        const std::array<bool, 3>& endKnown) {
+        if (!endKnown[0] || !endKnown[1] || !endKnown[2]) {
+            return std::nullopt;
+        }
+        // An axis the program had not set before starts where this move puts it.
+        const Point3 start = {known_[0] ? position_.X : end.X, known_[1] ? position_.Y : end.Y,
+                              known_[2] ? position_.Z : end.Z};
+        const bool xyChanges = start.X != end.X || start.Y != end.Y;
+        if (!xyChanges && start.Z == end.Z) {
+            return std::nullopt;
+        }
+        ProgramMove move;
+        move.kind = motion == Motion::Rapid ? MoveKind::Rapid : MoveKind::Feed;
+        move.start = start;
+        move.end = end;
+        return move;
+    }
+
+    std::optional<ProgramMove> Arc(const LineWords& words, ArcDistance arcCentre, const Point3& end,
+                                   std::string& reason) {
+        if (!known_[0] || !known_[1] || !known_[2]) {
+            reason = "an arc from a position the program has not set";
+            return std::nullopt;
+        }
+        if (!words.i && !words.j) {
+            reason = "an arc without I or J";
+            return std::nullopt;
+        }
+        const double i = words.i.value_or(0.0);
+        const double j = words.j.value_or(0.0);
+        const Point3& start = position_;
+        ArcCentre notation = options_.fallbackNotation;
+        if (arcCentre == ArcDistance::Absolute) {
+            notation = ArcCentre::Absolute;
+        } else if (arcCentre == ArcDistance::Incremental) {
+            notation = ArcCentre::CP1;
+        }
+        ProgramMove move;
+        move.kind = MoveKind::ArcCw;
+        move.start = start;
+        move.end = end;
+        switch (notation) {
+        case ArcCentre::Absolute:
+            move.centreX = i;
+            move.centreY = j;
+            break;
+        case ArcCentre::P1C: // I, J = start - centre
+            move.centreX = start.X - i;
+            move.centreY = start.Y - j;
+            break;
+        case ArcCentre::CP2: // I, J = centre - end
+            move.centreX = end.X + i;
+            move.centreY = end.Y + j;
+            break;
+        case ArcCentre::P2C: // I, J = end - centre
+            move.centreX = end.X - i;
+            move.centreY = end.Y - j;
+            break;
+        case ArcCentre::CP1: // I, J = centre - start; also any code outside the five
+        default:
+            move.centreX = start.X + i;
+            move.centreY = start.Y + j;
+            break;
+        }
+        const double startRadius = std::hypot(start.X - move.centreX, start.Y - move.centreY);
+        const double endRadius = std::hypot(end.X - move.centreX, end.Y - move.centreY);
+        if (std::fabs(end.X - start.X) <= kSamePointTolerance &&
+            std::fabs(end.Y - start.Y) <= kSamePointTolerance) {
+            move.sweep = kFullTurn;
+        } else {
+            const double startAngle = std::atan2(start.Y - move.centreY, start.X - move.centreX);
+            const double endAngle = std::atan2(end.Y - move.centreY, end.X - move.centreX);
+            double sweep = startAngle - endAngle;
+            if (sweep <= 0.0) {
+                sweep += kFullTurn;
+            }
+            move.sweep = std::min(sweep, kFullTurn);
+        }
+        if (std::fabs(startRadius - endRadius) > kArcRadiusTolerance) {
+            // The arc is kept (drawn as the spiral between the two radii), and reported.
+            pendingWarning_ = "the arc's end lies " +
+                              FormatFixed(std::fabs(startRadius - endRadius), 5, '.') +
+                              " mm off its circle (radius " + FormatFixed(startRadius, 5, '.') +
+                              " at the start, " + FormatFixed(endRadius, 5, '.') +
+                              " at the end): a controller refuses such an arc";
+        }
+        return move;
+    }
+
+    bool Keep(ProgramMove& move, std::string& reason) {
+        if (reading_.moves.size() >= kMaxReadMoves) {
+            reason = "the program has more than " +
+                     FormatInteger(static_cast<std::int32_t>(kMaxReadMoves)) +
+                     " moves; the rest is not read";
+            stopped_ = true;
+            return false;
+        }
+        move.startNumber = currentStart_;
+        move.line = reading_.lineCount;
+        reading_.moves.push_back(move);
+        if (!pendingWarning_.empty()) {
+            reason = std::move(pendingWarning_);
+            pendingWarning_.clear();
+            return false;
+        }
+        return true;
+    }
+
+    ReaderOptions options_;
+    char userSeparator_ = '\0';
+    ProgramReading reading_;
+    Point3 position_;
+    std::array<bool, 3> known_ = {false, false, false};
+    bool incremental_ = false;
+    ArcDistance arcCentre_ = ArcDistance::Unset;
+    Motion motion_ = Motion::None;
+    std::int32_t currentStart_ = 0;
+    bool retracted_ = true;
+    bool stopped_ = false;
+    std::string pendingWarning_;
+};
+
+} // namespace
+
+ProgramReading ReadProgram(std::string_view text, const ReaderOptions& options) {
+    Reader reader(options);
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find('\n', begin);
+        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(begin, end - begin);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (!reader.ReadLine(line)) {
+            break;
+        }
+        begin = next;
+    }
+    return reader.Finish();
+}
+
+ProgramReading ReadProgram(const std::vector<std::string>& lines, const ReaderOptions& options) {
+    Reader reader(options);
+    for (const std::string& line : lines) {
+        if (!reader.ReadLine(line)) {
+            break;
+        }
+    }
+    return reader.Finish();
+}
+
+void AppendArcPolyline(const ProgramMove& move, int segmentsPerTurn, bool omitStart,
+                       std::vector<Point3>& points) {
+    if (!omitStart) {
+        points.push_back(move.start);
+    }
+    if (move.kind != MoveKind::ArcCw) {
+        points.push_back(move.end);
+        return;
+    }
+    const int perTurn = std::clamp(segmentsPerTurn, 3, 1 << 20);
+    const double fraction = std::clamp(move.sweep / kFullTurn, 0.0, 1.0);
+    const int segments = std::max(1, static_cast<int>(std::ceil(fraction * perTurn)));
+    const double startRadius = std::hypot(move.start.X - move.centreX, move.start.Y - move.centreY);
+    const double endRadius = std::hypot(move.end.X - move.centreX, move.end.Y - move.centreY);
+    const double startAngle = std::atan2(move.start.Y - move.centreY, move.start.X - move.centreX);
+    for (int s = 1; s < segments; ++s) {
+        const double t = static_cast<double>(s) / segments;
+        const double angle = startAngle - move.sweep * t;
+        const double radius = startRadius + (endRadius - startRadius) * t;
+        points.push_back({move.centreX + radius * std::cos(angle),
+                          move.centreY + radius * std::sin(angle),
+                          move.start.Z + (move.end.Z - move.start.Z) * t});
+    }
+    points.push_back(move.end);
+}
+
+std::vector<Point3> ArcPolyline(const ProgramMove& move, int segmentsPerTurn) {
+    std::vector<Point3> points;
+    AppendArcPolyline(move, segmentsPerTurn, false, points);
+    return points;
+}
+
+} // namespace spirocut

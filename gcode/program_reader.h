@@ -1,0 +1,86 @@
+#pragma once
+// Reads a thread-milling program back into the moves a controller would make: rapid and
+// feed moves and clockwise helical arcs in the XY plane. It knows exactly the words the
+// generator writes (G0, G1, G2, G17, G21, G90, G91, G90.1, G91.1, F, X, Y, Z, I, J and
+// comments in parentheses) and tolerates hand edits; every line it cannot follow is listed
+// with the reason and left out of the path. It never throws on its input, and its time and
+// memory grow at most linearly with the text.
+
+#include "gcode/arc_block.h"
+#include "params/job_parameters.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spirocut {
+
+enum class MoveKind : std::uint8_t { Rapid, Feed, ArcCw };
+
+struct ProgramMove {
+    MoveKind kind = MoveKind::Rapid;
+    Point3 start;
+    Point3 end;
+    // Arcs only: the centre as the controller takes it, and the clockwise sweep in radians,
+    // in (0, 2 pi]; a full turn when start and end coincide in X and Y.
+    double centreX = 0.0;
+    double centreY = 0.0;
+    double sweep = 0.0;
+    // The thread start the move belongs to, counted from 1; 0 before the first start.
+    std::int32_t startNumber = 0;
+    // The line of the program (counted from 1) that made the move.
+    std::size_t line = 0;
+};
+
+struct ProgramProblem {
+    std::size_t line = 0; // counted from 1
+    std::string text;     // the line as it stands, shortened when long
+    std::string reason;
+};
+
+// How arc centres are read while the program has chosen neither G90.1 nor G91.1.
+struct ReaderOptions {
+    ArcCentre fallbackNotation = ArcCentre::Absolute;
+    // Accepted in numbers besides '.', the separator the generator always writes.
+    char decimalSeparator = '.';
+};
+
+// The reader stops following a program after this many moves; so many lines are never
+// written by the generator.
+inline constexpr std::size_t kMaxReadMoves = 1'000'000;
+// Only the first problems are kept; the others are counted.
+inline constexpr std::size_t kMaxListedProblems = 1000;
+// A problem quotes at most this many characters of its line.
+inline constexpr std::size_t kMaxQuotedLineLength = 120;
+// Coordinates beyond this size (mm) are refused: no machine is that large, and the
+// arithmetic stays finite.
+inline constexpr double kMaxCoordinate = 1.0e9;
+// Start and end radii of an arc that differ by more than this (mm) are reported: a
+// controller refuses such an arc.
+inline constexpr double kArcRadiusTolerance = 0.002;
+
+struct ProgramReading {
+    std::vector<ProgramMove> moves;
+    std::vector<ProgramProblem> problems; // at most kMaxListedProblems
+    std::size_t problemCount = 0;         // all problems, listed or not
+    std::size_t lineCount = 0;
+    std::int32_t startCount = 0; // the highest start number met
+};
+
+// The text may end its lines with LF or CR LF.
+ProgramReading ReadProgram(std::string_view text, const ReaderOptions& options);
+ProgramReading ReadProgram(const std::vector<std::string>& lines, const ReaderOptions& options);
+
+// The points of an arc, from its start to its end inclusive, clockwise about its centre,
+// with Z and the radius changing linearly with the swept angle (a helix; the radius changes
+// only for an arc whose end lies off its start's circle). A full turn is divided into
+// segmentsPerTurn chords (at least 3); any arc gets at least one chord. Other moves give
+// their start and end.
+std::vector<Point3> ArcPolyline(const ProgramMove& move, int segmentsPerTurn);
+// The same, appended to points; the start point is left out when omitStart is set.
+void AppendArcPolyline(const ProgramMove& move, int segmentsPerTurn, bool omitStart,
+                       std::vector<Point3>& points);
+
+} // namespace spirocut
