@@ -1,0 +1,205 @@
+#include "gcode/program.h"
+
+#include "gcode/checked_math.h"
+#include "gcode/helical_path.h"
+#include "gcode/program_text.h"
+#include "gcode/thread_geometry.h"
+#include "params/number_text.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace spirocut {
+
+namespace {
+
+constexpr double kFullTurnDegrees = 360.0;
+constexpr int kShankDecimals = 3;
+constexpr int kMinorDiameterDecimals = 5;
+constexpr int kFeedDecimals = 2;
+
+// Below this magnitude every sum of an angle and a whole turn is exact, so the whole turns
+// the normalisation adds or takes away come to a remainder.
+constexpr double kExactTurnsLimit = 9007199254740992.0; // 2^53
+// Above 2^62 a turn no longer changes a double; from 2^63 on the magnitude no longer fits
+// the integer steps below.
+constexpr double kStuckTurnsLimit = 9223372036854775808.0; // 2^63
+
+// One whole turn taken from a magnitude of at least 2^53 (an integer), rounded to double
+// as the sum of the angle and the turn is.
+std::int64_t TurnOff(std::int64_t magnitude) {
+    return static_cast<std::int64_t>(static_cast<double>(magnitude - 360));
+}
+
+// Takes whole turns off a magnitude of 2^53 or more, rounding every step as the step-by-step
+// normalisation does, until the magnitude is below 2^53. Empty when the steps stop changing
+// the value, so that turn by turn the angle would never come into range.
+std::optional<double> TurnOffLargeMagnitude(double magnitude) {
+    if (magnitude < kExactTurnsLimit) {
+        return magnitude;
+    }
+    if (!(magnitude < kStuckTurnsLimit)) {
+        return std::nullopt;
+    }
+    auto m = static_cast<std::int64_t>(magnitude);
+    while (static_cast<double>(m) >= kExactTurnsLimit) {
+        const std::int64_t previous = m;
+        m = TurnOff(m);
+        if (m == previous) {
+            return std::nullopt;
+        }
+        // Within one binade the rounding of a step depends only on the parity of the last
+        // significand bit, so once a step has been taken inside the binade the drops repeat
+        // in pairs. Pairs are taken in bulk while they stay clear of the binade's lower
+        // bound, below which the spacing of the doubles changes.
+        const std::uint64_t lower = std::bit_floor(static_cast<std::uint64_t>(m));
+        const bool steppedInside = std::bit_floor(static_cast<std::uint64_t>(previous)) == lower;
+        constexpr std::int64_t kMargin = 4096;
+        const auto above = m - static_cast<std::int64_t>(lower);
+        if (steppedInside && above > 2 * kMargin) {
+            const std::int64_t pairDrop = m - TurnOff(TurnOff(m));
+            if (pairDrop > 0) {
+                m -= ((above - kMargin) / pairDrop) * pairDrop;
+            }
+        }
+    }
+    return static_cast<double>(m);
+}
+
+// The start angle brought into [0, 360) by whole turns: first up while it is negative, then
+// down while it is 360 or more, each sum rounded to double. The result is that of adding or
+// taking away one turn at a time, computed in bounded time. Where turn-by-turn stepping would
+// never end (a magnitude above 2^62, where a turn no longer changes the double) the angle
+// takes its exact remainder instead; an infinity or a NaN becomes 0.
+double NormaliseStartAngle(double SA) {
+    if (std::isnan(SA) || std::isinf(SA)) {
+        return 0.0;
+    }
+    double angle = SA;
+    const std::optional<double> reduced = TurnOffLargeMagnitude(std::fabs(angle));
+    if (!reduced) {
+        angle = std::fmod(angle, kFullTurnDegrees);
+        if (angle < 0.0) {
+            angle += kFullTurnDegrees;
+        }
+        return angle >= kFullTurnDegrees || angle == 0.0 ? 0.0 : angle;
+    }
+    angle = std::copysign(*reduced, angle);
+    if (angle < 0.0) {
+        angle = std::fmod(angle, kFullTurnDegrees);
+        angle = angle == 0.0 ? 0.0 : angle + kFullTurnDegrees;
+    }
+    if (angle >= kFullTurnDegrees) {
+        angle = std::fmod(angle, kFullTurnDegrees);
+    }
+    return angle;
+}
+
+// Lines 1 and 2, and lines 17 and 18: a comment and the text itself.
+std::uint64_t FramingLineCount(const std::string& text) {
+    return text.empty() ? 0 : 2;
+}
+
+class OpeningWriter {
+public:
+    explicit OpeningWriter(LineSink& sink) : sink_(sink) {}
+
+    void Append(const std::string& line) {
+        sink_.AppendLine(line);
+        ++lines_;
+    }
+
+    std::uint64_t Lines() const { return lines_; }
+
+private:
+    LineSink& sink_;
+    std::uint64_t lines_ = 0;
+};
+
+std::string ShankComment(const FitValues& fit) {
+    const std::string upper = FormatFixed(fit.shankUpper, kShankDecimals, '.') + "mm";
+    if (!fit.hasLowerLimit) {
+        return "(Shank diameter prior to threading: " + upper + ")";
+    }
+    return "(Shank diameter prior to threading: " +
+           FormatFixed(fit.shankLower, kShankDecimals, '.') + "mm - " + upper + ")";
+}
+
+} // namespace
+
+Normalisation NormaliseJob(JobParameters& job, ParameterTexts& texts, char decimalSeparator) {
+    Normalisation changed;
+    if (job.L > job.toolL) {
+        job.L = job.toolL;
+        texts.L = FormatGeneral(job.L, decimalSeparator);
+        changed.lengthLimited = true;
+    }
+    if (!(job.SA >= 0.0 && job.SA < kFullTurnDegrees)) {
+        job.SA = NormaliseStartAngle(job.SA);
+        texts.SA = FormatGeneral(job.SA, decimalSeparator);
+        changed.startAngleMoved = true;
+    }
+    return changed;
+}
+
+void WriteProgram(const JobParameters& job, const ParameterTexts& texts, LineSink& sink) {
+    using namespace checked;
+    if (job.P == 0.0 || std::isnan(job.P)) {
+        return;
+    }
+    const double clearanceZ = Add(Add(job.CZ, job.G), job.toolL1);
+
+    OpeningWriter out(sink);
+    if (!job.Header.empty()) {
+        out.Append("(Header)");
+        out.Append(job.Header);
+    }
+    out.Append("(External Thread, " + FormatInteger(job.N) + " Start)");
+    out.Append("(Tool Dia " + texts.toolD + "mm)");
+    out.Append("(M" + texts.D + "x" + texts.P + ", " + texts.L + " Long)");
+    out.Append("(Centre X" + texts.CX + ", Y" + texts.CY + ", Z" + texts.CZ + ", Start Angle " +
+               texts.SA + "deg.)");
+    out.Append(std::string("(Thread Fit Specified: ") + FitText(job.ThreadFit) + ")");
+
+    const FitValues fit = ComputeFit(job.D, job.P, job.ThreadFit);
+    out.Append(ShankComment(fit));
+    out.Append("(XY Plane, Metric units, Abs co-ords, Abs arc centre pos'ns if possible)");
+    out.Append(job.UseG901 ? "G17 G21 G90 G90.1" : "G17 G21 G90");
+    out.Append("(Rapid to Clearance Height)");
+    out.Append("G0 Z" + ClearanceText(clearanceZ));
+
+    const double pathRadius = PathRadius(fit.shankUpper, job.toolD, job.P, job.N);
+    const double minorDiameter = MinorDiameter(pathRadius, job.toolD);
+    out.Append("(Minor Diameter = " + FormatFixed(minorDiameter, kMinorDiameterDecimals, '.') +
+               "mm )");
+    out.Append("(Set Feed Rate. Surface feed rate = " + FormatFixed(job.F, kFeedDecimals, '.') +
+               "mm/min)");
+    out.Append("(The tool is at a greater radius, so moves faster)");
+
+    const double pathFeed = PathFeed(job.F, pathRadius, job.D);
+    out.Append("F" + FormatFixed(pathFeed, kFeedDecimals, '.'));
+
+    // Refuse, before the first start, a program that would be longer than the bound.
+    const std::uint64_t pathLines = CountHelicalPathLines(job, pathRadius);
+    if (pathLines > kMaxProgramLines ||
+        out.Lines() + pathLines + FramingLineCount(job.Footer) > kMaxProgramLines) {
+        throw GenerationError(LengthLimitMessage());
+    }
+    WriteHelicalPaths(job, pathRadius, sink);
+
+    if (!job.Footer.empty()) {
+        sink.AppendLine("(Footer)");
+        sink.AppendLine(job.Footer);
+    }
+}
+
+Normalisation Recalculate(JobParameters& job, ParameterTexts& texts, LineSink& sink,
+                          char decimalSeparator) {
+    const Normalisation changed = NormaliseJob(job, texts, decimalSeparator);
+    WriteProgram(job, texts, sink);
+    return changed;
+}
+
+} // namespace spirocut

@@ -1,0 +1,109 @@
+#include "gcode/thread_geometry.h"
+
+#include "gcode/checked_math.h"
+#include "params/number_text.h"
+
+namespace spirocut {
+
+namespace checked {
+
+void ThrowDivisionByZero() {
+    throw GenerationError(kDivisionByZeroMessage);
+}
+void ThrowInvalidOperation() {
+    throw GenerationError(kInvalidOperationMessage);
+}
+void ThrowOverflow() {
+    throw GenerationError(kOverflowMessage);
+}
+
+} // namespace checked
+
+namespace {
+
+// ISO 965-1 constants of the major-diameter tolerance, and the nine-decimal value of the
+// fundamental triangle's height per unit pitch.
+constexpr double kMicrometre = 0.001;
+constexpr double kOneThird = 1.0 / 3.0;
+constexpr double kGrade4Factor = 0.63;
+constexpr double kGrade8Factor = 1.6;
+constexpr double kTolerance6Root = 3.15;
+constexpr double kTriangleHeight = 0.866025404;
+
+bool HasDeviationG(Fit fit) {
+    return fit == Fit::MediumFit || fit == Fit::FreeFit;
+}
+
+bool IsToleranceClass(Fit fit) {
+    return fit == Fit::CloseFit || HasDeviationG(fit);
+}
+
+} // namespace
+
+const char* FitText(Fit fit) {
+    switch (fit) {
+    case Fit::CloseFit:
+        return "Close Fit - 4h";
+    case Fit::MediumFit:
+        return "Medium Fit - 6g";
+    case Fit::FreeFit:
+        return "Free Fit - 8g";
+    case Fit::ExactSize:
+        break;
+    }
+    return "Machine to Size - default";
+}
+
+FitValues ComputeFit(double D, double P, Fit fit) {
+    using namespace checked;
+    if (P < 0.0) {
+        // The tolerance takes the square root of the pitch, and the path would climb at
+        // every circle instead of descending: a negative pitch cannot be cut.
+        throw GenerationError("The pitch P = " + FormatGeneral(P, '.') +
+                              " is negative; enter a positive pitch");
+    }
+    FitValues values;
+    if (HasDeviationG(fit)) {
+        values.deviation = Mul(-Add(Mul(11.0, P), 15.0), kMicrometre);
+    }
+    const double c = Pow(Mul(P, P), kOneThird);
+    values.tolerance6 = Mul(Sub(Mul(180.0, c), Div(kTolerance6Root, Sqrt(P))), kMicrometre);
+
+    values.shankUpper = HasDeviationG(fit) ? Add(D, values.deviation) : D;
+    values.hasLowerLimit = IsToleranceClass(fit);
+    switch (fit) {
+    case Fit::CloseFit:
+        values.shankLower = Sub(values.shankUpper, Mul(kGrade4Factor, values.tolerance6));
+        break;
+    case Fit::MediumFit:
+        values.shankLower = Sub(values.shankUpper, values.tolerance6);
+        break;
+    case Fit::FreeFit:
+        values.shankLower = Sub(values.shankUpper, Mul(values.tolerance6, kGrade8Factor));
+        break;
+    case Fit::ExactSize:
+        break;
+    }
+    return values;
+}
+
+double PathRadius(double shankUpper, double toolD, double P, std::int32_t N) {
+    using namespace checked;
+    // 7/8 of the fundamental triangle's height for the pitch P/N of one start. N * 8 is taken
+    // in double, so no count of starts wraps around.
+    const double threadDepth =
+        Div(Mul(Mul(7.0, P), kTriangleHeight), Mul(static_cast<double>(N), 8.0));
+    return Sub(Add(Mul(shankUpper, 0.5), Mul(toolD, 0.5)), threadDepth);
+}
+
+double MinorDiameter(double pathRadius, double toolD) {
+    using namespace checked;
+    return Sub(Mul(pathRadius, 2.0), toolD);
+}
+
+double PathFeed(double F, double pathRadius, double D) {
+    using namespace checked;
+    return Div(Mul(Mul(F, pathRadius), 2.0), D);
+}
+
+} // namespace spirocut
