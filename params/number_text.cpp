@@ -36,6 +36,12 @@ constexpr std::size_t maxSignificantDigits = 800;
 constexpr long long overflowExponent = 309;
 constexpr long long underflowExponent = -400;
 
+// The largest double written with fifteen significant digits, 1.79769313486232E308, lies
+// just above the largest double. Texts up to it read as the largest double, so that every
+// text the formats write can be read back; anything larger is beyond range.
+constexpr std::string_view largestWrittenDigits = "179769313486232";
+constexpr long long largestWrittenExponent = 308;
+
 // The significant digits of a mantissa, taken from its integer and fraction runs.
 class MantissaDigits {
 public:
@@ -51,6 +57,23 @@ private:
     std::string_view integer_;
     std::string_view fraction_;
 };
+
+// Whether the significant digits digits[first, last), the first of them standing for ten to
+// the power leadingExponent, make a value no larger than the largest written double.
+bool NotAboveLargestWritten(const MantissaDigits& digits, std::size_t first, std::size_t last,
+                            long long leadingExponent) {
+    if (leadingExponent != largestWrittenExponent) {
+        return leadingExponent < largestWrittenExponent;
+    }
+    for (std::size_t i = 0; first + i < last; ++i) {
+        const char limit = i < largestWrittenDigits.size() ? largestWrittenDigits[i] : '0';
+        const char digit = digits[first + i];
+        if (digit != limit) {
+            return digit < limit;
+        }
+    }
+    return true;
+}
 
 // The value of digits (no sign) times ten to the power exponent, rounded to the nearest
 // double. Empty when the value lies beyond a double's range; values too small become zero.
@@ -104,6 +127,9 @@ std::optional<double> DecimalValue(const MantissaDigits& digits, long long expon
     const auto result = std::from_chars(buffer.data(), end, value, std::chars_format::scientific);
     if (result.ec == std::errc::result_out_of_range) {
         if (leadingExponent > 0) {
+            if (NotAboveLargestWritten(digits, first, last, leadingExponent)) {
+                return std::numeric_limits<double>::max();
+            }
             return std::nullopt;
         }
         return 0.0;

@@ -349,8 +349,16 @@ const RealRow realRows[] = {
     {"nulByte", std::string("1\0", 2), '.', std::nullopt},
     {"beyondDoubleRange", "1e400", '.', std::nullopt},
     {"negativeBeyondDoubleRange", "-1e400", '.', std::nullopt},
-    {"justAboveDoubleMax", "1.7976931348623159e308", '.', std::nullopt},
+    {"justAboveDoubleMaxReadsAsDoubleMax", "1.7976931348623159e308", '.',
+     std::numeric_limits<double>::max()},
     {"doubleMax", "1.7976931348623157e308", '.', std::numeric_limits<double>::max()},
+    {"writtenDoubleMaxReadsBack", "1.79769313486232E308", '.', std::numeric_limits<double>::max()},
+    {"negativeWrittenDoubleMaxReadsBack", "-1,79769313486232E308", ',',
+     -std::numeric_limits<double>::max()},
+    {"writtenDoubleMaxWithZerosReadsBack", "179769313486232000e291", '.',
+     std::numeric_limits<double>::max()},
+    {"justAboveWrittenDoubleMax", "1.797693134862320001E308", '.', std::nullopt},
+    {"nextFifteenDigitsAboveDoubleMax", "1.79769313486233E308", '.', std::nullopt},
     {"belowSmallestSubnormal", "1e-400", '.', 0.0},
     {"negativeBelowSmallestSubnormal", "-1e-400", '.', -0.0},
     {"smallestSubnormal", "4.9406564584124654e-324", '.',
@@ -517,6 +525,24 @@ TEST(NumberTextRoundTrip, shouldReadGeneralTextBackToTheSameText) {
             ASSERT_TRUE(back.has_value()) << text;
             EXPECT_EQ(FormatGeneral(*back, separator), text);
             EXPECT_EQ(ParseNumber(text, 1234.5, separator), *back) << text;
+        }
+    }
+}
+
+TEST(NumberTextRoundTrip, shouldReadTheExtremesBack) {
+    for (const double x :
+         {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+          std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+          -std::numeric_limits<double>::denorm_min(), std::nextafter(1E15, 0.0)}) {
+        for (const int decimals : {0, 5, 18}) {
+            const std::string general = FormatGeneral(x, '.');
+            const std::string fixed = FormatFixed(x, decimals, '.');
+            const std::optional<double> generalBack = ParseReal(general, '.');
+            const std::optional<double> fixedBack = ParseReal(fixed, '.');
+            ASSERT_TRUE(generalBack.has_value()) << general;
+            ASSERT_TRUE(fixedBack.has_value()) << fixed;
+            EXPECT_EQ(FormatGeneral(*generalBack, '.'), general);
+            EXPECT_EQ(FormatFixed(*fixedBack, decimals, '.'), fixed);
         }
     }
 }
