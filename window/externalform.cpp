@@ -1,0 +1,369 @@
+#include "window/externalform.h"
+
+#include "gcode/program.h"
+#include "gcode/thread_geometry.h"
+#include "params/number_text.h"
+#include "params/settings_file.h"
+#include "ui_externalform.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QMenu>
+#include <QScreen>
+#include <QStyle>
+
+#include <exception>
+#include <utility>
+
+// The resources live in the window's static library; a reference from its code keeps the
+// linker from dropping them.
+static void InitialiseWindowResources() {
+    Q_INIT_RESOURCE(spirocut);
+}
+
+namespace spirocut {
+
+namespace {
+
+// Client area below the menu bar: the central area and the status bar under it.
+constexpr int kClientWidth = 849;
+constexpr int kCentralHeight = 575;
+constexpr int kStatusBarHeight = 19;
+// The program pane's top edge stays this far below the top of the client area.
+constexpr int kPaneTop = 352;
+// The whole window is drawn in a sans-serif font 11 pixels high (8 points at 96 dpi).
+constexpr int kFontPixels = 11;
+
+std::string TextOf(const QLineEdit* field) {
+    return field->text().toStdString();
+}
+
+// Collects the program's lines as the pane shows them: each line followed by "\n".
+class PaneTextSink final : public LineSink {
+public:
+    void AppendLine(std::string_view line) override {
+        text.append(line);
+        text.push_back('\n');
+    }
+    std::string text;
+};
+
+} // namespace
+
+TExtForm::TExtForm(QWidget* parent) : TExtForm(TExtFormSetup{}, parent) {}
+
+TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TExtForm>()),
+      SettingsPath(std::move(setup.settingsPath)), ShowError(std::move(setup.showError)) {
+    InitialiseWindowResources();
+    if (!ShowError) {
+        ShowError = ShowStandardError;
+    }
+    ui->setupUi(this);
+    InputFields = {ui->toolDEdit,      ui->toolD1Edit, ui->toolLEdit, ui->toolL1Edit,
+                   ui->toolNEdit,      ui->CXEdit,     ui->CYEdit,    ui->CZEdit,
+                   ui->SAEdit,         ui->DEdit,      ui->FEdit,     ui->GEdit,
+                   ui->LEdit,          ui->NEdit,      ui->PEdit,     ui->GCodeHeaderEdit,
+                   ui->GCodeFooterEdit};
+
+    ApplyWindowFont();
+    // The pane is anchored on all four sides: it follows the client area's size while its
+    // top edge stays where the description puts it.
+    ui->ClientArea->installEventFilter(this);
+    ui->StatusBar1->setFixedHeight(kStatusBarHeight);
+    ConnectMenus();
+    PlaceOnScreen();
+
+    FormCreate();
+}
+
+TExtForm::~TExtForm() {
+    FormDestroy();
+}
+
+void TExtForm::ApplyWindowFont() {
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(kFontPixels);
+    setFont(font);
+    // Menus open in windows of their own, which do not take the font from their parent.
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        menu->setFont(font);
+    }
+}
+
+void TExtForm::PlaceOnScreen() {
+    const int menuHeight = ui->MainMenu1->sizeHint().height();
+    resize(kClientWidth, menuHeight + kCentralHeight + kStatusBarHeight);
+    if (const QScreen* screen = this->screen()) {
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        screen->availableGeometry()));
+    }
+}
+
+void TExtForm::ConnectMenus() {
+    // A submenu's hint belongs to the item that opens it.
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        menu->menuAction()->setStatusTip(menu->statusTip());
+        menu->setStatusTip(QString());
+    }
+
+    connect(ui->File1, &QMenu::aboutToShow, this, &TExtForm::File1Click);
+    connect(ui->Edit1, &QMenu::aboutToShow, this, &TExtForm::Edit1Click);
+    connect(ui->ArcCentreDefinition1, &QMenu::aboutToShow, this,
+            &TExtForm::ArcCentreDefinition1Click);
+    connect(ui->ThreadFit1, &QMenu::aboutToShow, this, &TExtForm::ThreadFit1Click);
+
+    // A click toggles a checkable action before it reports the click; the marks are the
+    // refresh handlers' alone, so each option command first puts its mark back.
+    const auto bind = [this](QAction* item, void (TExtForm::*command)(QAction*)) {
+        connect(item, &QAction::triggered, this, [this, item, command](bool checked) {
+            item->setChecked(!checked);
+            (this->*command)(item);
+        });
+    };
+    for (QAction* item : {ui->Absolute1, ui->CP11, ui->P1C1, ui->CP21, ui->P2C1}) {
+        bind(item, &TExtForm::Absolute1Click);
+    }
+    for (QAction* item : {ui->ExactSize1, ui->CloseFit1, ui->MediumFit1, ui->FreeFit1}) {
+        bind(item, &TExtForm::ExactSize1Click);
+    }
+    bind(ui->ShowG9011, &TExtForm::ShowG9011Click);
+
+    connect(ui->Exit1, &QAction::triggered, this, &TExtForm::Exit1Click);
+    // The other output commands (Save1, Print1, SelectAll1, Copy1, Help2) are connected
+    // here with their handlers.
+}
+
+// ---- Start-up and shut-down --------------------------------------------------------------
+
+void TExtForm::FormCreate() {
+    RunEvent([this] {
+        // 1. The status-bar hint handler is installed here, first of all, with the output
+        //    commands.
+        // 2. The settings of the last run.
+        DecimalSeparator = UserDecimalSeparator();
+        if (SettingsPath.empty()) {
+            SettingsPath = DefaultSettingsPath();
+        }
+        LoadSettings(SettingsPath, Job, DecimalSeparator);
+        // 3. The thread fit is not stored: every run starts with the exact size.
+        Job.ThreadFit = Fit::ExactSize;
+        // 4. The record into the fields, change handlers detached.
+        ShowParameters();
+        // 5, 6. From now on every change of a field regenerates the program.
+        AutoRecalculate = true;
+        SetAutoRecalculate(AutoRecalculate);
+        // 7. The program for the loaded job.
+        Regenerate();
+    });
+}
+
+void TExtForm::FormDestroy() {
+    RunEvent([this] { StoreSettings(SettingsPath, Job, DecimalSeparator); });
+    SetAutoRecalculate(false);
+}
+
+// ---- Record and fields ---------------------------------------------------------------------
+
+void TExtForm::SetAutoRecalculate(bool on) {
+    for (std::size_t i = 0; i < InputFields.size(); ++i) {
+        QObject::disconnect(ChangeHandlers[i]);
+        ChangeHandlers[i] = {};
+        if (on) {
+            QLineEdit* field = InputFields[i];
+            ChangeHandlers[i] = connect(field, &QLineEdit::textChanged, this,
+                                        [this, field] { Recalculate(field); });
+        }
+    }
+}
+
+void TExtForm::WriteField(QLineEdit* field, const std::string& text) {
+    SetAutoRecalculate(false);
+    field->setText(QString::fromStdString(text));
+    SetAutoRecalculate(AutoRecalculate);
+}
+
+void TExtForm::ShowParameters() {
+    const FieldTexts texts = spirocut::ShowParameters(Job, DecimalSeparator);
+    const std::pair<QLineEdit*, const std::string*> fields[] = {
+        {ui->toolDEdit, &texts.toolD},
+        {ui->toolD1Edit, &texts.toolD1},
+        {ui->toolLEdit, &texts.toolL},
+        {ui->toolL1Edit, &texts.toolL1},
+        {ui->toolNEdit, &texts.toolN},
+        {ui->CXEdit, &texts.CX},
+        {ui->CYEdit, &texts.CY},
+        {ui->CZEdit, &texts.CZ},
+        {ui->FEdit, &texts.F},
+        {ui->SAEdit, &texts.SA},
+        {ui->DEdit, &texts.D},
+        {ui->GEdit, &texts.G},
+        {ui->LEdit, &texts.L},
+        {ui->NEdit, &texts.N},
+        {ui->PEdit, &texts.P},
+        {ui->GCodeHeaderEdit, &texts.Header},
+        {ui->GCodeFooterEdit, &texts.Footer},
+    };
+    SetAutoRecalculate(false);
+    for (const auto& [field, text] : fields) {
+        field->setText(QString::fromStdString(*text));
+    }
+    SetAutoRecalculate(AutoRecalculate);
+}
+
+void TExtForm::ReadParameters() {
+    FieldTexts texts;
+    texts.toolD = TextOf(ui->toolDEdit);
+    texts.toolD1 = TextOf(ui->toolD1Edit);
+    texts.toolL = TextOf(ui->toolLEdit);
+    texts.toolL1 = TextOf(ui->toolL1Edit);
+    texts.toolN = TextOf(ui->toolNEdit);
+    texts.CX = TextOf(ui->CXEdit);
+    texts.CY = TextOf(ui->CYEdit);
+    texts.CZ = TextOf(ui->CZEdit);
+    texts.F = TextOf(ui->FEdit);
+    texts.SA = TextOf(ui->SAEdit);
+    texts.D = TextOf(ui->DEdit);
+    texts.G = TextOf(ui->GEdit);
+    texts.L = TextOf(ui->LEdit);
+    texts.N = TextOf(ui->NEdit);
+    texts.P = TextOf(ui->PEdit);
+    texts.Header = TextOf(ui->GCodeHeaderEdit);
+    texts.Footer = TextOf(ui->GCodeFooterEdit);
+    if (const auto limitedL = spirocut::ReadParameters(texts, Job, DecimalSeparator)) {
+        WriteField(ui->LEdit, *limitedL);
+    }
+}
+
+// ---- Regeneration --------------------------------------------------------------------------
+
+void TExtForm::Recalculate(QObject* /*sender*/) {
+    RunEvent([this] { Regenerate(); });
+}
+
+void TExtForm::Regenerate() {
+    struct Announce {
+        TExtForm* form;
+        ~Announce() { emit form->Recalculated(); }
+    } announce{this};
+
+    ReadParameters();
+
+    ParameterTexts texts;
+    texts.toolD = TextOf(ui->toolDEdit);
+    texts.D = TextOf(ui->DEdit);
+    texts.P = TextOf(ui->PEdit);
+    texts.L = TextOf(ui->LEdit);
+    texts.CX = TextOf(ui->CXEdit);
+    texts.CY = TextOf(ui->CYEdit);
+    texts.CZ = TextOf(ui->CZEdit);
+    texts.SA = TextOf(ui->SAEdit);
+    const Normalisation changed = NormaliseJob(Job, texts, DecimalSeparator);
+    if (changed.lengthLimited) {
+        WriteField(ui->LEdit, texts.L);
+    }
+    if (changed.startAngleMoved) {
+        WriteField(ui->SAEdit, texts.SA);
+    }
+
+    // The lines reach the pane in one batch; a failed run still leaves the lines written
+    // before the failure, with the caret after the last of them.
+    PaneTextSink sink;
+    try {
+        WriteProgram(Job, texts, sink);
+    } catch (...) {
+        ui->Memo1->setPlainText(QString::fromStdString(sink.text));
+        ui->Memo1->moveCursor(QTextCursor::End);
+        throw;
+    }
+    ui->Memo1->setPlainText(QString::fromStdString(sink.text));
+    ui->Memo1->moveCursor(QTextCursor::Start);
+}
+
+void TExtForm::RunEvent(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        ShowError(ErrorBoxText(error.what()));
+    }
+}
+
+// ---- Menus ---------------------------------------------------------------------------------
+
+void TExtForm::File1Click() {
+    // The pane's line count is zero exactly when it holds no text at all.
+    ui->Save1->setEnabled(!ui->Memo1->document()->isEmpty());
+}
+
+void TExtForm::Edit1Click() {
+    ui->SelectAll1->setEnabled(!ui->Memo1->document()->isEmpty());
+    ui->Copy1->setEnabled(ui->Memo1->textCursor().hasSelection());
+    ui->ShowG9011->setChecked(Job.UseG901);
+}
+
+namespace {
+
+// The option value an item stands for: the low 8 bits of its tag, as a signed value.
+std::int8_t TagOf(const QAction* item) {
+    return static_cast<std::int8_t>(item->property("tag").toInt());
+}
+
+} // namespace
+
+void TExtForm::ArcCentreDefinition1Click() {
+    for (QAction* item : {ui->Absolute1, ui->CP11, ui->P1C1, ui->CP21, ui->P2C1}) {
+        item->setChecked(static_cast<std::int8_t>(Job.CentreType) == TagOf(item));
+    }
+}
+
+void TExtForm::ThreadFit1Click() {
+    for (QAction* item : {ui->ExactSize1, ui->CloseFit1, ui->MediumFit1, ui->FreeFit1}) {
+        item->setChecked(static_cast<std::int8_t>(Job.ThreadFit) == TagOf(item));
+    }
+}
+
+void TExtForm::Absolute1Click(QAction* sender) {
+    RunEvent([this, sender] {
+        Job.CentreType = static_cast<ArcCentre>(TagOf(sender));
+        Regenerate();
+    });
+}
+
+void TExtForm::ExactSize1Click(QAction* sender) {
+    RunEvent([this, sender] {
+        Job.ThreadFit = static_cast<Fit>(TagOf(sender));
+        Regenerate();
+    });
+}
+
+void TExtForm::ShowG9011Click(QAction* /*sender*/) {
+    RunEvent([this] {
+        Job.UseG901 = !Job.UseG901;
+        Regenerate();
+    });
+}
+
+void TExtForm::Exit1Click() {
+    close();
+}
+
+// ---- Window events -------------------------------------------------------------------------
+
+void TExtForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) {
+        DecimalSeparator = UserDecimalSeparator();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+bool TExtForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->ClientArea && event->type() == QEvent::Resize) {
+        const QSize client = ui->ClientArea->size();
+        ui->Memo1->setGeometry(0, kPaneTop, client.width(),
+                               std::max(0, client.height() - kPaneTop));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace spirocut

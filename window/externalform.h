@@ -1,0 +1,106 @@
+#pragma once
+// The main window: the seventeen input fields of the job, the program pane, the menus and the
+// status bar. It owns the job record and regenerates the whole program on every change.
+
+#include "params/job_parameters.h"
+#include "window/error_display.h"
+
+#include <QMainWindow>
+#include <QMetaObject>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QLineEdit;
+
+namespace Ui {
+class TExtForm;
+}
+
+namespace spirocut {
+
+// What the window needs from its surroundings; the defaults are those of the real program.
+struct TExtFormSetup {
+    // The settings file; empty means DefaultSettingsPath().
+    std::string settingsPath;
+    // Shows the text of an error box; empty means ShowStandardError.
+    ErrorDisplay showError;
+};
+
+class TExtForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Creating the window runs the start-up sequence (FormCreate): the program stands in the
+    // pane before the window is first shown.
+    explicit TExtForm(QWidget* parent = nullptr);
+    explicit TExtForm(TExtFormSetup setup, QWidget* parent = nullptr);
+    // Destroying the window runs the shut-down sequence (FormDestroy) before the controls go.
+    ~TExtForm() override;
+
+    TExtForm(const TExtForm&) = delete;
+    TExtForm& operator=(const TExtForm&) = delete;
+
+    // The job record as the last regeneration (or option command) left it.
+    const JobParameters& Record() const { return Job; }
+
+signals:
+    // Sent at the end of every regeneration, whether it succeeded or failed.
+    void Recalculated();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Start-up and shut-down.
+    void FormCreate();
+    void FormDestroy();
+
+    // Moving values between the record and the input fields.
+    void ShowParameters();
+    void ReadParameters();
+    void SetAutoRecalculate(bool on);
+    void WriteField(QLineEdit* field, const std::string& text);
+
+    // The change handler of the input fields; the option commands and start-up call it too.
+    void Recalculate(QObject* sender);
+    void Regenerate();
+
+    // Refresh handlers, run when their menu is about to open.
+    void File1Click();
+    void Edit1Click();
+    void ArcCentreDefinition1Click();
+    void ThreadFit1Click();
+
+    // Option commands.
+    void Absolute1Click(QAction* sender);
+    void ExactSize1Click(QAction* sender);
+    void ShowG9011Click(QAction* sender);
+
+    // Output commands.
+    void Exit1Click();
+
+    // Runs one event's work; an error it raises is shown by the standard error display and
+    // the window goes on with the state the work left.
+    void RunEvent(const std::function<void()>& work);
+
+    void ConnectMenus();
+    void ApplyWindowFont();
+    void PlaceOnScreen();
+
+    std::unique_ptr<Ui::TExtForm> ui;
+    JobParameters Job;
+    bool AutoRecalculate = false;
+    std::string SettingsPath;
+    ErrorDisplay ShowError;
+    char DecimalSeparator = '.';
+    // The seventeen input fields, in the order SetAutoRecalculate attaches them.
+    std::array<QLineEdit*, 17> InputFields{};
+    std::array<QMetaObject::Connection, 17> ChangeHandlers;
+};
+
+} // namespace spirocut
