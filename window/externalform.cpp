@@ -82,7 +82,11 @@ TExtForm::~TExtForm() {
 }
 
 void TExtForm::ApplyWindowFont() {
-    QFont font(QStringLiteral("Sans Serif"));
+    // Narrow faces first, so the captions fit the widths the layout gives them.
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans Condensed"),
+                      QStringLiteral("Sans Serif")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(kFontPixels);
     setFont(font);

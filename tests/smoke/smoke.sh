@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Runs inside xvfb-run: smoke.sh <spirocut> <grab_screen> <picture.png>
+# Starts a copy of the program beside a settings file, photographs the screen, closes the
+# window through "File", "Exit" and checks that the shut-down rewrote the settings file.
+set -uo pipefail
+program=$1
+grab=$2
+picture=$3
+
+fail() {
+    echo "smoke: $*" >&2
+    exit 1
+}
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+cp "$program" "$work/spirocut"
+# A two-start M16x2 job with a header, a start angle the first regeneration brings into
+# [0, 360), and no Footer key (the store adds it).
+cat > "$work/Data.ini" <<'INI'
+[ThreadMill]
+toolD=8
+toolL=20
+[ExternalThread]
+D=16
+P=2
+N=2
+L=8
+SA=-90
+CentreType=1
+[GCode]
+Header=M3 S12000
+INI
+
+"$work/spirocut" &
+pid=$!
+
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Spirocut G Code Generator$' | head -n 1)
+[ -n "$wid" ] || fail "the window did not appear"
+sleep 2
+"$grab" "$picture" || fail "no screenshot"
+echo "smoke: screenshot in $picture"
+
+# Close the window the way a user does: File, Exit.
+timeout 10 xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
+xdotool key --clearmodifiers alt+f
+sleep 1
+xdotool key x
+
+for _ in $(seq 1 150); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the window did not close through File, Exit"
+wait "$pid"
+status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+ini=$work/Data.ini
+for expected in 'toolD=8' 'toolD1=4' 'D=16' 'N=2' 'SA=270' 'CentreType=1' 'Header=M3 S12000' \
+    'Footer=M2' 'Use G90.1=1'; do
+    grep -qxF "$expected" <(tr -d '\r' <"$ini") || fail "Data.ini lacks '$expected' after shut-down"
+done
+echo "smoke: passed"
