@@ -1,0 +1,410 @@
+#include "preview/preview_painter.h"
+
+#include "params/number_text.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QPointF>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace spirocut {
+namespace {
+
+constexpr int kGap = 6;
+constexpr int kTitleHeight = 18;
+constexpr double kMargin = 12.0;
+constexpr double kDegrees = std::numbers::pi / 180.0;
+// Up to this many points the path is drawn with antialiasing.
+constexpr std::size_t kSmoothPointLimit = 40'000;
+// At most this many start numbers are written in the view from above.
+constexpr std::size_t kMaxStartLabels = 48;
+constexpr int kCircleSegments = 96;
+
+const QColor kFrameColour(200, 200, 200);
+const QColor kReferenceColour(150, 150, 150);
+const QColor kWorkColour(235, 235, 228);
+const QColor kClearanceColour(40, 110, 200);
+const QColor kBottomColour(170, 40, 40);
+const QColor kToolBottomColour(220, 120, 0);
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+QString Number(double x) {
+    return Text(FormatGeneral(x, '.'));
+}
+
+// Maps plane coordinates (u to the right, v upwards) into a rectangle, same scale both ways.
+class PlaneMap {
+public:
+    PlaneMap(const QRectF& rect, double minU, double maxU, double minV, double maxV) {
+        const double spanU = std::max(maxU - minU, 1.0e-6);
+        const double spanV = std::max(maxV - minV, 1.0e-6);
+        const double width = std::max(rect.width() - 2.0 * kMargin, 1.0);
+        const double height = std::max(rect.height() - 2.0 * kMargin, 1.0);
+        scale_ = std::min(width / spanU, height / spanV);
+        offsetU_ = rect.center().x() - (minU + maxU) / 2.0 * scale_;
+        offsetV_ = rect.center().y() + (minV + maxV) / 2.0 * scale_;
+    }
+    QPointF operator()(double u, double v) const {
+        return {offsetU_ + u * scale_, offsetV_ - v * scale_};
+    }
+    double Scale() const { return scale_; }
+
+private:
+    double scale_ = 1.0;
+    double offsetU_ = 0.0;
+    double offsetV_ = 0.0;
+};
+
+struct Range {
+    double min = 0.0;
+    double max = 0.0;
+    bool empty = true;
+    void Add(double x) {
+        if (empty) {
+            min = max = x;
+            empty = false;
+        } else {
+            min = std::min(min, x);
+            max = std::max(max, x);
+        }
+    }
+};
+
+// Draws polylines, dropping every point that lands on the same pixel as the point kept
+// before it, and counts what it drew.
+class PolylineDrawer {
+public:
+    PolylineDrawer(QPainter& painter, PaintStats& stats) : painter_(painter), stats_(stats) {}
+
+    template <typename Project> void Draw(const std::vector<Point3>& points, Project project) {
+        buffer_.clear();
+        long lastX = 0;
+        long lastY = 0;
+        for (const Point3& point : points) {
+            const QPointF mapped = project(point);
+            const long x = std::lround(mapped.x());
+            const long y = std::lround(mapped.y());
+            if (!buffer_.empty() && x == lastX && y == lastY) {
+                continue;
+            }
+            buffer_.push_back(mapped);
+            lastX = x;
+            lastY = y;
+        }
+        if (buffer_.size() == 1) {
+            painter_.drawPoint(buffer_.front());
+        } else if (buffer_.size() > 1) {
+            painter_.drawPolyline(buffer_.data(), static_cast<int>(buffer_.size()));
+        }
+        ++stats_.polylines;
+        stats_.points += buffer_.size();
+    }
+
+private:
+    QPainter& painter_;
+    PaintStats& stats_;
+    std::vector<QPointF> buffer_;
+};
+
+QPen PathPen(const ScenePath& path) {
+    QPen pen(StartColour(path.startNumber));
+    pen.setCosmetic(true);
+    pen.setWidthF(path.rapid ? 1.0 : 1.4);
+    if (path.rapid) {
+        pen.setStyle(Qt::DashLine);
+    }
+    return pen;
+}
+
+QPen ReferencePen(const QColor& colour, Qt::PenStyle style) {
+    QPen pen(colour);
+    pen.setCosmetic(true);
+    pen.setWidthF(1.0);
+    pen.setStyle(style);
+    return pen;
+}
+
+template <typename Project>
+void DrawPaths(QPainter& painter, const std::vector<ScenePath>& paths, Project project,
+               PaintStats& stats) {
+    PolylineDrawer drawer(painter, stats);
+    for (const ScenePath& path : paths) {
+        painter.setPen(PathPen(path));
+        drawer.Draw(path.points, project);
+    }
+}
+
+void DrawFrame(QPainter& painter, const QRect& rect, const QString& title) {
+    painter.setPen(ReferencePen(kFrameColour, Qt::SolidLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.setPen(Qt::black);
+    painter.drawText(rect.adjusted(6, 2, -6, 0), Qt::AlignLeft | Qt::AlignTop, title);
+}
+
+QRectF PlotRect(const QRect& rect) {
+    return QRectF(rect.adjusted(0, kTitleHeight, 0, 0));
+}
+
+void DrawNothing(QPainter& painter, const QRect& rect) {
+    painter.setPen(kReferenceColour);
+    painter.drawText(PlotRect(rect), Qt::AlignCenter, QStringLiteral("No moves to draw"));
+}
+
+bool HasPath(const PreviewScene& scene) {
+    return !scene.pathBounds.empty;
+}
+
+void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, PaintStats& stats) {
+    DrawFrame(painter, rect, QStringLiteral("From above (XY)"));
+    const SceneReference& ref = scene.reference;
+    Range u;
+    Range v;
+    if (HasPath(scene)) {
+        u.Add(scene.pathBounds.min.X);
+        u.Add(scene.pathBounds.max.X);
+        v.Add(scene.pathBounds.min.Y);
+        v.Add(scene.pathBounds.max.Y);
+    }
+    for (const auto& radius : {ref.majorRadius, ref.minorRadius}) {
+        if (radius) {
+            u.Add(ref.centreX - *radius);
+            u.Add(ref.centreX + *radius);
+            v.Add(ref.centreY - *radius);
+            v.Add(ref.centreY + *radius);
+        }
+    }
+    if (u.empty) {
+        DrawNothing(painter, rect);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(rect.adjusted(1, kTitleHeight, -1, -1));
+    const PlaneMap map(PlotRect(rect), u.min, u.max, v.min, v.max);
+    const auto drawCircle = [&](double radius, Qt::PenStyle style) {
+        painter.setPen(ReferencePen(kReferenceColour, style));
+        painter.setBrush(Qt::NoBrush);
+        const QPointF centre = map(ref.centreX, ref.centreY);
+        painter.drawEllipse(centre, radius * map.Scale(), radius * map.Scale());
+    };
+    if (ref.majorRadius) {
+        drawCircle(*ref.majorRadius, Qt::SolidLine);
+    }
+    if (ref.minorRadius) {
+        drawCircle(*ref.minorRadius, Qt::DashDotLine);
+    }
+    const QPointF centre = map(ref.centreX, ref.centreY);
+    painter.setPen(ReferencePen(kReferenceColour, Qt::SolidLine));
+    painter.drawLine(centre - QPointF(4, 0), centre + QPointF(4, 0));
+    painter.drawLine(centre - QPointF(0, 4), centre + QPointF(0, 4));
+
+    DrawPaths(
+        painter, scene.topPaths, [&](const Point3& p) { return map(p.X, p.Y); }, stats);
+
+    std::size_t withPoint = 0;
+    for (const StartSummary& start : scene.starts) {
+        withPoint += (start.startNumber > 0 && start.startPoint) ? 1 : 0;
+    }
+    const std::size_t every =
+        std::max<std::size_t>(1, (withPoint + kMaxStartLabels - 1) / kMaxStartLabels);
+    std::size_t index = 0;
+    for (const StartSummary& start : scene.starts) {
+        if (start.startNumber <= 0 || !start.startPoint) {
+            continue;
+        }
+        const QPointF at = map(start.startPoint->X, start.startPoint->Y);
+        const QColor colour = StartColour(start.startNumber);
+        painter.setPen(colour);
+        painter.setBrush(colour);
+        painter.drawEllipse(at, 3.0, 3.0);
+        if (index++ % every == 0) {
+            painter.setPen(Qt::black);
+            painter.drawText(at + QPointF(5, -5), Text(FormatInteger(start.startNumber)));
+        }
+    }
+    painter.restore();
+}
+
+void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, PaintStats& stats) {
+    DrawFrame(painter, rect, QStringLiteral("From the side (XZ)"));
+    const SceneReference& ref = scene.reference;
+    Range u;
+    Range v;
+    if (HasPath(scene)) {
+        u.Add(scene.pathBounds.min.X);
+        u.Add(scene.pathBounds.max.X);
+        v.Add(scene.pathBounds.min.Z);
+        v.Add(scene.pathBounds.max.Z);
+    }
+    if (ref.majorRadius) {
+        u.Add(ref.centreX - *ref.majorRadius);
+        u.Add(ref.centreX + *ref.majorRadius);
+    }
+    if (u.empty) {
+        DrawNothing(painter, rect);
+        return;
+    }
+    for (const auto& z : {ref.clearanceZ, ref.topZ, ref.bottomZ, ref.toolBottomZ}) {
+        if (z) {
+            v.Add(*z);
+        }
+    }
+    painter.save();
+    painter.setClipRect(rect.adjusted(1, kTitleHeight, -1, -1));
+    const PlaneMap map(PlotRect(rect), u.min, u.max, v.min, v.max);
+    if (ref.majorRadius && ref.topZ && ref.bottomZ) {
+        const QPointF corner1 = map(ref.centreX - *ref.majorRadius, *ref.topZ);
+        const QPointF corner2 = map(ref.centreX + *ref.majorRadius, *ref.bottomZ);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kWorkColour);
+        painter.drawRect(QRectF(corner1, corner2).normalized());
+    }
+    struct Level {
+        std::optional<double> z;
+        QColor colour;
+        Qt::PenStyle style;
+        const char* name;
+    };
+    const Level levels[] = {
+        {ref.clearanceZ, kClearanceColour, Qt::DotLine, "clearance Z"},
+        {ref.topZ, Qt::black, Qt::SolidLine, "top of work CZ "},
+        {ref.bottomZ, kBottomColour, Qt::SolidLine, "thread bottom CZ-L "},
+        {ref.toolBottomZ, kToolBottomColour, Qt::DashDotLine, "tool bottom "},
+    };
+    painter.setBrush(Qt::NoBrush);
+    for (const Level& level : levels) {
+        if (!level.z) {
+            continue;
+        }
+        const double y = map(0.0, *level.z).y();
+        painter.setPen(ReferencePen(level.colour, level.style));
+        painter.drawLine(QPointF(rect.left() + 2, y), QPointF(rect.right() - 2, y));
+        painter.setPen(level.colour);
+        painter.drawText(QPointF(rect.left() + 6, y - 2),
+                         QString::fromLatin1(level.name) + Number(*level.z));
+    }
+    DrawPaths(
+        painter, scene.paths, [&](const Point3& p) { return map(p.X, p.Z); }, stats);
+    painter.restore();
+}
+
+void PaintIso(QPainter& painter, const QRect& rect, const PreviewScene& scene, const IsoAngles& iso,
+              PaintStats& stats) {
+    DrawFrame(painter, rect, QStringLiteral("Isometric (drag to turn)"));
+    const SceneReference& ref = scene.reference;
+    Bounds3 bounds = scene.pathBounds;
+    if (ref.majorRadius) {
+        for (const auto& z : {ref.topZ, ref.bottomZ}) {
+            if (z) {
+                bounds.Add(
+                    Point3{ref.centreX - *ref.majorRadius, ref.centreY - *ref.majorRadius, *z});
+                bounds.Add(
+                    Point3{ref.centreX + *ref.majorRadius, ref.centreY + *ref.majorRadius, *z});
+            }
+        }
+    }
+    if (bounds.empty) {
+        DrawNothing(painter, rect);
+        return;
+    }
+    const Point3 middle = {(bounds.min.X + bounds.max.X) / 2.0, (bounds.min.Y + bounds.max.Y) / 2.0,
+                           (bounds.min.Z + bounds.max.Z) / 2.0};
+    const double reach =
+        std::max(0.5 * std::hypot(bounds.max.X - bounds.min.X, bounds.max.Y - bounds.min.Y,
+                                  bounds.max.Z - bounds.min.Z),
+                 1.0e-6);
+    // A sphere around everything keeps its size however the view is turned.
+    const PlaneMap map(PlotRect(rect), -reach, reach, -reach, reach);
+    const double cosA = std::cos(iso.azimuthDegrees * kDegrees);
+    const double sinA = std::sin(iso.azimuthDegrees * kDegrees);
+    const double cosE = std::cos(iso.elevationDegrees * kDegrees);
+    const double sinE = std::sin(iso.elevationDegrees * kDegrees);
+    const auto project = [&](const Point3& p) {
+        const double dx = p.X - middle.X;
+        const double dy = p.Y - middle.Y;
+        const double dz = p.Z - middle.Z;
+        const double across = cosA * dx - sinA * dy;
+        const double depth = sinA * dx + cosA * dy;
+        return map(across, dz * cosE + depth * sinE);
+    };
+    painter.save();
+    painter.setClipRect(rect.adjusted(1, kTitleHeight, -1, -1));
+    if (ref.majorRadius) {
+        PaintStats ignored;
+        PolylineDrawer drawer(painter, ignored);
+        std::vector<Point3> circle;
+        for (const auto& z : {ref.topZ, ref.bottomZ}) {
+            if (!z) {
+                continue;
+            }
+            circle.clear();
+            for (int s = 0; s <= kCircleSegments; ++s) {
+                const double angle = 2.0 * std::numbers::pi * s / kCircleSegments;
+                circle.push_back({ref.centreX + *ref.majorRadius * std::cos(angle),
+                                  ref.centreY + *ref.majorRadius * std::sin(angle), *z});
+            }
+            painter.setPen(ReferencePen(kReferenceColour, Qt::SolidLine));
+            drawer.Draw(circle, project);
+        }
+    }
+    DrawPaths(painter, scene.paths, project, stats);
+
+    // Axis directions in the lower left corner.
+    const QPointF origin(rect.left() + 24.0, rect.bottom() - 24.0);
+    const struct {
+        double x, y, z;
+        QColor colour;
+        const char* name;
+    } axes[] = {
+        {1, 0, 0, Qt::red, "X"}, {0, 1, 0, QColor(0, 150, 0), "Y"}, {0, 0, 1, Qt::blue, "Z"}};
+    for (const auto& axis : axes) {
+        const double across = cosA * axis.x - sinA * axis.y;
+        const double depth = sinA * axis.x + cosA * axis.y;
+        const QPointF tip = origin + QPointF(across, -(axis.z * cosE + depth * sinE)) * 16.0;
+        painter.setPen(ReferencePen(axis.colour, Qt::SolidLine));
+        painter.drawLine(origin, tip);
+        painter.setPen(axis.colour);
+        painter.drawText(tip + QPointF(2, 0), QString::fromLatin1(axis.name));
+    }
+    painter.restore();
+}
+
+} // namespace
+
+QRect ViewRect(const QRect& area, PreviewView view) {
+    const int width = std::max((area.width() - 2 * kGap) / 3, 1);
+    const int index = view == PreviewView::Top ? 0 : (view == PreviewView::Side ? 1 : 2);
+    const int left = area.left() + index * (width + kGap);
+    const int right = view == PreviewView::Iso ? area.right() : left + width - 1;
+    return QRect(QPoint(left, area.top()), QPoint(std::max(right, left), area.bottom()));
+}
+
+QColor StartColour(std::int32_t startNumber) {
+    if (startNumber <= 0) {
+        return QColor(120, 120, 120);
+    }
+    // Golden-ratio steps around the colour wheel keep neighbouring starts apart.
+    const double hue = std::fmod(0.61803398875 * static_cast<double>(startNumber - 1), 1.0);
+    return QColor::fromHsvF(static_cast<float>(hue), 0.85f, 0.80f);
+}
+
+PaintStats PaintPreview(QPainter& painter, const QRect& area, const PreviewScene& scene,
+                        const IsoAngles& iso) {
+    PaintStats stats;
+    painter.save();
+    painter.fillRect(area, Qt::white);
+    painter.setRenderHint(QPainter::Antialiasing, scene.drawnPointCount <= kSmoothPointLimit);
+    PaintTop(painter, ViewRect(area, PreviewView::Top), scene, stats);
+    PaintSide(painter, ViewRect(area, PreviewView::Side), scene, stats);
+    PaintIso(painter, ViewRect(area, PreviewView::Iso), scene, iso, stats);
+    painter.restore();
+    return stats;
+}
+
+} // namespace spirocut

@@ -1,0 +1,38 @@
+#pragma once
+// Paints a prepared preview scene: from above, from the side and an isometric view, side by
+// side, each scaled to its part of the area. Rapid moves dashed, cutting moves solid, each
+// start in its own colour.
+
+#include "preview/preview_scene.h"
+
+#include <QColor>
+#include <QRect>
+
+class QPainter;
+
+namespace spirocut {
+
+// The direction the isometric view looks from: turned about Z, then tilted down.
+struct IsoAngles {
+    double azimuthDegrees = -45.0;
+    double elevationDegrees = 35.264;
+};
+
+enum class PreviewView { Top, Side, Iso };
+
+// The part of the area that one view takes.
+QRect ViewRect(const QRect& area, PreviewView view);
+
+// The colour of a start's moves; moves before the first start are grey.
+QColor StartColour(std::int32_t startNumber);
+
+// What one painting put on the screen, for the tests and the benchmarks.
+struct PaintStats {
+    std::size_t polylines = 0;
+    std::size_t points = 0; // after dropping points that fall on the pixel before them
+};
+
+PaintStats PaintPreview(QPainter& painter, const QRect& area, const PreviewScene& scene,
+                        const IsoAngles& iso);
+
+} // namespace spirocut

@@ -1,0 +1,90 @@
+#pragma once
+// What the toolpath preview draws, prepared once per program: the moves read back from the
+// program text, thinned to a point budget, the job's reference circles and heights, and the
+// plausibility checks that fired. No widget here; the painter and the window use it.
+
+#include "gcode/plausibility.h"
+#include "gcode/program_reader.h"
+#include "params/job_parameters.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spirocut {
+
+struct Bounds3 {
+    Point3 min;
+    Point3 max;
+    bool empty = true;
+    void Add(const Point3& p);
+    void Add(const Bounds3& other);
+};
+
+// One polyline of one start, drawn dashed (rapid) or solid (feed and arcs).
+struct ScenePath {
+    std::int32_t startNumber = 0;
+    bool rapid = false;
+    std::vector<Point3> points;
+};
+
+struct StartSummary {
+    std::int32_t startNumber = 0;
+    std::size_t rapids = 0;
+    std::size_t feeds = 0;
+    std::size_t arcs = 0;
+    // Where the start begins cutting: the start of its first feed or arc, else the end of
+    // its last rapid.
+    std::optional<Point3> startPoint;
+};
+
+// The job's own geometry, drawn behind the path. Values that cannot be computed (or are
+// beyond any machine) are missing.
+struct SceneReference {
+    double centreX = 0.0;
+    double centreY = 0.0;
+    std::optional<double> majorRadius; // D / 2
+    std::optional<double> minorRadius; // minor diameter / 2
+    std::optional<double> clearanceZ;  // CZ + G + TL1
+    std::optional<double> topZ;        // CZ
+    std::optional<double> bottomZ;     // CZ - L
+    std::optional<double> toolBottomZ; // CZ - L - TL1
+};
+
+struct SceneOptions {
+    // Chords per full turn of an arc at full resolution.
+    int segmentsPerTurn = 64;
+    // The most points the side and isometric paths hold; beyond it, runs of full turns are
+    // drawn with fewer, steeper turns over the same height, and other arcs with fewer chords.
+    std::size_t pointBudget = 250'000;
+};
+
+struct PreviewScene {
+    ProgramReading reading;           // moves, problems
+    std::vector<CheckResult> checks;  // the checks that fired
+    std::vector<StartSummary> starts; // one per start number met, in increasing order
+    Bounds3 pathBounds;               // of every move, arcs included
+    SceneReference reference;
+    std::vector<ScenePath> topPaths; // from above: each run of full turns as one circle
+    std::vector<ScenePath> paths;    // in space, thinned: the side and isometric views
+    std::size_t fullPointCount = 0;  // points of the path at full resolution
+    std::size_t drawnPointCount = 0; // points held in paths
+    bool thinned = false;
+};
+
+PreviewScene BuildPreviewScene(std::string_view programText, const JobParameters& job,
+                               char decimalSeparator, const SceneOptions& options = {});
+PreviewScene BuildPreviewScene(const std::vector<std::string>& programLines,
+                               const JobParameters& job, char decimalSeparator,
+                               const SceneOptions& options = {});
+// From a reading already made (the reader's fallback notation is the caller's affair).
+PreviewScene BuildPreviewScene(ProgramReading reading, const JobParameters& job,
+                               const SceneOptions& options = {});
+
+// The options the preview reads a job's program with: the job's notation as the fallback.
+ReaderOptions PreviewReaderOptions(const JobParameters& job, char decimalSeparator);
+
+} // namespace spirocut
