@@ -1,0 +1,272 @@
+// spirocut-gcode: writes the program that the main window shows right after start-up, for
+// scripts, batch jobs and CAM pipelines.
+
+#include "gcode/line_sink.h"
+#include "gcode/program.h"
+#include "gcode/thread_geometry.h"
+#include "params/job_parameters.h"
+#include "params/number_text.h"
+#include "params/settings_file.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+
+#include <cstddef>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+using namespace spirocut;
+
+constexpr const char* kProgramName = "spirocut-gcode";
+
+constexpr int kExitDone = 0;
+constexpr int kExitRunStopped = 1;
+constexpr int kExitBadRequest = 2;
+
+constexpr std::string_view kUsage =
+    "Usage: spirocut-gcode [--settings FILE] [--fit 0|1|2|3] [--decimal-separator C]\n"
+    "                      [--output FILE]\n"
+    "\n"
+    "Writes the G-code program for one external thread, exactly as the main window shows it\n"
+    "right after start-up, with CR LF after every line.\n"
+    "\n"
+    "  --settings FILE          the job: a settings file as the window stores it\n"
+    "                           (without it, the values of a first start)\n"
+    "  --fit 0|1|2|3            thread fit: 0 exact size (the default), 1 close fit 4h,\n"
+    "                           2 medium fit 6g, 3 free fit 8g\n"
+    "  --decimal-separator C    the decimal separator of the settings file and the program\n"
+    "                           (one character; the default is the user's)\n"
+    "  --output FILE            write the program to FILE instead of standard output\n"
+    "  --help                   show this text\n"
+    "\n"
+    "Exit status: 0 the whole program was written; 1 the run stopped (the lines before the\n"
+    "fault are written, the message goes to standard error); 2 a bad option, an unreadable\n"
+    "settings file or an output that cannot be written (nothing is written).\n";
+
+struct Options {
+    std::optional<std::string> settings;
+    Fit fit = Fit::ExactSize;
+    std::optional<char> separator;
+    std::optional<std::string> output;
+    bool help = false;
+};
+
+// A request that cannot be carried out; the message names the problem in one line.
+struct RequestError {
+    std::string message;
+};
+
+// The separator must not be mistaken for part of a number or for a blank.
+bool IsUsableSeparator(char c) {
+    const bool printable = c > ' ' && c < '\x7F';
+    const bool partOfNumber =
+        (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E';
+    return printable && !partOfNumber;
+}
+
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            continue;
+        }
+        std::string_view name = argument;
+        std::optional<std::string_view> value;
+        if (const std::size_t equals = argument.find('=');
+            argument.substr(0, 2) == "--" && equals != std::string_view::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        }
+        const bool known = name == "--settings" || name == "--fit" ||
+                           name == "--decimal-separator" || name == "--output";
+        if (!known) {
+            if (argument.substr(0, 1) == "-" && argument.size() > 1) {
+                throw RequestError{"unknown option '" + std::string(argument) + "'"};
+            }
+            throw RequestError{"unexpected argument '" + std::string(argument) + "'"};
+        }
+        if (!value) {
+            if (i + 1 >= argc) {
+                throw RequestError{"option " + std::string(name) + " needs a value"};
+            }
+            value = argv[++i];
+        }
+        if (name == "--settings" || name == "--output") {
+            if (value->empty()) {
+                throw RequestError{"option " + std::string(name) + " needs a file name"};
+            }
+            (name == "--settings" ? options.settings : options.output) = std::string(*value);
+        } else if (name == "--fit") {
+            if (value->size() != 1 || (*value)[0] < '0' || (*value)[0] > '3') {
+                throw RequestError{"option --fit takes 0, 1, 2 or 3, not '" + std::string(*value) +
+                                   "'"};
+            }
+            options.fit = static_cast<Fit>((*value)[0] - '0');
+        } else {
+            if (value->size() != 1 || !IsUsableSeparator((*value)[0])) {
+                throw RequestError{"option --decimal-separator takes one character that is not "
+                                   "a digit, a sign, an exponent letter or a blank, not '" +
+                                   std::string(*value) + "'"};
+            }
+            options.separator = (*value)[0];
+        }
+    }
+    return options;
+}
+
+QString FileName(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string FullPath(const std::string& path) {
+    return QFile::encodeName(QFileInfo(FileName(path)).absoluteFilePath()).toStdString();
+}
+
+// Why a settings file could not be read, in a few words.
+std::string ReadProblem(const std::string& path) {
+    const QFileInfo info(FileName(path));
+    if (!info.exists()) {
+        return "no such file";
+    }
+    if (info.isDir()) {
+        return "it is a folder";
+    }
+    if (!info.isReadable()) {
+        return "permission denied";
+    }
+    return "it cannot be read";
+}
+
+// Hands the program's bytes on in pieces of about 64 KiB; every line ends with CR LF.
+class ChunkedSink final : public LineSink {
+public:
+    explicit ChunkedSink(std::function<bool(std::string_view)> write) : write_(std::move(write)) {
+        buffer_.reserve(kChunkSize + 256);
+    }
+
+    void AppendLine(std::string_view line) override {
+        buffer_.append(line);
+        buffer_.append("\r\n");
+        if (buffer_.size() >= kChunkSize) {
+            Flush();
+        }
+    }
+
+    // False once any write failed.
+    bool Flush() {
+        if (ok_ && !buffer_.empty()) {
+            ok_ = write_(buffer_);
+        }
+        buffer_.clear();
+        return ok_;
+    }
+
+private:
+    static constexpr std::size_t kChunkSize = 65536;
+    std::function<bool(std::string_view)> write_;
+    std::string buffer_;
+    bool ok_ = true;
+};
+
+void PrintError(std::string_view message) {
+    std::string line = std::string(kProgramName) + ": " + std::string(message) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+// Runs the generator as the window's start-up does; returns the message of a stopped run.
+std::optional<std::string> Generate(JobParameters& job, char separator, LineSink& sink) {
+    const FieldTexts fields = ShowParameters(job, separator);
+    FieldTexts read = fields;
+    if (std::optional<std::string> lengthText = ReadParameters(read, job, separator)) {
+        read.L = *lengthText;
+    }
+    ParameterTexts texts{read.toolD, read.D, read.P, read.L, read.CX, read.CY, read.CZ, read.SA};
+    try {
+        Recalculate(job, texts, sink, separator);
+    } catch (const GenerationError& error) {
+        return std::string(error.what());
+    }
+    return std::nullopt;
+}
+
+int Run(int argc, char** argv) {
+    Options options;
+    try {
+        options = ParseOptions(argc, argv);
+    } catch (const RequestError& error) {
+        PrintError(error.message + " (see --help)");
+        return kExitBadRequest;
+    }
+    if (options.help) {
+        std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+        return std::fflush(stdout) == 0 ? kExitDone : kExitBadRequest;
+    }
+
+    const char separator = options.separator.value_or(UserDecimalSeparator());
+    JobParameters job = StoredDefaults();
+    if (options.settings && !LoadSettings(*options.settings, job, separator)) {
+        PrintError("cannot read the settings file " + FullPath(*options.settings) + ": " +
+                   ReadProblem(*options.settings));
+        return kExitBadRequest;
+    }
+    job.ThreadFit = options.fit;
+
+    std::optional<std::string> stopped;
+    if (options.output) {
+        const std::string fullPath = FullPath(*options.output);
+        QSaveFile file(FileName(fullPath));
+        if (!file.open(QIODevice::WriteOnly)) {
+            PrintError("Unable to write to " + fullPath);
+            return kExitBadRequest;
+        }
+        ChunkedSink sink([&file](std::string_view bytes) {
+            const auto size = static_cast<qint64>(bytes.size());
+            return file.write(bytes.data(), size) == size;
+        });
+        stopped = Generate(job, separator, sink);
+        if (!sink.Flush() || !file.commit()) {
+            PrintError("Unable to write to " + fullPath);
+            return kExitBadRequest;
+        }
+    } else {
+        ChunkedSink sink([](std::string_view bytes) {
+            return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+        });
+        stopped = Generate(job, separator, sink);
+        if (!sink.Flush() || std::fflush(stdout) != 0) {
+            PrintError("Unable to write to standard output");
+            return kExitBadRequest;
+        }
+    }
+    if (stopped) {
+        PrintError(*stopped);
+        return kExitRunStopped;
+    }
+    return kExitDone;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        PrintError(error.what());
+    } catch (...) {
+        PrintError("unexpected failure");
+    }
+    return kExitRunStopped;
+}

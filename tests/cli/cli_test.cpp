@@ -1,0 +1,407 @@
+// Drives the built spirocut-gcode and compares every byte it writes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kProgram = SPIROCUT_GCODE_PROGRAM;
+const fs::path kData = SPIROCUT_CLI_TEST_DATA;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// An expected program from the data folder (one line per line), as the program writes it:
+// CR LF after every line, the last included.
+std::string ExpectedProgram(const std::string& name) {
+    std::istringstream lines(ReadFile(kData / name));
+    std::string text;
+    for (std::string line; std::getline(lines, line);) {
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+struct Outcome {
+    int exitStatus = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with the given arguments and LC_ALL; stdin is empty.
+Outcome RunProgram(const std::vector<std::string>& arguments, const std::string& locale,
+                   const fs::path& folder) {
+    const fs::path outPath = folder / "stdout";
+    const fs::path errPath = folder / "stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+
+    std::vector<std::string> argumentTexts{kProgram.string()};
+    argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : argumentTexts) {
+        argv.push_back(text.data());
+    }
+    argv.push_back(nullptr);
+
+    std::vector<std::string> environmentTexts;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text = *entry;
+        if (text.substr(0, 3) != "LC_" && text.substr(0, 5) != "LANG=" &&
+            text.substr(0, 9) != "LANGUAGE=") {
+            environmentTexts.emplace_back(text);
+        }
+    }
+    environmentTexts.push_back("LC_ALL=" + locale);
+    std::vector<char*> envp;
+    for (std::string& text : environmentTexts) {
+        envp.push_back(text.data());
+    }
+    envp.push_back(nullptr);
+
+    Outcome outcome;
+    pid_t child = 0;
+    const int spawned =
+        posix_spawn(&child, kProgram.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << kProgram;
+        return outcome;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.out = ReadFile(outPath);
+    outcome.err = ReadFile(errPath);
+    return outcome;
+}
+
+// Reports the first line that differs, then the whole texts.
+void ExpectSameBytes(const std::string& expected, const std::string& actual, const char* what) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < expected.size() && i < actual.size() && expected[i] == actual[i];
+         ++i) {
+        line += expected[i] == '\n' ? 1 : 0;
+    }
+    EXPECT_EQ(expected, actual) << what << ": first difference in line " << line;
+}
+
+const std::string kExampleFile = "[ThreadMill]\ntoolD=6.35\ntoolD1=4\ntoolL=12.5\ntoolL1=1.5\n"
+                                 "toolN=0\nUse G90.1=1\n[ExternalThread]\nF=100\nCX=0\nCY=0\n"
+                                 "CZ=0\nSA=0\nN=1\nD=12\nG=2\nL=10\nP=1\nCentreType=0\n"
+                                 "[GCode]\nHeader=\nFooter=M2\n";
+
+// What a store writes under a decimal comma for the first start's values with pitch 1.25.
+const std::string kCommaFile = "[ThreadMill]\ntoolD=6,35\ntoolD1=4\ntoolL=12,5\ntoolL1=1,5\n"
+                               "toolN=0\nUse G90.1=1\n[ExternalThread]\nF=100\nCX=0\nCY=0\n"
+                               "CZ=0\nSA=0\nN=1\nD=12\nG=2\nL=10\nP=1,25\nCentreType=0\n"
+                               "[GCode]\nHeader=\nFooter=M2\n";
+
+// Hand-edited, with Windows line ends.
+const std::string kHeaderCp1File =
+    "[ThreadMill]\r\ntoolD=6\r\ntoolL=12\r\ntoolL1=2\r\nUse G90.1=1\r\n[ExternalThread]\r\n"
+    "F=100\r\nCX=10\r\nCY=20\r\nCZ=0\r\nSA=10\r\nN=1\r\nD=12\r\nG=1\r\nL=10\r\nP=1.5\r\n"
+    "CentreType=1\r\n[GCode]\r\nHeader=M3 S10000\r\nFooter=M30\r\n";
+
+const std::string kTwoStartsFile =
+    "[ThreadMill]\ntoolD=8\ntoolL=12\ntoolL1=1.5\n[ExternalThread]\nCX=5\nCY=-5\nCZ=1\n"
+    "SA=-335\nN=2\nD=16\nG=2\nL=10\nP=3\nCentreType=1\n[GCode]\nHeader=M3 S10000\nFooter=M30\n";
+
+struct CliCase {
+    std::string name;
+    std::optional<std::string> settings; // written to {dir}/Data.ini when given
+    std::vector<std::string> arguments;  // "{dir}" stands for the test's folder
+    std::string locale;                  // LC_ALL
+    int exitStatus;
+    std::string program;                   // data file of the expected program; "" for none
+    std::string error;                     // expected standard error, "{dir}" as above
+    std::optional<std::string> outputFile; // the program goes there instead of stdout
+};
+
+std::ostream& operator<<(std::ostream& out, const CliCase& c) {
+    return out << c.name;
+}
+
+const CliCase kCliCases[] = {
+    {"shouldWriteFirstStartProgramWithoutSettings",
+     std::nullopt,
+     {},
+     "C",
+     0,
+     "first_start.txt",
+     "",
+     std::nullopt},
+    {"shouldWriteFirstStartProgramForExampleFile",
+     kExampleFile,
+     {"--settings", "{dir}/Data.ini"},
+     "C",
+     0,
+     "first_start.txt",
+     "",
+     std::nullopt},
+    {"shouldWriteHeaderAndIncrementalArcs",
+     kHeaderCp1File,
+     {"--settings", "{dir}/Data.ini"},
+     "C",
+     0,
+     "header_cp1.txt",
+     "",
+     std::nullopt},
+    {"shouldWriteTwoStartsWithChosenFit",
+     kTwoStartsFile,
+     {"--fit=2", "--settings={dir}/Data.ini"},
+     "C",
+     0,
+     "two_starts_medium_fit.txt",
+     "",
+     std::nullopt},
+    {"shouldReadCommaFileWithSeparatorOption",
+     kCommaFile,
+     {"--decimal-separator", ",", "--settings", "{dir}/Data.ini"},
+     "C",
+     0,
+     "first_start_comma.txt",
+     "",
+     std::nullopt},
+    {"shouldReadCommaFileWithUsersCommaLocale",
+     kCommaFile,
+     {"--settings", "{dir}/Data.ini"},
+     "de_DE.UTF-8",
+     0,
+     "first_start_comma.txt",
+     "",
+     std::nullopt},
+    {"shouldTakeDefaultsForCommaValuesUnderPoint",
+     kCommaFile,
+     {"--settings", "{dir}/Data.ini"},
+     "C",
+     0,
+     "first_start.txt",
+     "",
+     std::nullopt},
+    {"shouldLetSeparatorOptionOverrideUsersLocale",
+     kExampleFile,
+     {"--decimal-separator", ".", "--settings", "{dir}/Data.ini"},
+     "de_DE.UTF-8",
+     0,
+     "first_start.txt",
+     "",
+     std::nullopt},
+    {"shouldWriteProgramToOutputFile",
+     std::nullopt,
+     {"--output", "{dir}/thread.nc"},
+     "C",
+     0,
+     "first_start.txt",
+     "",
+     "thread.nc"},
+    {"shouldStopAtZeroStartsWithStatusOne",
+     "[ExternalThread]\nN=0\n",
+     {"--settings", "{dir}/Data.ini"},
+     "C",
+     1,
+     "zero_starts_stopped.txt",
+     "spirocut-gcode: Floating point division by zero\n",
+     std::nullopt},
+    {"shouldKeepLinesBeforeStopInOutputFile",
+     "[ExternalThread]\nN=0\n",
+     {"--settings", "{dir}/Data.ini", "--output", "{dir}/thread.nc"},
+     "C",
+     1,
+     "zero_starts_stopped.txt",
+     "spirocut-gcode: Floating point division by zero\n",
+     "thread.nc"},
+    {"shouldRefuseMissingSettingsFile",
+     std::nullopt,
+     {"--settings", "{dir}/Data.ini"},
+     "C",
+     2,
+     "",
+     "spirocut-gcode: cannot read the settings file {dir}/Data.ini: no such file\n",
+     std::nullopt},
+    {"shouldRefuseFolderAsSettingsFile",
+     std::nullopt,
+     {"--settings", "{dir}"},
+     "C",
+     2,
+     "",
+     "spirocut-gcode: cannot read the settings file {dir}: it is a folder\n",
+     std::nullopt},
+    {"shouldRefuseUnknownOption",
+     std::nullopt,
+     {"--frobnicate"},
+     "C",
+     2,
+     "",
+     "spirocut-gcode: unknown option '--frobnicate' (see --help)\n",
+     std::nullopt},
+    {"shouldRefuseStrayArgument",
+     kExampleFile,
+     {"{dir}/Data.ini"},
+     "C",
+     2,
+     "",
+     "spirocut-gcode: unexpected argument '{dir}/Data.ini' (see --help)\n",
+     std::nullopt},
+    {"shouldRefuseOptionWithoutValue",
+     std::nullopt,
+     {"--fit", "1", "--settings"},
+     "C",
+     2,
+     "",
+     "spirocut-gcode: option --settings needs a value (see --help)\n",
+     std::nullopt},
+    {"shouldRefuseFitOutsideRange",
+     std::nullopt,
+     {"--fit", "4"},
+     "C",
+     2,
+     "",
+     "spirocut-gcode: option --fit takes 0, 1, 2 or 3, not '4' (see --help)\n",
+     std::nullopt},
+    {"shouldRefuseSeparatorOfTwoCharacters",
+     std::nullopt,
+     {"--decimal-separator", ".,"},
+     "C",
+     2,
+     "",
+     "spirocut-gcode: option --decimal-separator takes one character that is not a digit, a "
+     "sign, an exponent letter or a blank, not '.,' (see --help)\n",
+     std::nullopt},
+    {"shouldRefuseDigitAsSeparator",
+     std::nullopt,
+     {"--decimal-separator=5"},
+     "C",
+     2,
+     "",
+     "spirocut-gcode: option --decimal-separator takes one character that is not a digit, a "
+     "sign, an exponent letter or a blank, not '5' (see --help)\n",
+     std::nullopt},
+    {"shouldRefuseUnwritableOutput",
+     std::nullopt,
+     {"--output", "{dir}/missing/thread.nc"},
+     "C",
+     2,
+     "",
+     "spirocut-gcode: Unable to write to {dir}/missing/thread.nc\n",
+     std::nullopt},
+};
+
+std::string WithFolder(std::string text, const std::string& folder) {
+    for (std::size_t at = text.find("{dir}"); at != std::string::npos;
+         at = text.find("{dir}", at + folder.size())) {
+        text.replace(at, 5, folder);
+    }
+    return text;
+}
+
+class CliTest : public testing::TestWithParam<CliCase> {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "spirocut-cli-XXXXXX").string();
+        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+        folder_ = pattern;
+        fs::create_directory(folder_ / "run");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    fs::path folder_;
+};
+
+TEST_P(CliTest, writesExpectedBytesAndStatus) {
+    const CliCase& c = GetParam();
+    const std::string folder = folder_.string();
+    if (c.settings) {
+        WriteFile(folder_ / "Data.ini", *c.settings);
+    }
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+        arguments.push_back(WithFolder(argument, folder));
+    }
+    const Outcome outcome = RunProgram(arguments, c.locale, folder_ / "run");
+
+    EXPECT_EQ(c.exitStatus, outcome.exitStatus);
+    ExpectSameBytes(WithFolder(c.error, folder), outcome.err, "standard error");
+    const std::string expected = c.program.empty() ? "" : ExpectedProgram(c.program);
+    if (c.outputFile) {
+        EXPECT_EQ("", outcome.out) << "standard output";
+        ExpectSameBytes(expected, ReadFile(folder_ / *c.outputFile), "output file");
+    } else {
+        ExpectSameBytes(expected, outcome.out, "standard output");
+    }
+    if (c.settings) {
+        EXPECT_EQ(*c.settings, ReadFile(folder_ / "Data.ini")) << "the settings file is only read";
+    }
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "Data.ini" || name == "run" || (c.outputFile && name == *c.outputFile))
+            << "left behind: " << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliTest, testing::ValuesIn(kCliCases),
+                         [](const testing::TestParamInfo<CliCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(CliHelpTest, shouldPrintUsageAndSucceed) {
+    const fs::path folder = fs::temp_directory_path();
+    std::string pattern = (folder / "spirocut-cli-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+    const Outcome outcome = RunProgram({"--fit", "2", "--help"}, "C", pattern);
+    fs::remove_all(pattern);
+    EXPECT_EQ(0, outcome.exitStatus);
+    EXPECT_EQ(0u, outcome.out.find("Usage: spirocut-gcode [--settings FILE] [--fit 0|1|2|3] "
+                                   "[--decimal-separator C]\n"));
+    EXPECT_NE(std::string::npos, outcome.out.find("--output FILE"));
+    EXPECT_EQ("", outcome.err);
+}
+
+TEST(CliLengthBoundTest, shouldStopOverlongProgramWithStatusOne) {
+    std::string pattern = (fs::temp_directory_path() / "spirocut-cli-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+    const fs::path folder = pattern;
+    WriteFile(folder / "Data.ini", "[ExternalThread]\nP=0.00001\n");
+    const Outcome outcome = RunProgram({"--settings", (folder / "Data.ini").string()}, "C", folder);
+    fs::remove_all(folder);
+    EXPECT_EQ(1, outcome.exitStatus);
+    EXPECT_EQ(0u, outcome.err.find("spirocut-gcode: "));
+    EXPECT_EQ(1, std::count(outcome.err.begin(), outcome.err.end(), '\n')) << outcome.err;
+    EXPECT_EQ(0u, outcome.out.find("(External Thread, 1 Start)\r\n"));
+    EXPECT_LT(outcome.out.size(), 4096u) << "no path is written";
+}
+
+} // namespace
