@@ -1,0 +1,179 @@
+// Fit values and cutter geometry: the worked values as the program prints them, the
+// intermediate values, and the faults that stop a run.
+
+#include "gcode/thread_geometry.h"
+#include "program_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace spirocut {
+namespace {
+
+struct WorkedValuesRow {
+    const char* name;
+    double D, P;
+    std::int32_t N;
+    double toolD, F;
+    Fit fit;
+    const char* shankLine;
+    const char* minorLine;
+    const char* feedLine;
+};
+
+class FitWorkedValues : public ::testing::TestWithParam<WorkedValuesRow> {};
+
+// The shank, minor-diameter and feed lines of a program built for the row's inputs.
+TEST_P(FitWorkedValues, shouldPrintShankRangeMinorDiameterAndFeed) {
+    const WorkedValuesRow& row = GetParam();
+    JobParameters job = test::FirstStartJob();
+    job.D = row.D;
+    job.P = row.P;
+    job.N = row.N;
+    job.toolD = row.toolD;
+    job.F = row.F;
+    job.ThreadFit = row.fit;
+    const test::RunResult run = test::RunProgram(job, test::FirstStartTexts());
+    ASSERT_EQ(run.error, "");
+    ASSERT_GE(run.lines.size(), 14u);
+    EXPECT_EQ(run.lines[5],
+              std::string("(Shank diameter prior to threading: ") + row.shankLine + ")");
+    EXPECT_EQ(run.lines[10], std::string("(Minor Diameter = ") + row.minorLine + "mm )");
+    EXPECT_EQ(run.lines[13], row.feedLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllRows, FitWorkedValues,
+    ::testing::Values(WorkedValuesRow{"M12x175ExactSize", 12, 1.75, 1, 6, 100, Fit::ExactSize,
+                                      "12.000mm", "9.34780", "F127.90"},
+                      WorkedValuesRow{"M12x175CloseFit", 12, 1.75, 1, 6, 100, Fit::CloseFit,
+                                      "11.837mm - 12.000mm", "9.34780", "F127.90"},
+                      WorkedValuesRow{"M12x175MediumFit", 12, 1.75, 1, 6, 100, Fit::MediumFit,
+                                      "11.707mm - 11.966mm", "9.31355", "F127.61"},
+                      WorkedValuesRow{"M12x175FreeFit", 12, 1.75, 1, 6, 100, Fit::FreeFit,
+                                      "11.551mm - 11.966mm", "9.31355", "F127.61"},
+                      WorkedValuesRow{"M6x1CloseFit", 6, 1, 1, 4, 200, Fit::CloseFit,
+                                      "5.889mm - 6.000mm", "4.48446", "F282.82"},
+                      WorkedValuesRow{"M6x1MediumFit", 6, 1, 1, 4, 200, Fit::MediumFit,
+                                      "5.797mm - 5.974mm", "4.45846", "F281.95"},
+                      WorkedValuesRow{"M6x1FreeFit", 6, 1, 1, 4, 200, Fit::FreeFit,
+                                      "5.691mm - 5.974mm", "4.45846", "F281.95"},
+                      WorkedValuesRow{"M16TwoStartLead3MediumFit", 16, 3, 2, 8, 100, Fit::MediumFit,
+                                      "15.579mm - 15.952mm", "13.67868", "F135.49"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FitValues, shouldComputeIntermediatesOfTheM12Rows) {
+    const FitValues medium = ComputeFit(12, 1.75, Fit::MediumFit);
+    EXPECT_DOUBLE_EQ(medium.deviation, -0.03425);
+    EXPECT_NEAR(medium.tolerance6, 0.259014181830, 1e-12);
+    EXPECT_DOUBLE_EQ(medium.shankUpper, 12 - 0.03425);
+    const double radius = PathRadius(medium.shankUpper, 6, 1.75, 1);
+    EXPECT_NEAR(radius, 7.656773600125, 1e-12);
+    // The thread depth is what separates the path from the shank and tool radii.
+    EXPECT_NEAR(medium.shankUpper * 0.5 + 3 - radius, 1.326101399875, 1e-12);
+}
+
+TEST(FitValues, shouldUseTheLeadForToleranceAndThePitchOfOneStartForDepth) {
+    const FitValues fit = ComputeFit(16, 3, Fit::MediumFit);
+    EXPECT_DOUBLE_EQ(fit.deviation, -0.048);
+    EXPECT_NEAR(fit.tolerance6, 0.372596434801, 1e-12);
+    const double depth = fit.shankUpper * 0.5 + 4 - PathRadius(fit.shankUpper, 8, 3, 2);
+    EXPECT_NEAR(depth, 1.13665834275, 1e-12);
+}
+
+TEST(FitValues, shouldGiveTheUnitPitchTolerance) {
+    const FitValues fit = ComputeFit(10, 1, Fit::FreeFit);
+    EXPECT_DOUBLE_EQ(fit.tolerance6, (180 - 3.15) * 0.001);
+    EXPECT_DOUBLE_EQ(fit.deviation, -0.026);
+}
+
+TEST(FitValues, shouldHalveTheDepthWhenStartsDoubleAtTheSameLead) {
+    const double oneStart = 10.0 - PathRadius(12, 8, 2, 1);
+    const double twoStarts = 10.0 - PathRadius(12, 8, 2, 2);
+    EXPECT_DOUBLE_EQ(twoStarts * 2, oneStart);
+}
+
+TEST(FitValues, shouldShareShankUpperOfMediumAndFreeFitAndDifferInLowerOnly) {
+    const FitValues medium = ComputeFit(12, 1.75, Fit::MediumFit);
+    const FitValues free = ComputeFit(12, 1.75, Fit::FreeFit);
+    EXPECT_EQ(medium.shankUpper, free.shankUpper);
+    EXPECT_LT(free.shankLower, medium.shankLower);
+}
+
+TEST(FitValues, shouldTreatAnUnknownFitAsExactSize) {
+    for (const auto code : {-1, 4, 100}) {
+        const auto fit = static_cast<Fit>(code);
+        const FitValues values = ComputeFit(12, 1.75, fit);
+        EXPECT_EQ(values.shankUpper, 12.0) << code;
+        EXPECT_FALSE(values.hasLowerLimit) << code;
+        EXPECT_STREQ(FitText(fit), "Machine to Size - default") << code;
+    }
+    EXPECT_STREQ(FitText(Fit::CloseFit), "Close Fit - 4h");
+    EXPECT_STREQ(FitText(Fit::MediumFit), "Medium Fit - 6g");
+    EXPECT_STREQ(FitText(Fit::FreeFit), "Free Fit - 8g");
+}
+
+struct FaultRow {
+    const char* name;
+    std::function<void()> compute;
+    const char* message;
+};
+
+class GeometryFaults : public ::testing::TestWithParam<FaultRow> {};
+
+TEST_P(GeometryFaults, shouldStopWithTheFaultMessage) {
+    try {
+        GetParam().compute();
+        FAIL() << "no fault raised";
+    } catch (const GenerationError& e) {
+        EXPECT_STREQ(e.what(), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllFaults, GeometryFaults,
+    ::testing::Values(
+        FaultRow{"ZeroStartsDivideByZero", [] { PathRadius(12, 6, 1.75, 0); },
+                 kDivisionByZeroMessage},
+        FaultRow{"ZeroDiameterDividesTheFeedByZero", [] { PathFeed(100, 7.5, 0); },
+                 kDivisionByZeroMessage},
+        FaultRow{"ZeroDiameterAndZeroFeedAreInvalid", [] { PathFeed(0, 7.5, 0); },
+                 kInvalidOperationMessage},
+        FaultRow{"ZeroDiameterAndZeroRadiusAreInvalid", [] { PathFeed(100, 0, 0); },
+                 kInvalidOperationMessage},
+        FaultRow{"ZeroPitchDividesTheToleranceByZero", [] { ComputeFit(12, 0, Fit::ExactSize); },
+                 kDivisionByZeroMessage},
+        FaultRow{"ZeroPitchAndZeroStartsAreInvalid", [] { PathRadius(12, 6, 0, 0); },
+                 kInvalidOperationMessage},
+        FaultRow{"HugePitchOverflowsItsSquare", [] { ComputeFit(12, 1e200, Fit::ExactSize); },
+                 kOverflowMessage},
+        FaultRow{"HugeFeedOverflows", [] { PathFeed(1e308, 10, 1); }, kOverflowMessage},
+        FaultRow{"HugeRadiusOverflowsTheMinorDiameter", [] { MinorDiameter(1e308, 6); },
+                 kOverflowMessage},
+        FaultRow{"InfiniteLessInfiniteIsInvalid", [] { PathRadius(HUGE_VAL, -HUGE_VAL, 1, 1); },
+                 kInvalidOperationMessage},
+        FaultRow{"NegativePitchIsRefused", [] { ComputeFit(12, -1, Fit::MediumFit); },
+                 "The pitch P = -1 is negative; enter a positive pitch"},
+        FaultRow{"NegativePitchIsNamedInGeneralForm", [] { ComputeFit(12, -0.25, Fit::ExactSize); },
+                 "The pitch P = -0.25 is negative; enter a positive pitch"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FitValues, shouldTakeUnderflowAsNoFault) {
+    // The square of the pitch underflows to zero; the run goes on.
+    const FitValues fit = ComputeFit(12, 1e-300, Fit::MediumFit);
+    EXPECT_TRUE(std::isfinite(fit.tolerance6));
+    EXPECT_TRUE(std::isfinite(PathRadius(fit.shankUpper, 6, 1e-300, 1)));
+}
+
+TEST(FitValues, shouldTakeManyStartsWithoutWrappingTheirCount) {
+    // N * 8 would not fit a 32-bit integer; the depth stays a tiny positive number.
+    const double radius = PathRadius(12, 6, 1, 2147483647);
+    EXPECT_LT(radius, 9.0);
+    EXPECT_GT(radius, 9.0 - 1e-8);
+}
+
+} // namespace
+} // namespace spirocut
