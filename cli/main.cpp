@@ -14,13 +14,18 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -149,6 +154,75 @@ std::string ReadProblem(const std::string& path) {
     return "it cannot be read";
 }
 
+// The --output file. A regular file (or a new one) is replaced atomically, so that a failed
+// run never leaves half a file; a device or a pipe (/dev/null, /dev/stdout, a FIFO) is written
+// directly, since replacing it would put a plain file in its place.
+class OutputFile {
+public:
+    static std::optional<OutputFile> Open(const std::string& fullPath) {
+        OutputFile file;
+        struct stat status {};
+        if (::stat(fullPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+            if (S_ISDIR(status.st_mode)) {
+                return std::nullopt;
+            }
+            file.direct_ = ::open(fullPath.c_str(), O_WRONLY | O_CLOEXEC);
+            if (file.direct_ < 0) {
+                return std::nullopt;
+            }
+            return file;
+        }
+        file.replacement_ = std::make_unique<QSaveFile>(FileName(fullPath));
+        if (!file.replacement_->open(QIODevice::WriteOnly)) {
+            return std::nullopt;
+        }
+        return file;
+    }
+
+    OutputFile() = default;
+    OutputFile(OutputFile&& other) noexcept
+        : replacement_(std::move(other.replacement_)), direct_(std::exchange(other.direct_, -1)) {}
+    OutputFile& operator=(OutputFile&&) = delete;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile() {
+        if (direct_ >= 0) {
+            ::close(direct_);
+        }
+    }
+
+    bool Write(std::string_view bytes) {
+        if (replacement_) {
+            const auto size = static_cast<qint64>(bytes.size());
+            return replacement_->write(bytes.data(), size) == size;
+        }
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(direct_, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                return false;
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+        return true;
+    }
+
+    // Puts the new file in place of the old one.
+    bool Finish() {
+        if (replacement_) {
+            return replacement_->commit();
+        }
+        const int fd = std::exchange(direct_, -1);
+        return ::close(fd) == 0;
+    }
+
+private:
+    std::unique_ptr<QSaveFile> replacement_;
+    int direct_ = -1;
+};
+
 // Hands the program's bytes on in pieces of about 64 KiB; every line ends with CR LF.
 class ChunkedSink final : public LineSink {
 public:
@@ -227,17 +301,14 @@ int Run(int argc, char** argv) {
     std::optional<std::string> stopped;
     if (options.output) {
         const std::string fullPath = FullPath(*options.output);
-        QSaveFile file(FileName(fullPath));
-        if (!file.open(QIODevice::WriteOnly)) {
+        std::optional<OutputFile> file = OutputFile::Open(fullPath);
+        if (!file) {
             PrintError("Unable to write to " + fullPath);
             return kExitBadRequest;
         }
-        ChunkedSink sink([&file](std::string_view bytes) {
-            const auto size = static_cast<qint64>(bytes.size());
-            return file.write(bytes.data(), size) == size;
-        });
+        ChunkedSink sink([&file](std::string_view bytes) { return file->Write(bytes); });
         stopped = Generate(job, separator, sink);
-        if (!sink.Flush() || !file.commit()) {
+        if (!sink.Flush() || !file->Finish()) {
             PrintError("Unable to write to " + fullPath);
             return kExitBadRequest;
         }

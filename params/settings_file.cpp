@@ -532,6 +532,11 @@ void StoreSettings(const std::string& path, const JobParameters& job, char decim
     const std::string fullPath = AbsolutePath(path);
     const SettingsError failure("Unable to write to " + fullPath);
 
+    // Only a regular file is replaced: a device or a pipe in its place would be destroyed.
+    struct stat status {};
+    if (::stat(fullPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        throw failure;
+    }
     // The lines of the old file are kept, so a file that exists but cannot be read is not
     // replaced.
     std::string oldContents;

@@ -13,6 +13,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -402,6 +403,34 @@ TEST(CliLengthBoundTest, shouldStopOverlongProgramWithStatusOne) {
     EXPECT_EQ(1, std::count(outcome.err.begin(), outcome.err.end(), '\n')) << outcome.err;
     EXPECT_EQ(0u, outcome.out.find("(External Thread, 1 Start)\r\n"));
     EXPECT_LT(outcome.out.size(), 4096u) << "no path is written";
+}
+
+} // namespace
+
+namespace {
+
+TEST(CliPipeOutputTest, shouldWriteIntoPipeWithoutReplacingIt) {
+    std::string pattern = (fs::temp_directory_path() / "spirocut-cli-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+    const fs::path folder = pattern;
+    const fs::path pipe = folder / "program.fifo";
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    // Opened for reading first, so that the program's open for writing does not wait; the
+    // pipe holds far more than the 39 lines.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_LE(0, reader);
+    const Outcome outcome = RunProgram({"--output", pipe.string()}, "C", folder);
+    std::string received;
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(reader, buffer, sizeof buffer)) > 0;) {
+        received.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo(pipe)) << "the pipe is still a pipe";
+    fs::remove_all(folder);
+    EXPECT_EQ(0, outcome.exitStatus);
+    EXPECT_EQ("", outcome.out);
+    EXPECT_EQ(ExpectedProgram("first_start.txt"), received);
 }
 
 } // namespace

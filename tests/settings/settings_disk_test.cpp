@@ -254,6 +254,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsStoreFailureTest, testing::ValuesIn(kFai
                              return info.param.name;
                          });
 
+TEST_F(SettingsDiskTest, shouldNotReplacePipeInPlaceOfFile) {
+    const fs::path path = folder_ / "Data.ini";
+    ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600));
+    JobParameters job;
+    EXPECT_TRUE(LoadSettings(path.string(), job, '.')) << "a pipe without a writer reads as empty";
+    EXPECT_THROW(StoreSettings(path.string(), job, '.'), SettingsError);
+    EXPECT_TRUE(fs::is_fifo(path));
+}
+
 TEST_F(SettingsDiskTest, shouldNameFullPathOfRelativePathInError) {
     const fs::path previous = fs::current_path();
     fs::current_path(folder_);
