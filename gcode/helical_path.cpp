@@ -108,6 +108,12 @@ template <bool kWrite> void PathWalker<kWrite>::Run() {
     const double startRadians = Div(Mul(job_.SA, kPi), 180.0);
     topAngle_ = Add(startRadians, Div(Mul(Mul(Add(job_.toolL1, job_.G), 2.0), kPi), P));
     double angle = Sub(startRadians, Div(Mul(Mul(job_.L, 2.0), kPi), P));
+    // Each turn the loop would add is a complete circle of every start: when there would be
+    // far too many, or when a turn would no longer change the angle, the loop is not run.
+    if ((topAngle_ - angle) / kTwoPi > static_cast<double>(kMaxAngleTurns)) {
+        lines_ = kMaxProgramLines + 1;
+        Exceeded();
+    }
     std::uint64_t turns = 0;
     while (angle < topAngle_) {
         if (++turns > kMaxAngleTurns) {
