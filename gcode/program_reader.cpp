@@ -481,6 +481,10 @@ private:
         }
         const double startRadius = std::hypot(start.X - move.centreX, start.Y - move.centreY);
         const double endRadius = std::hypot(end.X - move.centreX, end.Y - move.centreY);
+        if (!(startRadius > kSamePointTolerance)) {
+            reason = "the arc's centre lies on its start point";
+            return std::nullopt;
+        }
         if (std::fabs(end.X - start.X) <= kSamePointTolerance &&
             std::fabs(end.Y - start.Y) <= kSamePointTolerance) {
             move.sweep = kFullTurn;

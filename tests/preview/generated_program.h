@@ -1,0 +1,68 @@
+#pragma once
+// Programs written by the generator, for reading them back.
+
+#include "gcode/line_sink.h"
+#include "gcode/program.h"
+#include "params/job_parameters.h"
+#include "params/number_text.h"
+
+#include <string>
+#include <vector>
+
+namespace spirocut::testing {
+
+inline ParameterTexts TextsOf(const JobParameters& job) {
+    ParameterTexts texts;
+    texts.toolD = FormatGeneral(job.toolD, '.');
+    texts.D = FormatGeneral(job.D, '.');
+    texts.P = FormatGeneral(job.P, '.');
+    texts.L = FormatGeneral(job.L, '.');
+    texts.CX = FormatGeneral(job.CX, '.');
+    texts.CY = FormatGeneral(job.CY, '.');
+    texts.CZ = FormatGeneral(job.CZ, '.');
+    texts.SA = FormatGeneral(job.SA, '.');
+    return texts;
+}
+
+// The program as the pane holds it: every line followed by CR LF.
+inline std::string ProgramText(const JobParameters& job) {
+    CrLfTextSink sink;
+    WriteProgram(job, TextsOf(job), sink);
+    return sink.text;
+}
+
+inline std::vector<std::string> ProgramLines(const JobParameters& job) {
+    LineListSink sink;
+    WriteProgram(job, TextsOf(job), sink);
+    return sink.lines;
+}
+
+// The job of the worked example: centre (10, 20), start angle 10, pitch 1.5, length 10.
+inline JobParameters WorkedExampleJob() {
+    JobParameters job = StoredDefaults();
+    job.CX = 10.0;
+    job.CY = 20.0;
+    job.CZ = 0.0;
+    job.SA = 10.0;
+    job.P = 1.5;
+    job.L = 10.0;
+    job.G = 1.0;
+    job.toolL1 = 2.0;
+    job.toolL = 12.0;
+    job.N = 1;
+    job.D = 12.0;
+    job.toolD = 6.0;
+    job.CentreType = ArcCentre::Absolute;
+    job.UseG901 = false;
+    job.ThreadFit = Fit::ExactSize;
+    return job;
+}
+
+// The job of a first start without a settings file.
+inline JobParameters FirstStartJob() {
+    JobParameters job = StoredDefaults();
+    job.ThreadFit = Fit::ExactSize;
+    return job;
+}
+
+} // namespace spirocut::testing

@@ -1,0 +1,195 @@
+#include "gcode/plausibility.h"
+
+#include "generated_program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace spirocut {
+namespace {
+
+using testing::FirstStartJob;
+
+std::set<std::string> FiredIds(const JobParameters& job) {
+    std::set<std::string> ids;
+    for (const CheckResult& check : CheckPlausibility(job)) {
+        if (check.fired) {
+            ids.emplace(check.id);
+        }
+    }
+    return ids;
+}
+
+std::string Messages(const JobParameters& job) {
+    std::string text;
+    for (const CheckResult& check : FiredChecks(job)) {
+        text += std::string(check.id) + ": " + check.message + "\n";
+    }
+    return text;
+}
+
+TEST(Plausibility, shouldStayQuietOnTheFirstStartJob) {
+    const JobParameters job = FirstStartJob();
+    // The numbers behind it: depth 7/8 of 0.866025404 for pitch 1 is 0.7577722285, below
+    // the step (6.35 - 4) / 2 = 1.175 from neck to tip and below the shank radius 6; the
+    // path radius is 6 + 3.175 - 0.7577722285 = 8.4172277715.
+    EXPECT_DOUBLE_EQ(ThreadDepth(job.P, job.N), 0.7577722285);
+    EXPECT_LT(ThreadDepth(job.P, job.N), (job.toolD - job.toolD1) / 2.0);
+    const std::vector<CheckResult> checks = CheckPlausibility(job);
+    EXPECT_EQ(checks.size(), 13u);
+    for (const CheckResult& check : checks) {
+        EXPECT_FALSE(check.fired) << check.id << ": " << check.message;
+        EXPECT_TRUE(check.message.empty()) << check.id;
+    }
+    EXPECT_TRUE(FiredChecks(job).empty());
+}
+
+TEST(Plausibility, shouldGiveEveryCheckItsOwnStableName) {
+    const std::vector<CheckResult> checks = CheckPlausibility(FirstStartJob());
+    std::set<std::string_view> ids;
+    for (const CheckResult& check : checks) {
+        ids.insert(check.id);
+    }
+    EXPECT_EQ(ids.size(), checks.size());
+    EXPECT_EQ(checks.front().id, CheckIds::NeckClearsCrest);
+    EXPECT_EQ(checks.back().id, CheckIds::NotationWithG901);
+}
+
+struct TripRow {
+    const char* name;
+    std::function<void(JobParameters&)> change;
+    std::set<std::string> fired;
+    std::vector<std::string> saying; // parts of the messages: the numbers behind them
+};
+
+class PlausibilityTrips : public ::testing::TestWithParam<TripRow> {};
+
+TEST_P(PlausibilityTrips, shouldFireExactlyTheChecksTheCaseTrips) {
+    const TripRow& row = GetParam();
+    JobParameters job = FirstStartJob();
+    row.change(job);
+    EXPECT_EQ(FiredIds(job), row.fired) << Messages(job);
+    const std::string messages = Messages(job);
+    for (const std::string& part : row.saying) {
+        EXPECT_NE(messages.find(part), std::string::npos) << "missing \"" << part << "\" in\n"
+                                                          << messages;
+    }
+    for (const CheckResult& check : FiredChecks(job)) {
+        EXPECT_FALSE(check.message.empty()) << check.id;
+        EXPECT_EQ(check.message.back(), '.') << check.id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlausibilityTrips,
+    ::testing::Values(
+        TripRow{"NeckRubsTheCrest",
+                [](JobParameters& j) { j.toolD1 = 5.5; },
+                {"neck-clears-crest"},
+                {"thread depth 0.7578 mm", "(TD 6.35 mm - TD1 5.5 mm) / 2 = 0.4250 mm"}},
+        // Depth 0.7578 mm: a neck of 4.84 mm leaves a step of 0.755 mm, one of 4.83 mm 0.76 mm.
+        TripRow{"NeckJustTooThick",
+                [](JobParameters& j) { j.toolD1 = 4.84; },
+                {"neck-clears-crest"},
+                {"= 0.7550 mm"}},
+        TripRow{"NeckJustThinEnough", [](JobParameters& j) { j.toolD1 = 4.83; }, {}, {}},
+        TripRow{"NeckAsThickAsTheTip",
+                [](JobParameters& j) { j.toolD1 = j.toolD; },
+                {"neck-thinner-than-tip", "neck-clears-crest"},
+                {"TD1 6.35 mm against TD 6.35 mm"}},
+        TripRow{"ThreadLongerThanTheTool",
+                [](JobParameters& j) { j.L = 13.0; },
+                {"thread-within-tool"},
+                {"L 13 mm against TL 12.5 mm"}},
+        TripRow{"NoLengthBelowThePoint",
+                [](JobParameters& j) { j.toolL1 = 0.0; },
+                {"length-below-point"},
+                {"TL1 is 0 mm"}},
+        TripRow{"PitchTooCoarseForTheShank",
+                [](JobParameters& j) { j.P = 8.0; },
+                {"pitch-per-start", "neck-clears-crest"},
+                {"P / N = 8 / 1", "thread depth 6.0622 mm", "shank radius 6.0000 mm"}},
+        TripRow{"NegativePitch",
+                [](JobParameters& j) { j.P = -1.0; },
+                {"pitch-per-start", "path-radius-positive"},
+                {"thread depth -0.7578 mm", "cannot be computed"}},
+        TripRow{"ZeroPitch",
+                [](JobParameters& j) { j.P = 0.0; },
+                {"pitch-per-start"},
+                {"thread depth 0.0000 mm"}},
+        TripRow{"NoClearance",
+                [](JobParameters& j) { j.G = 0.0; },
+                {"clearance-positive"},
+                {"clearance G is 0 mm", "above the work"}},
+        TripRow{"NegativeClearance",
+                [](JobParameters& j) { j.G = -1.5; },
+                {"clearance-positive"},
+                {"clearance G is -1.5 mm"}},
+        TripRow{"NoFeed",
+                [](JobParameters& j) { j.F = 0.0; },
+                {"feed-positive"},
+                {"feed rate F is 0 mm/min"}},
+        TripRow{"NoThreadDiameter",
+                [](JobParameters& j) { j.D = 0.0; },
+                {"thread-diameter-positive", "pitch-per-start"},
+                {"thread diameter D is 0 mm", "shank radius 0.0000 mm"}},
+        TripRow{"NoToolDiameter",
+                [](JobParameters& j) { j.toolD = 0.0; },
+                {"tool-diameter-positive", "neck-thinner-than-tip", "neck-clears-crest"},
+                {"tool diameter TD is 0 mm"}},
+        TripRow{"NoNeckDiameter",
+                [](JobParameters& j) { j.toolD1 = 0.0; },
+                {"neck-diameter-positive"},
+                {"neck diameter TD1 is 0 mm"}},
+        TripRow{"NoStarts",
+                [](JobParameters& j) { j.N = 0; },
+                {"starts-at-least-one", "path-radius-positive"},
+                {"number of starts N is 0", "Floating point division by zero"}},
+        TripRow{"NegativeStarts",
+                [](JobParameters& j) { j.N = -2; },
+                {"starts-at-least-one", "pitch-per-start"},
+                {"number of starts N is -2", "-2 starts"}},
+        TripRow{"PathThroughTheAxis",
+                [](JobParameters& j) { j.P = 13.0; },
+                {"path-radius-positive", "pitch-per-start", "neck-clears-crest"},
+                {"path radius is -0.6760 mm", "half the shank 12.0000 mm"}},
+        TripRow{"StartMinusCentreWithCodes",
+                [](JobParameters& j) { j.CentreType = ArcCentre::P1C; },
+                {"notation-with-g90.1"},
+                {"notation P1-C", "(C-P1)", "Choose C-P1, or switch the codes off."}},
+        TripRow{"CentreMinusEndWithCodes",
+                [](JobParameters& j) { j.CentreType = ArcCentre::CP2; },
+                {"notation-with-g90.1"},
+                {"notation C-P2"}},
+        TripRow{"EndMinusCentreWithCodes",
+                [](JobParameters& j) { j.CentreType = ArcCentre::P2C; },
+                {"notation-with-g90.1"},
+                {"notation P2-C"}},
+        TripRow{"StartMinusCentreWithoutCodes",
+                [](JobParameters& j) {
+                    j.CentreType = ArcCentre::P1C;
+                    j.UseG901 = false;
+                },
+                {},
+                {}},
+        TripRow{"CentreMinusStartWithCodes",
+                [](JobParameters& j) { j.CentreType = ArcCentre::CP1; },
+                {},
+                {}},
+        TripRow{"OtherFitsStayQuiet", [](JobParameters& j) { j.ThreadFit = Fit::FreeFit; }, {}, {}},
+        TripRow{"ManyStartsStayQuiet",
+                [](JobParameters& j) {
+                    j.P = 6.0;
+                    j.N = 6;
+                },
+                {},
+                {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace spirocut
