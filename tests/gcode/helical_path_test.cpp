@@ -3,6 +3,7 @@
 
 #include "gcode/helical_path.h"
 #include "gcode/thread_geometry.h"
+#include "params/number_text.h"
 #include "program_lines.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,30 @@ TEST(HelicalPath, shouldEndTheCirclesAtTheThreadBottom) {
         "G0 Z1.7",
     };
     EXPECT_TRUE(SameLines(expected, tail));
+}
+
+// The same over a grid of thread tops and lengths: the last arc of every start ends at the
+// thread bottom, whichever way the rounding falls.
+TEST(HelicalPath, shouldEndEveryPathAtTheThreadBottomOverAGrid) {
+    int checked = 0;
+    for (int top = -50; top <= 50; top += 3) {
+        for (int length = 1; length <= 120; ++length) {
+            JobParameters job = test::FirstStartJob();
+            job.CZ = top * 0.1;
+            job.L = length * 0.1;
+            job.N = 2;
+            const Lines lines = PathLines(job);
+            const std::string bottom = " Z" + FormatFixed(job.CZ - job.L, 5, '.') + " ";
+            for (std::size_t i = 1; i < lines.size(); ++i) {
+                if (lines[i].starts_with("(Feed away")) {
+                    ASSERT_NE(lines[i - 1].find(bottom), std::string::npos)
+                        << "CZ " << job.CZ << ", L " << job.L << ": " << lines[i - 1];
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, 2 * 34 * 120);
 }
 
 // Mended: a partial arc lowered by one pitch while its end angle lies a hair clockwise of
