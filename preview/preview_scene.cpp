@@ -92,7 +92,8 @@ std::size_t ArcSegments(const ProgramMove& move, int segmentsPerTurn) {
 
 // How the groups are drawn: turns of each run and chords per turn.
 struct Thinning {
-    double turnDivisor = 1.0; // a run of n turns is drawn with ceil(n / turnDivisor) turns
+    double turnDivisor =
+        1.0; // a run of n turns is drawn with floor(n / turnDivisor) turns, at least one
     int runSegments = 64;
     int otherSegments = 64;
 };
@@ -165,7 +166,7 @@ std::size_t BuildPaths(const std::vector<ProgramMove>& moves, const std::vector<
             continue;
         }
         const auto turns = static_cast<std::size_t>(
-            std::ceil(static_cast<double>(group.count) / thinning.turnDivisor));
+            std::floor(static_cast<double>(group.count) / thinning.turnDivisor));
         builder.AddRun(first, last, std::clamp<std::size_t>(turns, 1, group.count),
                        thinning.runSegments);
     }

@@ -52,6 +52,7 @@ inline JobParameters WorkedExampleJob() {
     job.N = 1;
     job.D = 12.0;
     job.toolD = 6.0;
+    job.toolD1 = 3.5; // not used by the generator; thin enough for the depth 1.137 mm
     job.CentreType = ArcCentre::Absolute;
     job.UseG901 = false;
     job.ThreadFit = Fit::ExactSize;

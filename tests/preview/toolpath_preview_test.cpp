@@ -1,0 +1,286 @@
+#include "preview/toolpath_preview.h"
+
+#include "gcode/thread_geometry.h"
+#include "generated_program.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <random>
+
+using namespace spirocut;
+
+namespace {
+
+QString ProgramOf(const JobParameters& job) {
+    return QString::fromStdString(testing::ProgramText(job));
+}
+
+JobParameters DenseJob() {
+    JobParameters job = testing::FirstStartJob();
+    job.P = 0.02;
+    job.N = 150;
+    return job;
+}
+
+QString RandomText(std::size_t size) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> byte(1, 255);
+    QByteArray bytes(static_cast<qsizetype>(size), '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(byte(random));
+    }
+    return QString::fromLatin1(bytes);
+}
+
+void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+          Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+QStringList Roles(const QListWidget* list) {
+    QStringList roles;
+    for (int row = 0; row < list->count(); ++row) {
+        roles << list->item(row)->data(Qt::UserRole).toString();
+    }
+    return roles;
+}
+
+} // namespace
+
+class ToolpathPreviewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void shouldBeAToolWindowWithItsTitle() {
+        QWidget owner;
+        ToolpathPreview preview(&owner);
+        QCOMPARE(preview.windowTitle(), QStringLiteral("Spirocut Toolpath Preview"));
+        QVERIFY(preview.windowFlags().testFlag(Qt::Tool));
+        QVERIFY(preview.isWindow());
+        QVERIFY(preview.findChild<ToolpathCanvas*>(QStringLiteral("previewCanvas")) != nullptr);
+        QVERIFY(preview.findChild<QListWidget*>(QStringLiteral("previewMessages")) != nullptr);
+    }
+
+    void shouldCountTheMovesOfEveryStart_data() {
+        QTest::addColumn<int>("starts");
+        QTest::addColumn<int>("notation");
+        QTest::addColumn<bool>("useG901");
+        // The worked example: a partial arc and eight circles, the feed-away, the retract,
+        // and from the second start on the rapid move from the previous start.
+        QTest::newRow("oneStartAbsolute") << 1 << 0 << true;
+        QTest::newRow("threeStartsCentreMinusStart") << 3 << 1 << true;
+        QTest::newRow("fourStartsEndMinusCentre") << 4 << 4 << false;
+        QTest::newRow("sixStartsCentreMinusEnd") << 6 << 3 << false;
+    }
+
+    void shouldCountTheMovesOfEveryStart() {
+        QFETCH(int, starts);
+        QFETCH(int, notation);
+        QFETCH(bool, useG901);
+        JobParameters job = testing::WorkedExampleJob();
+        job.N = starts;
+        job.CentreType = static_cast<ArcCentre>(notation);
+        job.UseG901 = useG901;
+        ToolpathPreview preview;
+        preview.setProgram(ProgramOf(job), job);
+        const PreviewScene& scene = preview.scene();
+        const double pathRadius =
+            PathRadius(ComputeFit(job.D, job.P, job.ThreadFit).shankUpper, job.toolD, job.P, job.N);
+        QCOMPARE(scene.reading.problemCount, std::size_t{0});
+        QCOMPARE(scene.starts.size(), static_cast<std::size_t>(starts));
+        for (const StartSummary& start : scene.starts) {
+            QCOMPARE(start.arcs, std::size_t{9});
+            QCOMPARE(start.feeds, std::size_t{1});
+            QCOMPARE(start.rapids, std::size_t{start.startNumber == 1 ? 1u : 2u});
+            QVERIFY(start.startPoint.has_value());
+            // Every start begins on the cutter path about the thread centre.
+            QVERIFY(
+                std::fabs(std::hypot(start.startPoint->X - job.CX, start.startPoint->Y - job.CY) -
+                          pathRadius) < 1.0e-5);
+        }
+        QVERIFY(scene.checks.empty());
+    }
+
+    void shouldBoundThePathOfTheFirstStartProgram() {
+        const JobParameters job = testing::FirstStartJob();
+        ToolpathPreview preview;
+        preview.setProgramLines(testing::ProgramLines(job), job);
+        const Bounds3& bounds = preview.scene().pathBounds;
+        QVERIFY(!bounds.empty);
+        // Circles of radius 8.41723 about the origin; the feed-away ends at X 10.175; from
+        // clearance height 3.5 down to the thread bottom at -10.
+        const double expected[6] = {-8.41723, -8.41723, -10.0, 10.175, 8.41723, 3.5};
+        const double actual[6] = {bounds.min.X, bounds.min.Y, bounds.min.Z,
+                                  bounds.max.X, bounds.max.Y, bounds.max.Z};
+        for (int k = 0; k < 6; ++k) {
+            QVERIFY2(std::fabs(actual[k] - expected[k]) < 1.0e-9, qPrintable(QString::number(k)));
+        }
+        const SceneReference& reference = preview.scene().reference;
+        QCOMPARE(reference.majorRadius.value_or(0.0), 6.0);
+        QVERIFY(std::fabs(reference.minorRadius.value_or(0.0) - 10.48446 / 2.0) < 1.0e-5);
+        QCOMPARE(reference.clearanceZ.value_or(0.0), 3.5);
+        QCOMPARE(reference.bottomZ.value_or(0.0), -10.0);
+        QCOMPARE(reference.toolBottomZ.value_or(0.0), -11.5);
+    }
+
+    void shouldWaitWhileHiddenAndReadWhenShown() {
+        const JobParameters job = testing::FirstStartJob();
+        ToolpathPreview preview;
+        QSignalSpy updated(&preview, &ToolpathPreview::sceneUpdated);
+        preview.setProgram(ProgramOf(job), job);
+        QCOMPARE(updated.count(), 0);
+        preview.show();
+        QCOMPARE(updated.count(), 1);
+        QCOMPARE(preview.scene().starts.size(), std::size_t{1});
+        JobParameters twoStarts = job;
+        twoStarts.N = 2;
+        preview.setProgram(ProgramOf(twoStarts), twoStarts);
+        QCOMPARE(updated.count(), 2);
+        QCOMPARE(preview.scene().starts.size(), std::size_t{2});
+    }
+
+    void shouldTellWhenShownAndHidden() {
+        ToolpathPreview preview;
+        QSignalSpy visibility(&preview, &ToolpathPreview::visibilityChanged);
+        preview.show();
+        preview.hide();
+        QCOMPARE(visibility.count(), 2);
+        QCOMPARE(visibility.at(0).at(0).toBool(), true);
+        QCOMPARE(visibility.at(1).at(0).toBool(), false);
+    }
+
+    void shouldListFiredChecksAndUnreadLines() {
+        JobParameters job = testing::FirstStartJob();
+        job.toolD1 = 5.5; // the neck rubs the crest
+        std::vector<std::string> lines = testing::ProgramLines(job);
+        lines.insert(lines.begin() + 20, "G3 X1 Y1 I1 J1");
+        ToolpathPreview preview;
+        preview.setProgramLines(lines, job);
+        preview.show();
+        const auto* list = preview.findChild<QListWidget*>(QStringLiteral("previewMessages"));
+        QVERIFY(list != nullptr);
+        QCOMPARE(Roles(list),
+                 (QStringList{QStringLiteral("neck-clears-crest"), QStringLiteral("reader")}));
+        QVERIFY(list->item(0)->text().contains(QStringLiteral("0.7578 mm")));
+        QVERIFY(list->item(1)->text().startsWith(QStringLiteral("Line 21: ")));
+        QVERIFY(list->item(1)->text().contains(QStringLiteral("G3 X1 Y1 I1 J1")));
+    }
+
+    void shouldShowTheOtherPathWhenG911MisreadsTheNotation() {
+        JobParameters job = testing::WorkedExampleJob();
+        job.CentreType = ArcCentre::P1C;
+        job.UseG901 = true;
+        ToolpathPreview preview;
+        preview.setProgram(ProgramOf(job), job);
+        const PreviewScene& scene = preview.scene();
+        QCOMPARE(scene.checks.size(), std::size_t{1});
+        QCOMPARE(QString::fromLatin1(scene.checks[0].id.data(), scene.checks[0].id.size()),
+                 QStringLiteral("notation-with-g90.1"));
+        // The circles turn about the point mirrored through the partial arc's end, so the
+        // path reaches twice as far from the thread centre.
+        QVERIFY(scene.pathBounds.max.X - scene.pathBounds.min.X > 2.5 * 7.86);
+    }
+
+    void shouldTurnTheIsometricViewWhenDragged() {
+        const JobParameters job = testing::FirstStartJob();
+        ToolpathPreview preview;
+        preview.resize(900, 600);
+        preview.setProgram(ProgramOf(job), job);
+        preview.show();
+        auto* canvas = preview.findChild<ToolpathCanvas*>(QStringLiteral("previewCanvas"));
+        QVERIFY(canvas != nullptr);
+        const IsoAngles before = preview.isoAngles();
+        const QPoint inIso = ViewRect(canvas->rect(), PreviewView::Iso).center();
+        Send(canvas, QEvent::MouseButtonPress, inIso, Qt::LeftButton, Qt::LeftButton);
+        Send(canvas, QEvent::MouseMove, inIso + QPoint(40, -20), Qt::NoButton, Qt::LeftButton);
+        Send(canvas, QEvent::MouseButtonRelease, inIso + QPoint(40, -20), Qt::LeftButton,
+             Qt::NoButton);
+        QCOMPARE(preview.isoAngles().azimuthDegrees, before.azimuthDegrees + 20.0);
+        QCOMPARE(preview.isoAngles().elevationDegrees, before.elevationDegrees - 10.0);
+        // A drag that starts in the view from above turns nothing.
+        const QPoint inTop = ViewRect(canvas->rect(), PreviewView::Top).center();
+        Send(canvas, QEvent::MouseButtonPress, inTop, Qt::LeftButton, Qt::LeftButton);
+        Send(canvas, QEvent::MouseMove, inTop + QPoint(40, 40), Qt::NoButton, Qt::LeftButton);
+        Send(canvas, QEvent::MouseButtonRelease, inTop + QPoint(40, 40), Qt::LeftButton,
+             Qt::NoButton);
+        QCOMPARE(preview.isoAngles().azimuthDegrees, before.azimuthDegrees + 20.0);
+    }
+
+    void shouldThinADenseProgramButCountEveryMove() {
+        const JobParameters job = DenseJob();
+        const std::vector<std::string> lines = testing::ProgramLines(job);
+        QVERIFY(lines.size() > 100'000);
+        ToolpathPreview preview;
+        preview.setProgramLines(lines, job);
+        const PreviewScene& scene = preview.scene();
+        QCOMPARE(scene.reading.problemCount, std::size_t{0});
+        QCOMPARE(scene.starts.size(), std::size_t{150});
+        QVERIFY(scene.thinned);
+        QVERIFY(scene.fullPointCount > 5'000'000);
+        // Within the budget, but for the first point of each polyline.
+        QVERIFY(scene.drawnPointCount <= SceneOptions{}.pointBudget + 1000);
+        std::size_t arcs = 0;
+        for (const StartSummary& start : scene.starts) {
+            arcs += start.arcs;
+        }
+        std::size_t arcLines = 0;
+        for (const std::string& line : lines) {
+            arcLines += line.rfind("G2 ", 0) == 0 ? 1 : 0;
+        }
+        QCOMPARE(arcs, arcLines);
+        // From above every start is its partial arc, one circle and the straight moves.
+        std::size_t topPoints = 0;
+        for (const ScenePath& path : scene.topPaths) {
+            topPoints += path.points.size();
+        }
+        QVERIFY(topPoints < 150 * 200);
+    }
+
+    void shouldPaintAnyProgram_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("drawsPath");
+        QTest::addColumn<int>("starts");
+        JobParameters job = testing::FirstStartJob();
+        QTest::newRow("empty") << QString() << false << 1;
+        QTest::newRow("garbage") << RandomText(300'000) << false << 1;
+        QTest::newRow("oneMove") << QStringLiteral("G0 X1 Y1 Z1\nG1 Z0\n") << true << 1;
+        QTest::newRow("firstStart") << ProgramOf(job) << true << 1;
+        QTest::newRow("firstStartOfABrokenJob") << ProgramOf(job) << true << 0;
+        QTest::newRow("hundredThousandLines") << ProgramOf(DenseJob()) << true << 150;
+    }
+
+    void shouldPaintAnyProgram() {
+        QFETCH(QString, program);
+        QFETCH(bool, drawsPath);
+        QFETCH(int, starts);
+        JobParameters job = testing::FirstStartJob();
+        job.N = starts; // 0 breaks the geometry of the reference circles
+        if (starts == 0) {
+            job.D = 0.0;
+        }
+        ToolpathPreview preview;
+        preview.resize(900, 640);
+        preview.setProgram(program, job);
+        preview.show();
+        auto* canvas = preview.findChild<ToolpathCanvas*>(QStringLiteral("previewCanvas"));
+        QImage image(canvas->size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        canvas->render(&image);
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.pixelColor(2, image.height() / 2), QColor(Qt::white));
+        QCOMPARE(canvas->lastPaint().points > 0, drawsPath);
+        if (drawsPath) {
+            QVERIFY(canvas->lastPaint().polylines >= preview.scene().paths.size());
+        }
+    }
+};
+
+QTEST_MAIN(ToolpathPreviewTest)
+#include "toolpath_preview_test.moc"
