@@ -2,6 +2,7 @@
 
 #include "params/number_text.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
@@ -30,6 +31,7 @@ const QColor kWorkColour(235, 235, 228);
 const QColor kClearanceColour(40, 110, 200);
 const QColor kBottomColour(170, 40, 40);
 const QColor kToolBottomColour(220, 120, 0);
+const QColor kLabelGround(255, 255, 255, 210);
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -272,25 +274,35 @@ void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, 
         const char* name;
     };
     const Level levels[] = {
-        {ref.clearanceZ, kClearanceColour, Qt::DotLine, "clearance Z"},
+        {ref.clearanceZ, kClearanceColour, Qt::DotLine, "clearance Z "},
         {ref.topZ, Qt::black, Qt::SolidLine, "top of work CZ "},
-        {ref.bottomZ, kBottomColour, Qt::SolidLine, "thread bottom CZ-L "},
-        {ref.toolBottomZ, kToolBottomColour, Qt::DashDotLine, "tool bottom "},
+        {ref.bottomZ, kBottomColour, Qt::SolidLine, "thread bottom CZ - L = "},
+        {ref.toolBottomZ, kToolBottomColour, Qt::DashDotLine, "bottom of tool "},
     };
     painter.setBrush(Qt::NoBrush);
+    for (const Level& level : levels) {
+        if (level.z) {
+            const double y = map(0.0, *level.z).y();
+            painter.setPen(ReferencePen(level.colour, level.style));
+            painter.drawLine(QPointF(rect.left() + 2, y), QPointF(rect.right() - 2, y));
+        }
+    }
+    DrawPaths(
+        painter, scene.paths, [&](const Point3& p) { return map(p.X, p.Z); }, stats);
+    // The names of the heights stand above the path, on a light ground.
+    const QFontMetrics metrics = painter.fontMetrics();
     for (const Level& level : levels) {
         if (!level.z) {
             continue;
         }
+        const QString label = QString::fromLatin1(level.name) + Number(*level.z);
         const double y = map(0.0, *level.z).y();
-        painter.setPen(ReferencePen(level.colour, level.style));
-        painter.drawLine(QPointF(rect.left() + 2, y), QPointF(rect.right() - 2, y));
+        const QRectF box(QPointF(rect.left() + 4, y - metrics.height() - 1),
+                         QSizeF(metrics.horizontalAdvance(label) + 4, metrics.height()));
+        painter.fillRect(box, kLabelGround);
         painter.setPen(level.colour);
-        painter.drawText(QPointF(rect.left() + 6, y - 2),
-                         QString::fromLatin1(level.name) + Number(*level.z));
+        painter.drawText(box, Qt::AlignCenter, label);
     }
-    DrawPaths(
-        painter, scene.paths, [&](const Point3& p) { return map(p.X, p.Z); }, stats);
     painter.restore();
 }
 
