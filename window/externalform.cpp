@@ -1,7 +1,6 @@
 #include "window/externalform.h"
 
 #include "gcode/program.h"
-#include "gcode/thread_geometry.h"
 #include "params/number_text.h"
 #include "params/settings_file.h"
 #include "ui_externalform.h"
@@ -12,6 +11,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
