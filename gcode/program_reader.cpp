@@ -115,6 +115,9 @@ public:
         return !stopped_;
     }
 
+    // Room for one move a line, up to a bound, so that garbage does not claim memory early.
+    void Expect(std::size_t lines) { reading_.moves.reserve(std::min(lines, kReservedMoves)); }
+
     ProgramReading Finish() { return std::move(reading_); }
 
 private:
@@ -126,7 +129,9 @@ private:
     }
 
     // A number right after a word's letter: blanks, sign, digits with at most one separator.
-    std::optional<double> Number(std::string_view line, std::size_t& pos) const {
+    // The last text read for each letter is remembered with its value: the complete circles
+    // of a start repeat their X, Y, I and J.
+    std::optional<double> Number(char letter, std::string_view line, std::size_t& pos) {
         while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
             ++pos;
         }
@@ -151,7 +156,17 @@ private:
         if (!digits) {
             return std::nullopt;
         }
-        return ParseReal(line.substr(begin, pos - begin), separator == '\0' ? '.' : separator);
+        const std::string_view token = line.substr(begin, pos - begin);
+        LastNumber& last = lastNumbers_[static_cast<unsigned char>(letter - 'A') % 26];
+        if (last.value && token.size() <= kMaxRememberedToken && token == last.text) {
+            return last.value;
+        }
+        const auto value = ParseReal(token, separator == '\0' ? '.' : separator);
+        if (token.size() <= kMaxRememberedToken) {
+            last.text.assign(token);
+            last.value = value;
+        }
+        return value;
     }
 
     static std::optional<std::int32_t> ThreadStartOf(std::string_view comment) {
@@ -181,7 +196,7 @@ private:
         return number >= 1 ? std::optional<std::int32_t>(number) : std::nullopt;
     }
 
-    bool Parse(std::string_view line, LineWords& words, std::string& reason) const {
+    bool Parse(std::string_view line, LineWords& words, std::string& reason) {
         std::size_t pos = 0;
         bool onlyPercent = true;
         while (pos < line.size()) {
@@ -216,7 +231,7 @@ private:
             }
             const char letter = Upper(c);
             ++pos;
-            const auto value = Number(line, pos);
+            const auto value = Number(letter, line, pos);
             if (!value) {
                 reason = std::string("the word ") + letter + " has no readable number";
                 return false;
@@ -527,8 +542,16 @@ private:
         return true;
     }
 
+    struct LastNumber {
+        std::string text;
+        std::optional<double> value;
+    };
+    static constexpr std::size_t kMaxRememberedToken = 32;
+    static constexpr std::size_t kReservedMoves = 1 << 17;
+
     ReaderOptions options_;
     char userSeparator_ = '\0';
+    std::array<LastNumber, 26> lastNumbers_;
     ProgramReading reading_;
     Point3 position_;
     std::array<bool, 3> known_ = {false, false, false};
@@ -545,6 +568,7 @@ private:
 
 ProgramReading ReadProgram(std::string_view text, const ReaderOptions& options) {
     Reader reader(options);
+    reader.Expect(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t begin = 0;
     while (begin < text.size()) {
         std::size_t end = text.find('\n', begin);
@@ -566,6 +590,7 @@ ProgramReading ReadProgram(std::string_view text, const ReaderOptions& options) 
 
 ProgramReading ReadProgram(const std::vector<std::string>& lines, const ReaderOptions& options) {
     Reader reader(options);
+    reader.Expect(lines.size());
     for (const std::string& line : lines) {
         if (!reader.ReadLine(line)) {
             break;

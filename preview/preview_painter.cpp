@@ -19,8 +19,6 @@ constexpr int kGap = 6;
 constexpr int kTitleHeight = 18;
 constexpr double kMargin = 12.0;
 constexpr double kDegrees = std::numbers::pi / 180.0;
-// Up to this many points the path is drawn with antialiasing.
-constexpr std::size_t kSmoothPointLimit = 40'000;
 // At most this many start numbers are written in the view from above.
 constexpr std::size_t kMaxStartLabels = 48;
 constexpr int kCircleSegments = 96;
@@ -117,7 +115,7 @@ private:
 QPen PathPen(const ScenePath& path) {
     QPen pen(StartColour(path.startNumber));
     pen.setCosmetic(true);
-    pen.setWidthF(path.rapid ? 1.0 : 1.4);
+    pen.setWidthF(1.0);
     if (path.rapid) {
         pen.setStyle(Qt::DashLine);
     }
@@ -411,7 +409,8 @@ PaintStats PaintPreview(QPainter& painter, const QRect& area, const PreviewScene
     PaintStats stats;
     painter.save();
     painter.fillRect(area, Qt::white);
-    painter.setRenderHint(QPainter::Antialiasing, scene.drawnPointCount <= kSmoothPointLimit);
+    // Hairlines without antialiasing: a tenth of the time of smooth or wider lines.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     PaintTop(painter, ViewRect(area, PreviewView::Top), scene, stats);
     PaintSide(painter, ViewRect(area, PreviewView::Side), scene, stats);
     PaintIso(painter, ViewRect(area, PreviewView::Iso), scene, iso, stats);

@@ -116,16 +116,23 @@ public:
             std::atan2(first.start.Y - first.centreY, first.start.X - first.centreX);
         const double radius =
             std::hypot(first.start.X - first.centreX, first.start.Y - first.centreY);
-        const std::size_t segments = turns * static_cast<std::size_t>(segmentsPerTurn);
+        const auto perTurn = static_cast<std::size_t>(segmentsPerTurn);
+        const std::size_t segments = turns * perTurn;
         const double topZ = first.start.Z;
         const double bottomZ = last.end.Z;
+        // Every turn passes the same points in X and Y.
+        turn_.resize(perTurn);
+        for (std::size_t s = 0; s < perTurn; ++s) {
+            const double angle =
+                startAngle - kFullTurn * static_cast<double>(s) / static_cast<double>(perTurn);
+            turn_[s] = {first.centreX + radius * std::cos(angle),
+                        first.centreY + radius * std::sin(angle)};
+        }
+        points.reserve(points.size() + segments);
         for (std::size_t s = 1; s < segments; ++s) {
             const double t = static_cast<double>(s) / static_cast<double>(segments);
-            const double angle =
-                startAngle - kFullTurn * static_cast<double>(s % segmentsPerTurn) / segmentsPerTurn;
-            points.push_back({first.centreX + radius * std::cos(angle),
-                              first.centreY + radius * std::sin(angle),
-                              topZ + (bottomZ - topZ) * t});
+            const auto& [x, y] = turn_[s % perTurn];
+            points.push_back({x, y, topZ + (bottomZ - topZ) * t});
         }
         points.push_back(last.end);
         count_ += segments;
@@ -146,6 +153,7 @@ private:
 
     std::vector<ScenePath>& paths_;
     std::size_t count_ = 0;
+    std::vector<std::pair<double, double>> turn_;
 };
 
 std::size_t BuildPaths(const std::vector<ProgramMove>& moves, const std::vector<Group>& groups,
@@ -220,6 +228,13 @@ void AddMoveBounds(const ProgramMove& move, Bounds3& bounds) {
     bounds.Add(move.start);
     bounds.Add(move.end);
     if (move.kind != MoveKind::ArcCw || !(move.sweep > 0.0)) {
+        return;
+    }
+    if (IsFullTurn(move)) {
+        // Start and end lie on the one circle; it reaches its radius in every direction.
+        const double radius = std::hypot(move.start.X - move.centreX, move.start.Y - move.centreY);
+        bounds.Add(Point3{move.centreX - radius, move.centreY - radius, move.start.Z});
+        bounds.Add(Point3{move.centreX + radius, move.centreY + radius, move.end.Z});
         return;
     }
     const double startAngle = std::atan2(move.start.Y - move.centreY, move.start.X - move.centreX);

@@ -59,7 +59,7 @@ struct SceneOptions {
     int segmentsPerTurn = 64;
     // The most points the side and isometric paths hold; beyond it, runs of full turns are
     // drawn with fewer, steeper turns over the same height, and other arcs with fewer chords.
-    std::size_t pointBudget = 250'000;
+    std::size_t pointBudget = 120'000;
 };
 
 struct PreviewScene {

@@ -1,0 +1,145 @@
+// What the toolpath preview adds to a regeneration: reading the program text back and
+// preparing the views (the reader alone beside it), the same through the shown window with
+// its message list, and painting the three views into an 800 x 600 image. The generator's
+// own time for the same program is measured beside them for scale.
+
+#include "gcode/line_sink.h"
+#include "gcode/program.h"
+#include "params/number_text.h"
+#include "preview/preview_painter.h"
+#include "preview/preview_scene.h"
+#include "preview/toolpath_preview.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using namespace spirocut;
+
+JobParameters FirstStartJob() {
+    JobParameters job = StoredDefaults();
+    job.ThreadFit = Fit::ExactSize;
+    return job;
+}
+
+// A fine pitch with many starts: about 100,000 lines.
+JobParameters LargeJob() {
+    JobParameters job = FirstStartJob();
+    job.P = 0.02;
+    job.N = 150;
+    return job;
+}
+
+ParameterTexts TextsOf(const JobParameters& job) {
+    ParameterTexts texts;
+    texts.toolD = FormatGeneral(job.toolD, '.');
+    texts.D = FormatGeneral(job.D, '.');
+    texts.P = FormatGeneral(job.P, '.');
+    texts.L = FormatGeneral(job.L, '.');
+    texts.CX = FormatGeneral(job.CX, '.');
+    texts.CY = FormatGeneral(job.CY, '.');
+    texts.CZ = FormatGeneral(job.CZ, '.');
+    texts.SA = FormatGeneral(job.SA, '.');
+    return texts;
+}
+
+std::string ProgramText(const JobParameters& job) {
+    CrLfTextSink sink;
+    WriteProgram(job, TextsOf(job), sink);
+    return sink.text;
+}
+
+JobParameters JobOf(const benchmark::State& state) {
+    return state.range(0) == 0 ? FirstStartJob() : LargeJob();
+}
+
+void Name(benchmark::internal::Benchmark* bench) {
+    bench->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+}
+
+void BM_Generate(benchmark::State& state) {
+    const JobParameters job = JobOf(state);
+    const ParameterTexts texts = TextsOf(job);
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        CrLfTextSink sink;
+        WriteProgram(job, texts, sink);
+        lines = sink.lineCount;
+        benchmark::DoNotOptimize(sink.text.data());
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_Generate)->Apply(Name);
+
+void BM_Read(benchmark::State& state) {
+    const JobParameters job = JobOf(state);
+    const std::string text = ProgramText(job);
+    std::size_t moves = 0;
+    for (auto _ : state) {
+        const ProgramReading reading = ReadProgram(text, PreviewReaderOptions(job, '.'));
+        moves = reading.moves.size();
+        benchmark::DoNotOptimize(reading.moves.data());
+    }
+    state.counters["moves"] = static_cast<double>(moves);
+}
+BENCHMARK(BM_Read)->Apply(Name);
+
+void BM_ReadAndPrepare(benchmark::State& state) {
+    const JobParameters job = JobOf(state);
+    const std::string text = ProgramText(job);
+    std::size_t points = 0;
+    for (auto _ : state) {
+        const PreviewScene scene = BuildPreviewScene(text, job, '.');
+        points = scene.drawnPointCount;
+        benchmark::DoNotOptimize(scene.paths.data());
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_ReadAndPrepare)->Apply(Name);
+
+// The shown window: the pane's text as a QString, read, prepared and listed.
+void BM_ShownWindowSetProgram(benchmark::State& state) {
+    const JobParameters job = JobOf(state);
+    const QString text = QString::fromStdString(ProgramText(job));
+    ToolpathPreview preview;
+    preview.resize(1000, 640);
+    preview.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        preview.setProgram(text, job);
+    }
+    state.counters["moves"] = static_cast<double>(preview.scene().reading.moves.size());
+}
+BENCHMARK(BM_ShownWindowSetProgram)->Apply(Name);
+
+void BM_Paint800x600(benchmark::State& state) {
+    const JobParameters job = JobOf(state);
+    const PreviewScene scene = BuildPreviewScene(ProgramText(job), job, '.');
+    QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+    PaintStats stats;
+    for (auto _ : state) {
+        QPainter painter(&image);
+        stats = PaintPreview(painter, image.rect(), scene, IsoAngles{});
+    }
+    state.counters["points"] = static_cast<double>(stats.points);
+}
+BENCHMARK(BM_Paint800x600)->Apply(Name);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
