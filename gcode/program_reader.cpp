@@ -356,7 +356,9 @@ private:
         const bool incremental = words.incremental.value_or(incremental_);
         const ArcDistance arcCentre = words.arcCentre.value_or(arcCentre_);
         const Motion motion = words.motion.value_or(motion_);
-        const bool moves = words.hasAxis() || words.motion == Motion::ArcCw;
+        // An arc whose line carries only I and J (or only G2) is a full turn on the spot.
+        const bool moves = words.hasAxis() || words.motion == Motion::ArcCw ||
+                           ((words.i || words.j) && motion == Motion::ArcCw);
         if ((words.i || words.j) && motion != Motion::ArcCw) {
             reason = "I and J belong to an arc (G2)";
             return false;

@@ -552,15 +552,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProgramReader, shouldReadAFullTurnWhenTheArcEndsWhereItStarts) {
     const ProgramReading reading =
-        Read("G0 X5 Y0 Z1\nG90.1 G2 X5 Y0 Z0 I0 J0\nG91 G91.1 G2 X0 Y0 Z-1 I-5 J0\n");
+        Read("G0 X5 Y0 Z1\nG90.1 G2 X5 Y0 Z0 I0 J0\nG91 G91.1 G2 X0 Y0 Z-1 I-5 J0\n"
+             "I-5 J0\n");
     EXPECT_EQ(reading.problemCount, 0u) << ProblemsOf(reading);
-    ASSERT_EQ(reading.moves.size(), 2u);
+    // The last line, I and J alone under the arc mode, turns once on the spot.
+    ASSERT_EQ(reading.moves.size(), 3u);
     for (const ProgramMove& move : reading.moves) {
         EXPECT_DOUBLE_EQ(move.sweep, kFullTurn);
         EXPECT_DOUBLE_EQ(move.centreX, 0.0);
         EXPECT_DOUBLE_EQ(move.centreY, 0.0);
     }
     EXPECT_DOUBLE_EQ(reading.moves[1].end.Z, -1.0);
+    EXPECT_DOUBLE_EQ(reading.moves[2].end.Z, -1.0);
 }
 
 } // namespace
