@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -330,6 +331,93 @@ std::array<std::string, kKeyCount> ValueTexts(const JobParameters& job, char sep
 }
 
 // ---------------------------------------------------------------------------------------
+// The preview's section: a section of its own, found and changed line by line like ours.
+
+constexpr std::string_view kPreviewSectionName = "Preview";
+constexpr std::size_t kPreviewKeyCount = 2;
+constexpr std::size_t kOpenKey = 0;
+constexpr std::size_t kGeometryKey = 1;
+constexpr std::array<std::string_view, kPreviewKeyCount> kPreviewKeyNames = {"Open", "Geometry"};
+
+struct PreviewLayout {
+    std::size_t sectionLine = kNone;
+    std::size_t lastKeyLine = kNone; // of its first occurrence; the header when it has none
+    std::array<std::size_t, kPreviewKeyCount> keyLine{kNone, kNone};
+    std::array<std::string_view, kPreviewKeyCount> keyValue{};
+};
+
+PreviewLayout LocatePreviewKeys(std::string_view text) {
+    PreviewLayout layout;
+    bool inFirstOccurrence = false;
+    ForEachLine(text, [&](const RawLine& line, std::size_t i) {
+        if (line.kind == LineKind::Section) {
+            inFirstOccurrence =
+                layout.sectionLine == kNone && NamesMatch(line.name, kPreviewSectionName);
+            if (inFirstOccurrence) {
+                layout.sectionLine = i;
+                layout.lastKeyLine = i;
+            }
+            return;
+        }
+        if (line.kind != LineKind::KeyValue || !inFirstOccurrence) {
+            return;
+        }
+        layout.lastKeyLine = i;
+        for (std::size_t k = 0; k < kPreviewKeyCount; ++k) {
+            if (layout.keyLine[k] == kNone && NamesMatch(line.name, kPreviewKeyNames[k])) {
+                layout.keyLine[k] = i;
+                layout.keyValue[k] = line.text.substr(line.valueOffset);
+                break;
+            }
+        }
+    });
+    return layout;
+}
+
+// A whole integer, or nothing when the text is not one (ParseInteger gives its fallback
+// then, so two different fallbacks tell).
+std::optional<std::int32_t> WholeInteger(std::string_view text) {
+    const std::int32_t first = ParseInteger(text, 0);
+    if (first != ParseInteger(text, 1)) {
+        return std::nullopt;
+    }
+    return first;
+}
+
+constexpr std::size_t kGeometryFieldCount = 4;
+
+// "x,y,width,height", blanks allowed around each integer.
+std::optional<WindowGeometry> ParseGeometry(std::string_view text) {
+    std::array<std::int32_t, kGeometryFieldCount> fields{};
+    for (std::size_t i = 0; i < kGeometryFieldCount; ++i) {
+        const std::size_t comma = text.find(',');
+        const bool lastField = i + 1 == kGeometryFieldCount;
+        if (lastField != (comma == std::string_view::npos)) {
+            return std::nullopt; // too few or too many fields
+        }
+        const std::optional<std::int32_t> value = WholeInteger(TrimBlanks(text.substr(0, comma)));
+        if (!value) {
+            return std::nullopt;
+        }
+        fields[i] = *value;
+        text.remove_prefix(lastField ? text.size() : comma + 1);
+    }
+    const WindowGeometry geometry{fields[0], fields[1], fields[2], fields[3]};
+    constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
+    if (geometry.width <= 0 || geometry.height <= 0 ||
+        std::int64_t{geometry.x} + geometry.width > largest ||
+        std::int64_t{geometry.y} + geometry.height > largest) {
+        return std::nullopt;
+    }
+    return geometry;
+}
+
+std::string FormatGeometry(const WindowGeometry& geometry) {
+    return FormatInteger(geometry.x) + "," + FormatInteger(geometry.y) + "," +
+           FormatInteger(geometry.width) + "," + FormatInteger(geometry.height);
+}
+
+// ---------------------------------------------------------------------------------------
 // The file itself.
 
 enum class ReadResult : std::uint8_t { Read, Missing, Unreadable };
@@ -412,6 +500,43 @@ std::string UserConfigSettingsPath() {
     }
     return FromQString(base + QLatin1Char('/') + QLatin1String(kConfigFolderName) +
                        QLatin1Char('/') + QLatin1String(kFileName));
+}
+
+// Replaces the file in one atomic step by what newText makes of its old contents; throws
+// SettingsError "Unable to write to <path>" and leaves the old file when anything fails.
+template <typename NewText> void StoreSettingsFile(const std::string& path, NewText&& newText) {
+    const std::string fullPath = AbsolutePath(path);
+    const SettingsError failure("Unable to write to " + fullPath);
+
+    // Only a regular file is replaced: a device or a pipe in its place would be destroyed.
+    struct stat status {};
+    if (::stat(fullPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        throw failure;
+    }
+    // The lines of the old file are kept, so a file that exists but cannot be read is not
+    // replaced.
+    std::string oldContents;
+    if (ReadWholeFile(fullPath, oldContents) == ReadResult::Unreadable) {
+        throw failure;
+    }
+    const std::string newContents = newText(std::string_view(oldContents));
+
+    const QString fileName = ToQString(fullPath);
+    if (fullPath == UserConfigSettingsPath()) {
+        QDir().mkpath(QFileInfo(fileName).absolutePath());
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw failure;
+    }
+    const auto size = static_cast<qint64>(newContents.size());
+    if (file.write(newContents.data(), size) != size) {
+        file.cancelWriting();
+        throw failure;
+    }
+    if (!file.commit()) {
+        throw failure;
+    }
 }
 
 } // namespace
@@ -521,46 +646,95 @@ std::string StoreSettingsText(std::string_view fileText, const JobParameters& jo
     return result;
 }
 
+PreviewSettings LoadPreviewSettingsText(std::string_view fileText) {
+    const PreviewLayout layout = LocatePreviewKeys(fileText);
+    PreviewSettings preview;
+    if (layout.keyLine[kOpenKey] != kNone) {
+        preview.open = ParseInteger(TrimBlanks(layout.keyValue[kOpenKey]), 0) != 0;
+    }
+    if (layout.keyLine[kGeometryKey] != kNone) {
+        preview.geometry = ParseGeometry(layout.keyValue[kGeometryKey]);
+    }
+    return preview;
+}
+
+std::string StorePreviewSettingsText(std::string_view fileText, const PreviewSettings& preview) {
+    const PreviewLayout layout = LocatePreviewKeys(fileText);
+    const bool sectionExists = layout.sectionLine != kNone;
+    const bool writeSection = sectionExists || preview != PreviewSettings{};
+
+    // The values to write, by key; an unknown geometry is not added to a section without it.
+    std::array<std::optional<std::string>, kPreviewKeyCount> values;
+    if (writeSection) {
+        values[kOpenKey] = preview.open ? "1" : "0";
+        if (preview.geometry) {
+            values[kGeometryKey] = FormatGeometry(*preview.geometry);
+        } else if (layout.keyLine[kGeometryKey] != kNone) {
+            values[kGeometryKey] = std::string();
+        }
+    }
+    std::string added; // missing key lines, in the order of the keys
+    for (std::size_t k = 0; k < kPreviewKeyCount; ++k) {
+        if (values[k] && layout.keyLine[k] == kNone) {
+            added += std::string(kPreviewKeyNames[k]) + "=" + *values[k] + "\n";
+        }
+    }
+
+    std::string result;
+    result.reserve(fileText.size() + 64);
+    ForEachLine(fileText, [&](const RawLine& line, std::size_t i) {
+        const auto key = std::find(layout.keyLine.begin(), layout.keyLine.end(), i);
+        const auto k = static_cast<std::size_t>(key - layout.keyLine.begin());
+        if (key != layout.keyLine.end() && values[k]) {
+            result.append(line.text.substr(0, line.valueOffset));
+            result.append(*values[k]);
+        } else {
+            result.append(line.text);
+        }
+        result.push_back('\n');
+        if (sectionExists && i == layout.lastKeyLine) {
+            result.append(added);
+        }
+    });
+    if (writeSection && !sectionExists) {
+        result.append("[");
+        result.append(kPreviewSectionName);
+        result.append("]\n");
+        result.append(added);
+    }
+    return result;
+}
+
+std::string StoreSettingsText(std::string_view fileText, const JobParameters& job,
+                              char decimalSeparator, const PreviewSettings& preview) {
+    return StorePreviewSettingsText(StoreSettingsText(fileText, job, decimalSeparator), preview);
+}
+
 bool LoadSettings(const std::string& path, JobParameters& job, char decimalSeparator) {
+    PreviewSettings ignored;
+    return LoadSettings(path, job, decimalSeparator, ignored);
+}
+
+bool LoadSettings(const std::string& path, JobParameters& job, char decimalSeparator,
+                  PreviewSettings& preview) {
     std::string contents;
     const bool read = ReadWholeFile(path, contents) == ReadResult::Read;
     LoadSettingsText(contents, job, decimalSeparator);
+    preview = LoadPreviewSettingsText(contents);
     return read;
 }
 
 void StoreSettings(const std::string& path, const JobParameters& job, char decimalSeparator) {
-    const std::string fullPath = AbsolutePath(path);
-    const SettingsError failure("Unable to write to " + fullPath);
+    StoreSettingsFile(path, [&](std::string_view oldContents) {
+        return StoreSettingsText(oldContents, job, decimalSeparator);
+    });
+}
 
-    // Only a regular file is replaced: a device or a pipe in its place would be destroyed.
-    struct stat status {};
-    if (::stat(fullPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        throw failure;
-    }
-    // The lines of the old file are kept, so a file that exists but cannot be read is not
-    // replaced.
-    std::string oldContents;
-    if (ReadWholeFile(fullPath, oldContents) == ReadResult::Unreadable) {
-        throw failure;
-    }
-    const std::string newContents = StoreSettingsText(oldContents, job, decimalSeparator);
-
-    const QString fileName = ToQString(fullPath);
-    if (fullPath == UserConfigSettingsPath()) {
-        QDir().mkpath(QFileInfo(fileName).absolutePath());
-    }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw failure;
-    }
-    const auto size = static_cast<qint64>(newContents.size());
-    if (file.write(newContents.data(), size) != size) {
-        file.cancelWriting();
-        throw failure;
-    }
-    if (!file.commit()) {
-        throw failure;
-    }
+void StoreSettings(const std::string& path, const JobParameters& job, char decimalSeparator,
+                   const PreviewSettings& preview) {
+    StoreSettingsFile(path, [&](std::string_view oldContents) {
+        return StoreSettingsText(oldContents, job, decimalSeparator, preview);
+    });
 }
 
 } // namespace spirocut
