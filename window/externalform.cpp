@@ -60,6 +60,10 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
         ShowError = ShowStandardError;
     }
     ui->setupUi(this);
+    Output = std::make_unique<OutputCommands>(
+        *this, *ui->Memo1,
+        OutputSetup{std::move(setup.runModal), std::move(setup.defaultPrinterSet)});
+    HintPanel = AddHintPanel(*ui->StatusBar1);
     InputFields = {ui->toolDEdit,      ui->toolD1Edit, ui->toolLEdit, ui->toolL1Edit,
                    ui->toolNEdit,      ui->CXEdit,     ui->CYEdit,    ui->CZEdit,
                    ui->SAEdit,         ui->DEdit,      ui->FEdit,     ui->GEdit,
@@ -79,6 +83,9 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
 
 TExtForm::~TExtForm() {
     FormDestroy();
+    // No hint reaches the handler while the controls are being destroyed.
+    delete Hints;
+    Hints = nullptr;
 }
 
 void TExtForm::ApplyWindowFont() {
@@ -134,17 +141,21 @@ void TExtForm::ConnectMenus() {
     }
     bind(ui->ShowG9011, &TExtForm::ShowG9011Click);
 
+    connect(ui->Save1, &QAction::triggered, this, &TExtForm::Save1Click);
+    connect(ui->Print1, &QAction::triggered, this, &TExtForm::Print1Click);
     connect(ui->Exit1, &QAction::triggered, this, &TExtForm::Exit1Click);
-    // The other output commands (Save1, Print1, SelectAll1, Copy1, Help2) are connected
-    // here with their handlers.
+    connect(ui->SelectAll1, &QAction::triggered, this, &TExtForm::SelectAll1Click);
+    connect(ui->Copy1, &QAction::triggered, this, &TExtForm::Copy1Click);
+    connect(ui->Help2, &QAction::triggered, this, &TExtForm::Help2Click);
 }
 
 // ---- Start-up and shut-down --------------------------------------------------------------
 
 void TExtForm::FormCreate() {
     RunEvent([this] {
-        // 1. The status-bar hint handler is installed here, first of all, with the output
-        //    commands.
+        // 1. The status-bar hint handler.
+        Hints = new HintTracker(*this);
+        connect(Hints, &HintTracker::HintChanged, this, &TExtForm::StatusBar1Hint);
         // 2. The settings of the last run.
         DecimalSeparator = UserDecimalSeparator();
         if (SettingsPath.empty()) {
@@ -348,8 +359,34 @@ void TExtForm::ShowG9011Click(QAction* /*sender*/) {
     });
 }
 
+// ---- Output commands -----------------------------------------------------------------------
+
+void TExtForm::Save1Click() {
+    RunEvent([this] { Output->Save(); });
+}
+
+void TExtForm::Print1Click() {
+    RunEvent([this] { Output->Print(); });
+}
+
 void TExtForm::Exit1Click() {
     close();
+}
+
+void TExtForm::SelectAll1Click() {
+    RunEvent([this] { Output->SelectAll(); });
+}
+
+void TExtForm::Copy1Click() {
+    RunEvent([this] { Output->Copy(); });
+}
+
+void TExtForm::Help2Click() {
+    RunEvent([this] { Output->Help(); });
+}
+
+void TExtForm::StatusBar1Hint() {
+    HintPanel->setText(HintPanelText(Hints->Hint()));
 }
 
 // ---- Window events -------------------------------------------------------------------------

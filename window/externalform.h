@@ -4,6 +4,7 @@
 
 #include "params/job_parameters.h"
 #include "window/error_display.h"
+#include "window/output_commands.h"
 
 #include <QMainWindow>
 #include <QMetaObject>
@@ -14,6 +15,7 @@
 #include <string>
 
 class QAction;
+class QLabel;
 class QLineEdit;
 
 namespace Ui {
@@ -28,6 +30,10 @@ struct TExtFormSetup {
     std::string settingsPath;
     // Shows the text of an error box; empty means ShowStandardError.
     ErrorDisplay showError;
+    // Runs the save and print dialogs and the help box; empty means exec().
+    ModalRunner runModal;
+    // Whether a default printer is set; empty means asking the printing system.
+    std::function<bool()> defaultPrinterSet;
 };
 
 class TExtForm : public QMainWindow {
@@ -82,7 +88,15 @@ private:
     void ShowG9011Click(QAction* sender);
 
     // Output commands.
+    void Save1Click();
+    void Print1Click();
     void Exit1Click();
+    void SelectAll1Click();
+    void Copy1Click();
+    void Help2Click();
+
+    // The application's hint-change handler: the current hint into the status bar's panel.
+    void StatusBar1Hint();
 
     // Runs one event's work; an error it raises is shown by the standard error display and
     // the window goes on with the state the work left.
@@ -93,6 +107,9 @@ private:
     void PlaceOnScreen();
 
     std::unique_ptr<Ui::TExtForm> ui;
+    std::unique_ptr<OutputCommands> Output;
+    HintTracker* Hints = nullptr;
+    QLabel* HintPanel = nullptr;
     JobParameters Job;
     bool AutoRecalculate = false;
     std::string SettingsPath;

@@ -1,0 +1,842 @@
+// The output commands of the main window under the offscreen platform: saving the pane's text,
+// printing it (rendered into a PDF and read back with poppler's tools), copying, selecting
+// all, the help box and the status-bar hints.
+
+#include "window/externalform.h"
+#include "window/output_commands.h"
+
+#include <QAbstractPrintDialog>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using spirocut::TExtForm;
+
+namespace {
+
+// The program of the first start without a settings file, as a saved file's bytes.
+const QByteArray kFirstStartFile =
+    "(External Thread, 1 Start)\r\n"
+    "(Tool Dia 6.35mm)\r\n"
+    "(M12x1, 10 Long)\r\n"
+    "(Centre X0, Y0, Z0, Start Angle 0deg.)\r\n"
+    "(Thread Fit Specified: Machine to Size - default)\r\n"
+    "(Shank diameter prior to threading: 12.000mm)\r\n"
+    "(XY Plane, Metric units, Abs co-ords, Abs arc centre pos'ns if possible)\r\n"
+    "G17 G21 G90 G90.1\r\n"
+    "(Rapid to Clearance Height)\r\n"
+    "G0 Z3.5\r\n"
+    "(Minor Diameter = 10.48446mm )\r\n"
+    "(Set Feed Rate. Surface feed rate = 100.00mm/min)\r\n"
+    "(The tool is at a greater radius, so moves faster)\r\n"
+    "F140.29\r\n"
+    "(Rapid to Thread 1 Start at clearance height)\r\n"
+    "G0 X-8.41723 Y0.00000\r\n"
+    "(NOTE Bottom of tool feeds down to Z-11.50000 It MUST be clear around thread)\r\n"
+    "(Initial partial Arc)\r\n"
+    "G2 X8.41723 Y0.00000 Z3.00000 I0.00000 J0.00000\r\n"
+    "(Complete circles down to the bottom of the thread)\r\n"
+    "G2 X8.41723 Y0.00000 Z2.00000 I0.00000 J0.00000\r\n"
+    "G2 X8.41723 Y0.00000 Z1.00000 I0.00000 J0.00000\r\n"
+    "G2 X8.41723 Y0.00000 Z0.00000 I0.00000 J0.00000\r\n"
+    "G2 X8.41723 Y0.00000 Z-1.00000 I0.00000 J0.00000\r\n"
+    "G2 X8.41723 Y0.00000 Z-2.00000 I0.00000 J0.00000\r\n"
+    "G2 X8.41723 Y0.00000 Z-3.00000 I0.00000 J0.00000\r\n"
+    "G2 X8.41723 Y0.00000 Z-4.00000 I0.00000 J0.00000\r\n"
+    "G2 X8.41723 Y0.00000 Z-5.00000 I0.00000 J0.00000\r\n"
+    "G2 X8.41723 Y0.00000 Z-6.00000 I0.00000 J0.00000\r\n"
+    "G2 X8.41723 Y0.00000 Z-7.00000 I0.00000 J0.00000\r\n"
+    "G2 X8.41723 Y0.00000 Z-8.00000 I0.00000 J0.00000\r\n"
+    "G2 X8.41723 Y0.00000 Z-9.00000 I0.00000 J0.00000\r\n"
+    "G2 X8.41723 Y0.00000 Z-10.00000 I0.00000 J0.00000\r\n"
+    "(Feed away from end of Thread 1)\r\n"
+    "G1 X10.17500 Y0.00000\r\n"
+    "(Rapid to Clearance Height)\r\n"
+    "G0 Z3.5\r\n"
+    "(Footer)\r\n"
+    "M2\r\n";
+
+const QString kHelpText = "Fill in all the requested data, \nthen save the g code file\n\n"
+                          "The tool zero in the program is the point of the cutter.\n"
+                          "If zeroing the tool to the work by resting the tool on top\n"
+                          "of the work, then the cutter Z must be set to TL1.";
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return "<unreadable>";
+    }
+    return file.readAll();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+}
+
+// What the user does in a dialog or box when it opens.
+struct DialogAnswer {
+    // The save dialog: the text typed into its file name field; empty cancels.
+    QString typedFileName;
+    // The print dialog: print into this PDF file; empty cancels.
+    QString pdfFile;
+    // The help box's button.
+    int helpResult = QMessageBox::Ok;
+};
+
+// One window on a settings file of its own in a temporary folder. Error boxes are recorded;
+// every dialog is looked at when it opens and answered as the test says.
+class Session {
+public:
+    explicit Session(const QByteArray& settings = {}) {
+        settingsPath = dir.filePath("Data.ini");
+        if (!settings.isEmpty()) {
+            WriteFile(settingsPath, settings);
+        }
+        spirocut::TExtFormSetup setup;
+        setup.settingsPath = settingsPath.toStdString();
+        setup.showError = [this](const QString& text) { errors.append(text); };
+        setup.runModal = [this](QDialog& dialog) { return Answer(dialog); };
+        setup.defaultPrinterSet = [this] { return printerSet; };
+        form = std::make_unique<TExtForm>(std::move(setup));
+        regenerations = std::make_unique<QSignalSpy>(form.get(), &TExtForm::Recalculated);
+    }
+
+    template <typename T> T* Find(const QString& name) const {
+        T* object = form->findChild<T*>(name);
+        if (object == nullptr) {
+            qFatal("no control %s", qPrintable(name));
+        }
+        return object;
+    }
+    QPlainTextEdit* Pane() const { return Find<QPlainTextEdit>("Memo1"); }
+    // A menu item by name; an item that opens a submenu is named after its menu.
+    QAction* Item(const QString& name) const {
+        if (auto* action = form->findChild<QAction*>(name)) {
+            return action;
+        }
+        return Find<QMenu>(name)->menuAction();
+    }
+    QLabel* Panel() const { return Find<QLabel>("StatusBar1Panel"); }
+
+    void SaveAs(const QString& fileName) {
+        answer.typedFileName = fileName;
+        Item("Save1")->trigger();
+    }
+
+    int Answer(QDialog& dialog) {
+        ++dialogsShown;
+        if (auto* save = qobject_cast<QFileDialog*>(&dialog)) {
+            offeredFileNames.append(save->findChild<QLineEdit*>("fileNameEdit")->text().isEmpty()
+                                        ? QString()
+                                        : save->selectedFiles().value(0));
+            saveDialogFilters = save->nameFilters();
+            if (answer.typedFileName.isEmpty()) {
+                return QDialog::Rejected;
+            }
+            // Typed into the file name field, as the user does.
+            save->findChild<QLineEdit*>("fileNameEdit")->setText(answer.typedFileName);
+            return QDialog::Accepted;
+        }
+        if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {
+            printDialogOptions = print->options();
+            printDialogRange = print->printRange();
+            if (answer.pdfFile.isEmpty()) {
+                return QDialog::Rejected;
+            }
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(answer.pdfFile);
+            return QDialog::Accepted;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            boxes.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+            return answer.helpResult;
+        }
+        qFatal("an unexpected dialog");
+    }
+
+    struct Box {
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+    };
+
+    QTemporaryDir dir;
+    QString settingsPath;
+    QStringList errors;
+    bool printerSet = true;
+    DialogAnswer answer;
+    int dialogsShown = 0;
+    QStringList offeredFileNames;
+    QStringList saveDialogFilters;
+    QAbstractPrintDialog::PrintDialogOptions printDialogOptions;
+    QAbstractPrintDialog::PrintRange printDialogRange = QAbstractPrintDialog::Selection;
+    QList<Box> boxes;
+    std::unique_ptr<TExtForm> form;
+    std::unique_ptr<QSignalSpy> regenerations;
+};
+
+// Runs one of poppler's tools on a PDF file and returns its standard output.
+QByteArray Poppler(const QString& tool, const QStringList& arguments) {
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty()) {
+        qFatal("%s is missing (poppler-utils, scripts/install-deps.sh)", qPrintable(tool));
+    }
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        qFatal("%s failed: %s", qPrintable(tool), process.readAllStandardError().constData());
+    }
+    return process.readAllStandardOutput();
+}
+
+// The PDF's text, page by page, each page as its lines.
+QList<QStringList> PdfPages(const QString& pdf) {
+    const QString text =
+        QString::fromUtf8(Poppler("pdftotext", {"-enc", "UTF-8", "-layout", pdf, "-"}));
+    QStringList pages = text.split('\f');
+    pages.removeLast(); // after the last page's form feed
+    QList<QStringList> result;
+    for (const QString& page : pages) {
+        QStringList lines = page.split('\n');
+        while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) {
+            lines.removeLast();
+        }
+        for (QString& line : lines) {
+            line = line.trimmed();
+        }
+        result.append(lines);
+    }
+    return result;
+}
+
+QString PdfInfo(const QString& pdf, const QString& key) {
+    const QStringList lines = QString::fromUtf8(Poppler("pdfinfo", {pdf})).split('\n');
+    for (const QString& line : lines) {
+        if (line.startsWith(key + ':')) {
+            return line.mid(key.size() + 1).trimmed();
+        }
+    }
+    return {};
+}
+
+// Puts a status tip to the window as Qt does when a control is entered or left.
+void AnnounceTip(QWidget* widget, const QString& tip) {
+    QStatusTipEvent event(tip);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class OutputCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void saveWritesThePaneTextWithCrLf_data();
+    void saveWritesThePaneTextWithCrLf();
+    void saveReplacesAnExistingFileWithoutQuestion();
+    void saveDialogOffersTheFilters();
+    void saveOffersTheLastConfirmedName_data();
+    void saveOffersTheLastConfirmedName();
+    void saveErrorLeavesEverythingAsItWas_data();
+    void saveErrorLeavesEverythingAsItWas();
+    void cancelledSaveWritesNothing();
+
+    void printWithoutDefaultPrinterSaysSoBeforeAnyDialog();
+    void cancelledPrintPrintsNothing();
+    void printPutsThePaneOnPages_data();
+    void printPutsThePaneOnPages();
+    void printFontIsThePanesInPoints_data();
+    void printFontIsThePanesInPoints();
+
+    void copyPutsTheSelectionWithCrLf_data();
+    void copyPutsTheSelectionWithCrLf();
+    void copyWithoutSelectionLeavesTheClipboard();
+    void selectAllSelectsTheWholeTextAndKeepsTheFocus();
+    void helpShowsItsBoxAndChangesNothing_data();
+    void helpShowsItsBoxAndChangesNothing();
+    void menusHaveNoShortcuts();
+
+    void hintPanelText_data();
+    void hintPanelText();
+    void hintPanelStartsEmpty();
+    void hintFollowsTheMouse_data();
+    void hintFollowsTheMouse();
+    void hintFollowsTheHighlightedMenuItem_data();
+    void hintFollowsTheHighlightedMenuItem();
+    void hintHandlerRunsOnlyOnChange();
+};
+
+// ---- Save ----------------------------------------------------------------------------------
+
+void OutputCommandsTest::saveWritesThePaneTextWithCrLf_data() {
+    QTest::addColumn<QString>("paneText"); // empty: the start-up program
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("start-up program: CR LF after every line, the last included")
+        << QString() << kFirstStartFile;
+    QTest::newRow("hand edit without a final line break")
+        << "G0 X1\nM2" << QByteArray("G0 X1\r\nM2");
+    QTest::newRow("blank lines kept") << "\n\nM2\n\n" << QByteArray("\r\n\r\nM2\r\n\r\n");
+    QTest::newRow("non-ASCII text in UTF-8, no byte-order mark")
+        << QString::fromUtf8("(\xC3\x98 12 mm)\n") << QByteArray("(\xC3\x98 12 mm)\r\n");
+    QTest::newRow("no-break space kept")
+        << QString::fromUtf8("G0\xC2\xA0X1\n") << QByteArray("G0\xC2\xA0X1\r\n");
+    QTest::newRow("line separator typed with Shift+Return")
+        << QString(QChar(QChar::LineSeparator)) + "M2" << QByteArray("\r\nM2");
+    QTest::newRow("tab and blanks kept") << "\tG0  X1 \n" << QByteArray("\tG0  X1 \r\n");
+    QTest::newRow("empty pane gives an empty file") << "\x01" << QByteArray();
+}
+
+void OutputCommandsTest::saveWritesThePaneTextWithCrLf() {
+    QFETCH(QString, paneText);
+    QFETCH(QByteArray, bytes);
+    Session session;
+    if (paneText == "\x01") {
+        session.Pane()->clear();
+    } else if (!paneText.isEmpty()) {
+        session.Pane()->setPlainText(paneText);
+    }
+    const QString before = session.Pane()->toPlainText();
+    const QString path = session.dir.filePath("thread.nc");
+    session.SaveAs(path);
+    QCOMPARE(session.errors, QStringList());
+    QCOMPARE(ReadFile(path), bytes);
+    // The pane and the program are left as they were.
+    QCOMPARE(session.Pane()->toPlainText(), before);
+    QCOMPARE(session.regenerations->count(), 0);
+    // Nothing else in the folder: no temporary file left behind.
+    QCOMPARE(QDir(session.dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"thread.nc"});
+}
+
+void OutputCommandsTest::saveReplacesAnExistingFileWithoutQuestion() {
+    Session session;
+    const QString path = session.dir.filePath("old.nc");
+    WriteFile(path, QByteArray(100000, 'x'));
+    session.SaveAs(path);
+    QCOMPARE(session.errors, QStringList());
+    QCOMPARE(session.dialogsShown, 1);
+    QCOMPARE(ReadFile(path), kFirstStartFile);
+}
+
+void OutputCommandsTest::saveDialogOffersTheFilters() {
+    Session session;
+    QFileDialog dialog;
+    spirocut::PrepareSaveDialog(dialog, QString());
+    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+    QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    QVERIFY(!dialog.testOption(QFileDialog::ReadOnly));
+    QVERIFY(dialog.isSizeGripEnabled());
+    // Shown as "Toolpath Files" and "All Files (*.*)", the first selected.
+    const auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+    QVERIFY(types != nullptr);
+    QCOMPARE(types->count(), 2);
+    QCOMPARE(types->itemText(0), QString("Toolpath Files"));
+    QCOMPARE(types->itemText(1), QString("All Files (*.*)"));
+    QCOMPARE(types->currentIndex(), 0);
+    // No file name of its own; a name typed without extension is completed with ".nc".
+    QCOMPARE(dialog.findChild<QLineEdit*>("fileNameEdit")->text(), QString());
+    dialog.findChild<QLineEdit*>("fileNameEdit")->setText(session.dir.filePath("part"));
+    QCOMPARE(dialog.selectedFiles(), QStringList{session.dir.filePath("part.nc")});
+    dialog.findChild<QLineEdit*>("fileNameEdit")->setText(session.dir.filePath("part.tap"));
+    QCOMPARE(dialog.selectedFiles(), QStringList{session.dir.filePath("part.tap")});
+    // "All Files" lists names without a dot too; "Toolpath Files" only *.nc.
+    WriteFile(session.dir.filePath("a.nc"), "x");
+    WriteFile(session.dir.filePath("README"), "x");
+    const QDir folder(session.dir.path());
+    const auto patterns = [](const QString& filter) {
+        return filter.mid(filter.lastIndexOf('(') + 1).chopped(1).split(' ');
+    };
+    QCOMPARE(folder.entryList(patterns(dialog.nameFilters().value(0)), QDir::Files),
+             QStringList{"a.nc"});
+    QStringList all = folder.entryList(patterns(dialog.nameFilters().value(1)), QDir::Files);
+    all.sort();
+    QCOMPARE(all, (QStringList{"README", "a.nc"}));
+}
+
+void OutputCommandsTest::saveOffersTheLastConfirmedName_data() {
+    QTest::addColumn<QString>("typed");     // relative to the session's folder
+    QTest::addColumn<QString>("confirmed"); // the full name remembered
+    QTest::addColumn<bool>("written");
+    QTest::newRow("after a save") << "first.nc"
+                                  << "first.nc" << true;
+    QTest::newRow("completed with .nc") << "part"
+                                        << "part.nc" << true;
+    QTest::newRow("after a failed save into a missing folder") << "missing/part.nc"
+                                                               << "missing/part.nc" << false;
+}
+
+void OutputCommandsTest::saveOffersTheLastConfirmedName() {
+    QFETCH(QString, typed);
+    QFETCH(QString, confirmed);
+    QFETCH(bool, written);
+    Session session;
+    const QString fullName = session.dir.filePath(confirmed);
+    session.SaveAs(session.dir.filePath(typed));
+    QCOMPARE(QFileInfo::exists(fullName), written);
+    QCOMPARE(session.errors.size(), written ? 0 : 1);
+    // Offered the next time, also after a cancelled dialog, until the program ends.
+    session.SaveAs(QString());
+    session.SaveAs(QString());
+    QCOMPARE(session.offeredFileNames, (QStringList{QString(), fullName, fullName}));
+    // Confirming the offer as it stands saves under that name.
+    if (written) {
+        QFile::remove(fullName);
+        session.SaveAs(session.offeredFileNames.last());
+        QCOMPARE(ReadFile(fullName), kFirstStartFile);
+    }
+}
+
+void OutputCommandsTest::saveErrorLeavesEverythingAsItWas_data() {
+    QTest::addColumn<QString>("target"); // relative to the session's folder, or absolute
+    QTest::addColumn<qlonglong>("fileSizeLimit");
+    QTest::addColumn<QString>("message"); // %1: the full file name
+    QTest::newRow("missing folder") << "missing/part.nc" << 0LL << "Cannot create file %1.";
+    QTest::newRow("folder under a regular file")
+        << "old.nc/part.nc" << 0LL << "Cannot create file %1.";
+    QTest::newRow("a folder of that name") << "folder.nc" << 0LL << "Cannot create file %1.";
+    QTest::newRow("a pipe is not replaced") << "pipe.nc" << 0LL << "Cannot create file %1.";
+    QTest::newRow("a device is not replaced") << "device.nc" << 0LL << "Cannot create file %1.";
+    // The file size limit makes the write fail part-way, as a full disk does.
+    QTest::newRow("write fails part-way: old file intact")
+        << "old.nc" << 1000LL << "Stream write error.";
+    QTest::newRow("write fails part-way: no file created")
+        << "new.nc" << 1000LL << "Stream write error.";
+}
+
+void OutputCommandsTest::saveErrorLeavesEverythingAsItWas() {
+    QFETCH(QString, target);
+    QFETCH(qlonglong, fileSizeLimit);
+    QFETCH(QString, message);
+    Session session;
+    const QString path = QDir(session.dir.path()).absoluteFilePath(target);
+    const QByteArray oldBytes = "(an older program)\r\nM2\r\n";
+    WriteFile(session.dir.filePath("old.nc"), oldBytes);
+    QVERIFY(QDir(session.dir.path()).mkdir("folder.nc"));
+    QCOMPARE(::mkfifo(QFile::encodeName(session.dir.filePath("pipe.nc")).constData(), 0600), 0);
+    QVERIFY(QFile::link("/dev/null", session.dir.filePath("device.nc")));
+    const QString paneBefore = session.Pane()->toPlainText();
+    QVERIFY(kFirstStartFile.size() > fileSizeLimit);
+
+    rlimit oldLimit{};
+    if (fileSizeLimit > 0) {
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(fileSizeLimit), oldLimit.rlim_max};
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    session.SaveAs(path);
+    if (fileSizeLimit > 0) {
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+
+    QCOMPARE(session.errors, QStringList{message.arg(path)});
+    QCOMPARE(session.Pane()->toPlainText(), paneBefore);
+    QCOMPARE(ReadFile(session.dir.filePath("old.nc")), oldBytes);
+    QVERIFY(QFileInfo(session.dir.filePath("folder.nc")).isDir());
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(session.dir.filePath("pipe.nc")).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    QCOMPARE(QFileInfo(session.dir.filePath("device.nc")).symLinkTarget(), QString("/dev/null"));
+    QCOMPARE(::stat("/dev/null", &status), 0);
+    QVERIFY(S_ISCHR(status.st_mode));
+    // Nothing new in the folder: no temporary file, no half-written file.
+    QCOMPARE(QDir(session.dir.path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             (QStringList{"device.nc", "folder.nc", "old.nc", "pipe.nc"}));
+}
+
+void OutputCommandsTest::cancelledSaveWritesNothing() {
+    Session session;
+    session.SaveAs(QString());
+    QCOMPARE(session.dialogsShown, 1);
+    QCOMPARE(session.errors, QStringList());
+    QCOMPARE(QDir(session.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+// ---- Print ---------------------------------------------------------------------------------
+
+void OutputCommandsTest::printWithoutDefaultPrinterSaysSoBeforeAnyDialog() {
+    Session session;
+    session.printerSet = false;
+    session.answer.pdfFile = session.dir.filePath("out.pdf");
+    session.Item("Print1")->trigger();
+    QCOMPARE(session.errors, QStringList{"There is no default printer currently selected."});
+    QCOMPARE(session.dialogsShown, 0);
+    QVERIFY(!QFileInfo::exists(session.answer.pdfFile));
+}
+
+void OutputCommandsTest::cancelledPrintPrintsNothing() {
+    Session session;
+    session.Item("Print1")->trigger();
+    QCOMPARE(session.dialogsShown, 1);
+    QCOMPARE(session.errors, QStringList());
+    // All pages; no page range, selection or print-to-file choices.
+    QCOMPARE(session.printDialogRange, QAbstractPrintDialog::AllPages);
+    for (const auto option :
+         {QAbstractPrintDialog::PrintToFile, QAbstractPrintDialog::PrintSelection,
+          QAbstractPrintDialog::PrintPageRange, QAbstractPrintDialog::PrintCurrentPage}) {
+        QVERIFY(!session.printDialogOptions.testFlag(option));
+    }
+    QCOMPARE(QDir(session.dir.path()).entryList(QDir::Files), QStringList{});
+}
+
+void OutputCommandsTest::printPutsThePaneOnPages_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("paneText"); // empty: the generated program
+    QTest::addColumn<int>("minimumPages");
+    QTest::addColumn<int>("maximumPages");
+    QTest::newRow("start-up program on one page") << QByteArray() << QString() << 1 << 1;
+    QTest::newRow("long program over several pages")
+        << QByteArray("[ExternalThread]\nP=0.1\nN=2\n") << QString() << 3 << 10;
+    QTest::newRow("hand edit printed as edited")
+        << QByteArray() << "G0 X1\nM2 (edited)\n(Ø 12)" << 1 << 1;
+    QTest::newRow("empty pane: one empty page") << QByteArray() << "\x01" << 1 << 1;
+}
+
+void OutputCommandsTest::printPutsThePaneOnPages() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, paneText);
+    QFETCH(int, minimumPages);
+    QFETCH(int, maximumPages);
+    Session session(settings);
+    if (paneText == "\x01") {
+        session.Pane()->clear();
+    } else if (!paneText.isEmpty()) {
+        session.Pane()->setPlainText(paneText);
+    }
+    QString expectedText = session.Pane()->toPlainText();
+    if (expectedText.endsWith('\n')) {
+        expectedText.chop(1);
+    }
+    const QStringList expected = expectedText.isEmpty() ? QStringList() : expectedText.split('\n');
+
+    session.answer.pdfFile = session.dir.filePath("out.pdf");
+    session.Item("Print1")->trigger();
+    QCOMPARE(session.errors, QStringList());
+
+    const QList<QStringList> pages = PdfPages(session.answer.pdfFile);
+    QVERIFY2(pages.size() >= minimumPages && pages.size() <= maximumPages,
+             qPrintable(QString::number(pages.size())));
+    QCOMPARE(PdfInfo(session.answer.pdfFile, "Pages").toInt(), pages.size());
+    QStringList printed;
+    for (const QStringList& page : pages) {
+        printed += page;
+    }
+    QCOMPARE(printed, expected);
+    // Every page but the last is full: new pages only when needed.
+    for (qsizetype i = 0; i + 1 < pages.size(); ++i) {
+        QVERIFY(pages[i].size() >= pages.last().size());
+        QCOMPARE(pages[i].size(), pages.first().size());
+    }
+    QCOMPARE(PdfInfo(session.answer.pdfFile, "Title"), QString("External Thread G Code"));
+}
+
+void OutputCommandsTest::printFontIsThePanesInPoints_data() {
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<double>("pointSize");
+    QTest::newRow("the window's 11 pixels are 8.25 points") << 11 << 8.25;
+    QTest::newRow("16 pixels are 12 points") << 16 << 12.0;
+    QTest::newRow("a size in points stays") << -1 << 10.0;
+}
+
+void OutputCommandsTest::printFontIsThePanesInPoints() {
+    QFETCH(int, pixelSize);
+    QFETCH(double, pointSize);
+    Session session;
+    QFont paneFont = session.Pane()->font();
+    if (pixelSize > 0) {
+        QCOMPARE(paneFont.pixelSize(), 11); // the pane shows the window's font
+        paneFont.setPixelSize(pixelSize);
+    } else {
+        paneFont.setPointSizeF(pointSize);
+    }
+    const QFont printed = spirocut::PrintFont(paneFont);
+    QCOMPARE(printed.pointSizeF(), pointSize);
+    QCOMPARE(printed.families(), paneFont.families());
+
+    // The printed text is set in that face.
+    const QString pdf = session.dir.filePath("font.pdf");
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    spirocut::PrintProgramLines({"G0 X1"}, printed, printer);
+    QString fonts = QString::fromUtf8(Poppler("pdffonts", {pdf}));
+    const QString face = QFontInfo(printed).family().remove(' ');
+    QVERIFY2(fonts.remove(' ').remove('-').contains(face), qPrintable(fonts + " / " + face));
+}
+
+// ---- Copy, select all, help ----------------------------------------------------------------
+
+void OutputCommandsTest::copyPutsTheSelectionWithCrLf_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length"); // -1: Select All
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("select all: the whole program")
+        << 0 << -1 << "Memo1" << QString::fromLatin1(kFirstStartFile);
+    QTest::newRow("across two lines") << 37 << 23 << "Memo1"
+                                      << "6.35mm)\r\n(M12x1, 10 Long";
+    QTest::newRow("within one line") << 1 << 8 << "Memo1"
+                                     << "External";
+    QTest::newRow("a line with its break") << 27 << 18 << "Memo1"
+                                           << "(Tool Dia 6.35mm)\r\n";
+    QTest::newRow("focus in a field with its own selection") << 27 << 18 << "toolDEdit"
+                                                             << "(Tool Dia 6.35mm)\r\n";
+}
+
+void OutputCommandsTest::copyPutsTheSelectionWithCrLf() {
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, focus);
+    QFETCH(QString, clipboard);
+    Session session;
+    session.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(session.form.get()));
+    QApplication::clipboard()->setText("before");
+    if (length < 0) {
+        session.Item("SelectAll1")->trigger();
+    } else {
+        QTextCursor cursor = session.Pane()->textCursor();
+        cursor.setPosition(start);
+        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+        session.Pane()->setTextCursor(cursor);
+    }
+    session.Find<QWidget>(focus)->setFocus();
+    if (auto* field = qobject_cast<QLineEdit*>(session.Find<QWidget>(focus))) {
+        field->selectAll();
+    }
+    session.Item("Copy1")->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), clipboard);
+    QCOMPARE(QApplication::focusWidget(), session.Find<QWidget>(focus));
+    QCOMPARE(session.errors, QStringList());
+}
+
+void OutputCommandsTest::copyWithoutSelectionLeavesTheClipboard() {
+    Session session;
+    QApplication::clipboard()->setText("before");
+    session.Item("Copy1")->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+}
+
+void OutputCommandsTest::selectAllSelectsTheWholeTextAndKeepsTheFocus() {
+    Session session;
+    session.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(session.form.get()));
+    QLineEdit* field = session.Find<QLineEdit>("CXEdit");
+    field->setFocus();
+    session.Item("SelectAll1")->trigger();
+    QCOMPARE(QApplication::focusWidget(), field);
+    const QTextCursor cursor = session.Pane()->textCursor();
+    QCOMPARE(cursor.selectionStart(), 0);
+    QCOMPARE(cursor.selectionEnd(), session.Pane()->document()->characterCount() - 1);
+    QCOMPARE(cursor.selectedText().size(), qsizetype(kFirstStartFile.size() - 39));
+    QCOMPARE(session.regenerations->count(), 0);
+}
+
+void OutputCommandsTest::helpShowsItsBoxAndChangesNothing_data() {
+    QTest::addColumn<int>("button");
+    QTest::newRow("OK") << int(QMessageBox::Ok);
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel);
+}
+
+void OutputCommandsTest::helpShowsItsBoxAndChangesNothing() {
+    QFETCH(int, button);
+    Session session;
+    session.answer.helpResult = button;
+    const QString before = session.Pane()->toPlainText();
+    session.Item("Help2")->trigger();
+    QCOMPARE(session.boxes.size(), 1);
+    const Session::Box& box = session.boxes.first();
+    QCOMPARE(box.caption, QString("Help"));
+    QCOMPARE(box.text, kHelpText);
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(session.Pane()->toPlainText(), before);
+    QCOMPARE(session.regenerations->count(), 0);
+    QCOMPARE(session.errors, QStringList());
+}
+
+void OutputCommandsTest::menusHaveNoShortcuts() {
+    Session session;
+    for (const QAction* item : session.form->findChildren<QAction*>()) {
+        QVERIFY2(item->shortcuts().isEmpty(), qPrintable(item->objectName()));
+    }
+}
+
+// ---- Hints ---------------------------------------------------------------------------------
+
+void OutputCommandsTest::hintPanelText_data() {
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("empty hint: one blank") << ""
+                                           << " ";
+    QTest::newRow("whole hint after one blank") << "Print G Code"
+                                                << " Print G Code";
+    QTest::newRow("long part after the bar") << "Save|Save G Code as text file."
+                                             << " Save G Code as text file.";
+    QTest::newRow("empty long part: one blank") << "Save|"
+                                                << " ";
+    QTest::newRow("only the first bar splits") << "a|b|c"
+                                               << " b|c";
+    QTest::newRow("a leading bar") << "|long"
+                                   << " long";
+}
+
+void OutputCommandsTest::hintPanelText() {
+    QFETCH(QString, hint);
+    QFETCH(QString, panel);
+    QCOMPARE(spirocut::HintPanelText(hint), panel);
+}
+
+void OutputCommandsTest::hintPanelStartsEmpty() {
+    Session session;
+    session.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(session.form.get()));
+    QCOMPARE(session.Panel()->text(), QString());
+    QCOMPARE(session.Panel()->parentWidget(), session.Find<QStatusBar>("StatusBar1"));
+    // The panel spans the whole bar.
+    QVERIFY(session.Panel()->width() >= session.Find<QStatusBar>("StatusBar1")->width() - 40);
+    // An empty hint is no change.
+    AnnounceTip(session.Pane(), QString());
+    QCOMPARE(session.Panel()->text(), QString());
+}
+
+void OutputCommandsTest::hintFollowsTheMouse_data() {
+    QTest::addColumn<QStringList>("path"); // the controls the pointer rests on, in order
+    QTest::addColumn<QStringList>("panel");
+    QTest::newRow("field, then a label in its group")
+        << QStringList{"toolDEdit", "Label1"} << QStringList{" Diameter of cutter tips", " "};
+    QTest::newRow("diagram, then the group around it")
+        << QStringList{"Image2", "GroupBox2"}
+        << QStringList{" Thread definition, shows single thread", " "};
+    QTest::newRow("pane text area takes the pane's hint")
+        << QStringList{"Label17", "Memo1.viewport"}
+        << QStringList{"", " G Code for thread. Copy or Save."};
+    QTest::newRow("field to field") << QStringList{"CXEdit", "CYEdit", "Label16"}
+                                    << QStringList{" Centre of thread, X Co-ordinate",
+                                                   " Centre of thread, Y Co-ordinate.", " "};
+    QTest::newRow("header field to the status bar")
+        << QStringList{"GCodeHeaderEdit", "StatusBar1"}
+        << QStringList{" G Code Header for additional commands before starting.", " "};
+}
+
+void OutputCommandsTest::hintFollowsTheMouse() {
+    QFETCH(QStringList, path);
+    QFETCH(QStringList, panel);
+    Session session;
+    session.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(session.form.get()));
+    QStatusBar* statusBar = session.Find<QStatusBar>("StatusBar1");
+    QStringList shown;
+    for (const QString& control : path) {
+        QWidget* widget = control == "Memo1.viewport" ? session.Pane()->viewport()
+                                                      : session.Find<QWidget>(control);
+        QTest::mouseMove(widget, QPoint(3, 3));
+        QTRY_VERIFY(widget->underMouse());
+        shown.append(session.Panel()->text());
+    }
+    QCOMPARE(shown, panel);
+    // The status bar shows no message of its own, and no control a pop-up tip.
+    QCOMPARE(statusBar->currentMessage(), QString());
+}
+
+void OutputCommandsTest::hintFollowsTheHighlightedMenuItem_data() {
+    QTest::addColumn<QStringList>("menus"); // opened one inside the other
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("Save Code") << QStringList{"File1"} << "Save1"
+                               << " Save G Code as text file.";
+    QTest::newRow("Exit") << QStringList{"File1"} << "Exit1"
+                          << " Leave Program.";
+    QTest::newRow("Thread Fit has no hint") << QStringList{"Edit1"} << "ThreadFit1"
+                                            << " ";
+    QTest::newRow("notation submenu") << QStringList{"Edit1", "ArcCentreDefinition1"} << "P2C1"
+                                      << " Arc End defined relative to Centre";
+    QTest::newRow("fit item has no hint") << QStringList{"Edit1", "ThreadFit1"} << "FreeFit1"
+                                          << " ";
+    QTest::newRow("Help") << QStringList{"Help1"} << "Help2"
+                          << " View 'Help' Box. It won't help much, they never do.";
+}
+
+void OutputCommandsTest::hintFollowsTheHighlightedMenuItem() {
+    QFETCH(QStringList, menus);
+    QFETCH(QString, item);
+    QFETCH(QString, panel);
+    Session session;
+    session.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(session.form.get()));
+    // Start from a control's hint, so that every change shows.
+    QTest::mouseMove(session.Find<QWidget>("toolNEdit"), QPoint(3, 3));
+    QTRY_COMPARE(session.Panel()->text(), QString(" Tool number of thread mill."));
+
+    // Open the menus as the mouse does: the top one from the bar, a submenu by resting on
+    // its item.
+    QMenuBar* bar = session.Find<QMenuBar>("MainMenu1");
+    QMenu* top = session.Find<QMenu>(menus.first());
+    bar->setActiveAction(top->menuAction());
+    QTRY_VERIFY(top->isVisible());
+    QMenu* menu = top;
+    for (const QString& name : menus.mid(1)) {
+        QMenu* submenu = session.Find<QMenu>(name);
+        QTest::mouseMove(menu, menu->actionGeometry(submenu->menuAction()).center());
+        QTRY_VERIFY(submenu->isVisible());
+        menu = submenu;
+    }
+    QAction* action = session.Item(item);
+    QTest::mouseMove(menu, menu->actionGeometry(action).center());
+    QTRY_COMPARE(menu->activeAction(), action);
+    QCOMPARE(session.Panel()->text(), panel);
+
+    // Closing the menus empties the hint.
+    top->hide();
+    QCOMPARE(session.Panel()->text(), QString(" "));
+    QCOMPARE(session.Find<QStatusBar>("StatusBar1")->currentMessage(), QString());
+}
+
+void OutputCommandsTest::hintHandlerRunsOnlyOnChange() {
+    Session session;
+    auto* tracker = session.form->findChild<spirocut::HintTracker*>();
+    QVERIFY(tracker != nullptr);
+    QSignalSpy changes(tracker, &spirocut::HintTracker::HintChanged);
+    const QStringList tips = {"", "Print G Code", "Print G Code", "", "", "a|b", "c|b", "b"};
+    for (const QString& tip : tips) {
+        AnnounceTip(session.Find<QWidget>("toolDEdit"), tip);
+    }
+    // Changes: "Print G Code", "", "b"; "c|b" and "b" have the same long part.
+    QCOMPARE(changes.count(), 3);
+    QCOMPARE(session.Panel()->text(), QString(" b"));
+}
+
+QTEST_MAIN(OutputCommandsTest)
+#include "tst_output_commands.moc"

@@ -1,0 +1,167 @@
+#pragma once
+// The commands that take the program out of the main window: saving the pane's text as a
+// file, printing it, copying its selection; beside them "Select All", the help box and the
+// status-bar hints. They act on the pane's text as it stands and never regenerate.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <stdexcept>
+
+class QDialog;
+class QFileDialog;
+class QFont;
+class QLabel;
+class QMessageBox;
+class QPagedPaintDevice;
+class QPlainTextEdit;
+class QPrintDialog;
+class QPrinter;
+class QStatusBar;
+class QTextCursor;
+class QTextDocument;
+class QWidget;
+
+namespace spirocut {
+
+// A failure of an output command; its message is shown by the standard error display.
+class OutputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The document title of printed output: the name of the print job.
+inline constexpr char kPrintDocumentTitle[] = "External Thread G Code";
+
+// The text of the help box.
+inline constexpr char kHelpText[] =
+    "Fill in all the requested data, \nthen save the g code file\n\n"
+    "The tool zero in the program is the point of the cutter.\n"
+    "If zeroing the tool to the work by resting the tool on top\n"
+    "of the work, then the cutter Z must be set to TL1.";
+inline constexpr char kHelpCaption[] = "Help";
+
+// Runs a modal dialog or box and returns its result code (QDialog::Accepted, ...). The
+// program runs them with exec(); tests act on the prepared dialog instead of blocking.
+using ModalRunner = std::function<int(QDialog& dialog)>;
+
+// ---- Save ----------------------------------------------------------------------------------
+
+// The bytes a save writes: the document's text with CR LF for every line break, other
+// characters in UTF-8, no byte-order mark.
+QByteArray ProgramFileBytes(const QTextDocument& document);
+
+// Replaces (or creates) the file atomically with the bytes. Throws OutputError
+// "Cannot create file <fileName>" when the file cannot be opened for writing (a missing
+// folder, a read-only file, a device, pipe or folder of that name) and "Stream write error"
+// when writing fails part-way; either way an earlier file of that name stays as it was.
+void WriteProgramFile(const QString& fileName, const QByteArray& bytes);
+
+// Prepares the save dialog: "Toolpath Files" (*.nc) selected first and "All Files (*.*)",
+// no question before replacing a file, offering the given full file name when not empty.
+void PrepareSaveDialog(QFileDialog& dialog, const QString& offeredFileName);
+
+// ---- Print ---------------------------------------------------------------------------------
+
+// Prepares the print dialog: all pages, no page range, no selection, no print to file.
+void PreparePrintDialog(QPrintDialog& dialog);
+
+// The font the pane's text is printed in: the pane's font without ligatures or kerning, its
+// size taken in points (a font given in pixels is converted at 96 pixels per inch).
+QFont PrintFont(const QFont& paneFont);
+
+// Prints the lines in the font as one job titled "External Thread G Code": one line under
+// the other over the printable area of each page (a line too wide for the page wraps), a new
+// page whenever one is full; no lines give one empty page. Throws OutputError when the job
+// cannot be started or fails.
+void PrintProgramLines(const QStringList& lines, const QFont& font, QPrinter& printer);
+
+// The pane's lines as printed: its text split at the line breaks, without the empty line
+// after a final line break.
+QStringList PaneLines(const QTextDocument& document);
+
+// ---- Copy, help ----------------------------------------------------------------------------
+
+// The selection's text for the clipboard, each paragraph or line separator as CR LF.
+QString ClipboardText(const QTextCursor& selection);
+
+// Prepares the help box: caption "Help", the help text, OK and Cancel, no icon.
+void PrepareHelpBox(QMessageBox& box);
+
+// ---- Hints ---------------------------------------------------------------------------------
+
+// The long part of a hint: the text after its first "|", or the whole hint.
+QString LongHint(const QString& hint);
+
+// The status-bar panel's text for the current hint: " " followed by its long part, or " "
+// when that is empty.
+QString HintPanelText(const QString& hint);
+
+// Adds the status bar's single panel, spanning the whole bar; its text starts empty.
+QLabel* AddHintPanel(QStatusBar& statusBar);
+
+// The application's current hint: the status tips Qt announces to the window (the hint of
+// the control under the mouse pointer or its nearest enclosing control with one, the hint of
+// the highlighted menu item, empty otherwise). It takes them before the window does, so the
+// status bar never shows them as messages of its own, and reports only real changes.
+class HintTracker final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit HintTracker(QWidget& window);
+
+    const QString& Hint() const { return hint_; }
+
+signals:
+    // The current hint has changed.
+    void HintChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& window_;
+    QString hint_;
+};
+
+// ---- The commands on one pane --------------------------------------------------------------
+
+struct OutputSetup {
+    // How dialogs and boxes are run; empty means exec().
+    ModalRunner runModal;
+    // Whether a default printer is set; empty means asking the printing system.
+    std::function<bool()> defaultPrinterSet;
+};
+
+// The output commands of the main window on its program pane. Every command throws
+// OutputError for the standard error display and leaves the pane as it was.
+class OutputCommands {
+public:
+    OutputCommands(QWidget& window, QPlainTextEdit& pane, OutputSetup setup);
+
+    // Asks for a file name (offering the last one confirmed) and writes the pane's text to it.
+    void Save();
+    // Asks for the printer and prints the pane's text; with no default printer, says so
+    // before any dialog.
+    void Print();
+    // Puts the pane's selection on the clipboard, whichever control has the focus.
+    void Copy();
+    // Selects the pane's whole text; the focus stays where it is.
+    void SelectAll();
+    // Shows the help box.
+    void Help();
+
+    // The full file name last confirmed in the save dialog, empty before the first.
+    const QString& LastFileName() const { return lastFileName_; }
+
+private:
+    QWidget& window_;
+    QPlainTextEdit& pane_;
+    OutputSetup setup_;
+    QString lastFileName_;
+};
+
+} // namespace spirocut
