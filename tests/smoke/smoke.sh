@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Runs inside xvfb-run: smoke.sh <spirocut> <grab_screen> <picture.png>
-# Starts a copy of the program beside a settings file, photographs the screen, closes the
-# window through "File", "Exit" and checks that the shut-down rewrote the settings file.
+# Runs inside xvfb-run:
+#   smoke.sh <spirocut> <grab_screen> <picture.png> <job.ini> <tst_save_matches_cli>
+# Starts a copy of the program beside a copy of the job's settings file, photographs the
+# screen, closes the window through "File", "Exit" and checks that the shut-down rewrote the
+# settings file. Then, on the same X server, the window saves its program for that job through
+# "Save Code", and the file must equal what spirocut-gcode prints for it.
 set -uo pipefail
 program=$1
 grab=$2
 picture=$3
+job=$4
+save_check=$5
 
 fail() {
     echo "smoke: $*" >&2
@@ -25,20 +30,7 @@ trap cleanup EXIT
 cp "$program" "$work/spirocut"
 # A two-start M16x2 job with a header, a start angle the first regeneration brings into
 # [0, 360), and no Footer key (the store adds it).
-cat > "$work/Data.ini" <<'INI'
-[ThreadMill]
-toolD=8
-toolL=20
-[ExternalThread]
-D=16
-P=2
-N=2
-L=8
-SA=-90
-CentreType=1
-[GCode]
-Header=M3 S12000
-INI
+cp "$job" "$work/Data.ini"
 
 "$work/spirocut" &
 pid=$!
@@ -70,4 +62,7 @@ for expected in 'toolD=8' 'toolD1=4' 'D=16' 'N=2' 'SA=270' 'CentreType=1' 'Heade
     'Footer=M2' 'Use G90.1=1'; do
     grep -qxF "$expected" <(tr -d '\r' <"$ini") || fail "Data.ini lacks '$expected' after shut-down"
 done
+echo "smoke: settings file rewritten"
+
+"$save_check" || fail "the saved program differs from spirocut-gcode's"
 echo "smoke: passed"
