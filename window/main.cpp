@@ -11,6 +11,8 @@
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(spirocut::kApplicationTitle));
+    // The menu entry installed beside the program, so the desktop shows its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("spirocut"));
     try {
         // Creating the window loads the settings and writes the program into the pane;
         // destroying it, after the event loop has ended, stores the settings.
