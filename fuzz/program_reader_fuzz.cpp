@@ -1,9 +1,9 @@
 // libFuzzer target for the program reader and what the preview makes of its reading. Any
-// text is read with "." and "," as the user's separator and with every fallback notation
-// (the five and a code outside them), as one text and as a list of lines; both must give
-// the same reading, and every move must be finite, within the machine's reach and counted
-// as promised. The arcs' polylines and the preview's scene are built from some of the
-// readings and checked as well. Any broken expectation aborts.
+// text is read with "." and with "," as the user's separator, under a fallback notation
+// that the text picks (the five and a code outside them); every move must be finite, within
+// the machine's reach and counted as promised. One of the two readings is also made from
+// the list of lines, which must give the same, and the arcs' polylines and the preview's
+// scene are built from it and checked. Any broken expectation aborts.
 
 #include "gcode/program_reader.h"
 #include "preview/preview_scene.h"
@@ -264,29 +264,30 @@ std::uint32_t Hash(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string> lines = SplitLines(text);
     const std::uint32_t hash = Hash(text);
 
+    // The fallback notation (the five and a code outside them) and the sizes the polylines
+    // and the scene are built with come from the text, so that the inputs share them out.
     constexpr std::array<int, 6> notations = {0, 1, 2, 3, 4, -1};
     constexpr std::array<int, 5> segmentChoices = {-7, 0, 3, 17, 64};
     constexpr std::array<std::size_t, 4> budgets = {0, 1000, 5000, 120'000};
-    for (const char separator : {'.', ','}) {
-        for (const int code : notations) {
-            const ReaderOptions options{static_cast<ArcCentre>(code), separator};
-            const ProgramReading reading = ReadProgram(text, options);
-            CheckReading(reading, lines.size());
-            CheckSameReading(reading, ReadProgram(lines, options));
+    const auto notation = static_cast<ArcCentre>(notations[hash % notations.size()]);
+    const char closerLook = (hash >> 3) % 2 == 0 ? '.' : ',';
 
-            // The polylines and the scene for one notation per separator, chosen by the text.
-            if (code != notations[hash % notations.size()]) {
-                continue;
-            }
-            CheckPolylines(reading, segmentChoices[(hash >> 4) % segmentChoices.size()]);
-            SceneOptions sceneOptions;
-            sceneOptions.segmentsPerTurn = segmentChoices[(hash >> 8) % segmentChoices.size()];
-            sceneOptions.pointBudget = budgets[(hash >> 12) % budgets.size()];
-            CheckScene(reading, SceneJob(hash >> 16), sceneOptions);
+    for (const char separator : {'.', ','}) {
+        const ReaderOptions options{notation, separator};
+        const ProgramReading reading = ReadProgram(text, options);
+        const std::vector<std::string> lines = SplitLines(text);
+        CheckReading(reading, lines.size());
+        if (separator != closerLook) {
+            continue;
         }
+        CheckSameReading(reading, ReadProgram(lines, options));
+        CheckPolylines(reading, segmentChoices[(hash >> 4) % segmentChoices.size()]);
+        SceneOptions sceneOptions;
+        sceneOptions.segmentsPerTurn = segmentChoices[(hash >> 8) % segmentChoices.size()];
+        sceneOptions.pointBudget = budgets[(hash >> 12) % budgets.size()];
+        CheckScene(reading, SceneJob(hash >> 16), sceneOptions);
     }
     return 0;
 }
