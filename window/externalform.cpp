@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStyle>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <exception>
@@ -288,12 +290,25 @@ void TExtForm::Regenerate() {
     try {
         WriteProgram(Job, texts, sink);
     } catch (...) {
-        ui->Memo1->setPlainText(QString::fromStdString(sink.text));
+        ShowProgram(sink.text);
         ui->Memo1->moveCursor(QTextCursor::End);
         throw;
     }
-    ui->Memo1->setPlainText(QString::fromStdString(sink.text));
+    ShowProgram(sink.text);
     ui->Memo1->moveCursor(QTextCursor::Start);
+}
+
+void TExtForm::ShowProgram(const std::string& text) {
+    // The whole text replaces the pane's in one insertion. Without the undo history during the
+    // load (turning it off also forgets the edits before), and without re-applying a format
+    // over the whole text as setPlainText does, a long program loads markedly faster; what
+    // the user types afterwards can be undone again.
+    QTextDocument* document = ui->Memo1->document();
+    document->setUndoRedoEnabled(false);
+    document->clear();
+    QTextCursor cursor(document);
+    cursor.insertText(QString::fromStdString(text));
+    document->setUndoRedoEnabled(true);
 }
 
 void TExtForm::RunEvent(const std::function<void()>& work) {

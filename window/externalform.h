@@ -75,6 +75,8 @@ private:
     // The change handler of the input fields; the option commands and start-up call it too.
     void Recalculate(QObject* sender);
     void Regenerate();
+    // Replaces the pane's text with the program's lines.
+    void ShowProgram(const std::string& text);
 
     // Refresh handlers, run when their menu is about to open.
     void File1Click();

@@ -23,6 +23,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -284,6 +285,7 @@ private slots:
     void helpShowsItsBoxAndChangesNothing_data();
     void helpShowsItsBoxAndChangesNothing();
     void menusHaveNoShortcuts();
+    void paneUndoCoversTypingSinceTheLastRegeneration();
 
     void hintPanelText_data();
     void hintPanelText();
@@ -694,6 +696,31 @@ void OutputCommandsTest::menusHaveNoShortcuts() {
     }
 }
 
+void OutputCommandsTest::paneUndoCoversTypingSinceTheLastRegeneration() {
+    Session session;
+    QPlainTextEdit* pane = session.Pane();
+    const QString program = pane->toPlainText();
+    QVERIFY(!pane->document()->isUndoAvailable());
+    QTest::keyClicks(pane, "(x)");
+    QCOMPARE(pane->toPlainText(), "(x)" + program);
+    pane->undo();
+    QCOMPARE(pane->toPlainText(), program);
+
+    // A regeneration replaces the whole text; undo cannot bring back what stood before.
+    QTest::keyClicks(pane, "(y)");
+    session.Find<QLineEdit>("CXEdit")->setText("1");
+    QCOMPARE(session.regenerations->count(), 1);
+    const QString regenerated = pane->toPlainText();
+    QVERIFY(regenerated != program && !regenerated.contains("(y)"));
+    QVERIFY(!pane->document()->isUndoAvailable());
+    pane->undo();
+    QCOMPARE(pane->toPlainText(), regenerated);
+    // What is typed afterwards can be undone again.
+    QTest::keyClicks(pane, "(z)");
+    pane->undo();
+    QCOMPARE(pane->toPlainText(), regenerated);
+}
+
 // ---- Hints ---------------------------------------------------------------------------------
 
 void OutputCommandsTest::hintPanelText_data() {
@@ -741,8 +768,12 @@ void OutputCommandsTest::hintFollowsTheMouse_data() {
         << QStringList{"Image2", "GroupBox2"}
         << QStringList{" Thread definition, shows single thread", " "};
     QTest::newRow("pane text area takes the pane's hint")
-        << QStringList{"Label17", "Memo1.viewport"}
-        << QStringList{"", " G Code for thread. Copy or Save."};
+        << QStringList{"toolDEdit", "Label17", "Memo1.viewport"}
+        << QStringList{" Diameter of cutter tips", " ", " G Code for thread. Copy or Save."};
+    QTest::newRow("pane's scroll bar: the pane's hint")
+        << QStringList{"toolNEdit", "Memo1.viewport", "Memo1.scrollbar"}
+        << QStringList{" Tool number of thread mill.", " G Code for thread. Copy or Save.",
+                       " G Code for thread. Copy or Save."};
     QTest::newRow("field to field") << QStringList{"CXEdit", "CYEdit", "Label16"}
                                     << QStringList{" Centre of thread, X Co-ordinate",
                                                    " Centre of thread, Y Co-ordinate.", " "};
@@ -760,8 +791,9 @@ void OutputCommandsTest::hintFollowsTheMouse() {
     QStatusBar* statusBar = session.Find<QStatusBar>("StatusBar1");
     QStringList shown;
     for (const QString& control : path) {
-        QWidget* widget = control == "Memo1.viewport" ? session.Pane()->viewport()
-                                                      : session.Find<QWidget>(control);
+        QWidget* widget = control == "Memo1.viewport"    ? session.Pane()->viewport()
+                          : control == "Memo1.scrollbar" ? session.Pane()->verticalScrollBar()
+                                                         : session.Find<QWidget>(control);
         QTest::mouseMove(widget, QPoint(3, 3));
         QTRY_VERIFY(widget->underMouse());
         shown.append(session.Panel()->text());
