@@ -6,6 +6,7 @@
 // scene are built from it and checked. Any broken expectation aborts.
 
 #include "gcode/program_reader.h"
+#include "params/number_text.h"
 #include "preview/preview_scene.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <numbers>
@@ -26,8 +28,13 @@ using namespace spirocut;
 
 constexpr double kFullTurn = 2.0 * std::numbers::pi;
 
-void Expect(bool condition) {
+// The line of the broken expectation is named (clang's builtin, as std::source_location is
+// missing from older standard libraries).
+void Expect(bool condition, int line = __builtin_LINE()) {
     if (!condition) {
+        const std::string message =
+            "expectation failed at program_reader_fuzz.cpp:" + FormatInteger(line) + "\n";
+        std::fputs(message.c_str(), stderr);
         std::abort();
     }
 }

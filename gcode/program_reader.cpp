@@ -512,6 +512,11 @@ private:
             if (sweep <= 0.0) {
                 sweep += kFullTurn;
             }
+            // Start and end in the same direction from the centre, on the negative X side
+            // with zeros of opposite sign (atan2 gives -pi and pi): a whole turn as well.
+            if (!(sweep > 0.0)) {
+                sweep = kFullTurn;
+            }
             move.sweep = std::min(sweep, kFullTurn);
         }
         if (std::fabs(startRadius - endRadius) > kArcRadiusTolerance) {

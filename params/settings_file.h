@@ -27,7 +27,8 @@ struct WindowGeometry {
 };
 
 // The toolpath preview's state between runs, in the section "Preview" of the settings file:
-//   Open=1                 whether the preview window was shown at shut-down (0 or 1)
+//   Open=1                 whether the preview window was shown at shut-down, written as 0
+//                          or 1 (any integer but 0 reads as shown)
 //   Geometry=40,60,800,600 its x, y, width and height as plain integers
 // A missing or unreadable value gives the default (closed; no geometry, so the window picks
 // its own place). A geometry is read only when it has four integers, a positive width and

@@ -566,5 +566,38 @@ TEST(ProgramReader, shouldReadAFullTurnWhenTheArcEndsWhereItStarts) {
     EXPECT_DOUBLE_EQ(reading.moves[2].end.Z, -1.0);
 }
 
+// An arc whose end lies in the same direction from the centre as its start, on another
+// radius, sweeps a whole turn, whichever signs the zeros of the directions carry (atan2 gives
+// -pi for -0 and pi for +0 on the negative X side).
+struct SameDirectionRow {
+    const char* name;
+    const char* program;
+};
+
+class SameDirectionArcs : public ::testing::TestWithParam<SameDirectionRow> {};
+
+TEST_P(SameDirectionArcs, shouldSweepAWholeTurn) {
+    const ProgramReading reading = Read(GetParam().program);
+    // The first rapid only sets the position; the arc is the one move.
+    ASSERT_EQ(reading.moves.size(), 1u) << ProblemsOf(reading);
+    const ProgramMove& arc = reading.moves[0];
+    EXPECT_EQ(arc.kind, MoveKind::ArcCw);
+    EXPECT_DOUBLE_EQ(arc.sweep, kFullTurn);
+    // Kept and drawn as a spiral, but listed: a controller refuses it.
+    ASSERT_EQ(reading.problemCount, 1u);
+    EXPECT_NE(reading.problems[0].reason.find("off its circle"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramReader, SameDirectionArcs,
+    ::testing::Values(
+        SameDirectionRow{"StartOnMinusZeroEndOnPlusZero", "G0 X10 Y-0 Z1\nG90.1 G2 X0 Y0 I13 J0\n"},
+        SameDirectionRow{"StartOnPlusZeroEndOnMinusZero", "G0 X10 Y0 Z1\nG90.1 G2 X0 Y-0 I13 J0\n"},
+        SameDirectionRow{"BothOnPlusZero", "G0 X10 Y0 Z1\nG90.1 G2 X0 Y0 I13 J0\n"},
+        SameDirectionRow{"StartOnMinusZeroThroughIncrementalCentre",
+                         "G0 X10 Y-0 Z1\nG91.1 G2 X0 Y0 I3 J0\n"},
+        SameDirectionRow{"OnThePositiveSide", "G0 X10 Y-0 Z1\nG90.1 G2 X20 Y0 I5 J0\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace spirocut
