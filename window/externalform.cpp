@@ -3,15 +3,21 @@
 #include "gcode/program.h"
 #include "params/number_text.h"
 #include "params/settings_file.h"
+#include "preview/toolpath_preview.h"
 #include "ui_externalform.h"
+#include "window/preview_placement.h"
 
 #include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -35,6 +41,8 @@ constexpr int kStatusBarHeight = 19;
 constexpr int kPaneTop = 352;
 // The whole window is drawn in a sans-serif font 11 pixels high (8 points at 96 dpi).
 constexpr int kFontPixels = 11;
+// A hand edit of the pane reaches the preview once typing has paused this long.
+constexpr int kPaneEditPauseMs = 150;
 
 std::string TextOf(const QLineEdit* field) {
     return field->text().toStdString();
@@ -66,6 +74,10 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
         *this, *ui->Memo1,
         OutputSetup{std::move(setup.runModal), std::move(setup.defaultPrinterSet)});
     HintPanel = AddHintPanel(*ui->StatusBar1);
+    PreviewWindow = new ToolpathPreview(this);
+    PaneEditTimer = new QTimer(this);
+    PaneEditTimer->setSingleShot(true);
+    PaneEditTimer->setInterval(kPaneEditPauseMs);
     InputFields = {ui->toolDEdit,      ui->toolD1Edit, ui->toolLEdit, ui->toolL1Edit,
                    ui->toolNEdit,      ui->CXEdit,     ui->CYEdit,    ui->CZEdit,
                    ui->SAEdit,         ui->DEdit,      ui->FEdit,     ui->GEdit,
@@ -88,6 +100,11 @@ TExtForm::~TExtForm() {
     // No hint reaches the handler while the controls are being destroyed.
     delete Hints;
     Hints = nullptr;
+    // Nor a word from the pane or the preview.
+    disconnect(ui->Memo1, nullptr, this, nullptr);
+    disconnect(PreviewWindow, nullptr, this, nullptr);
+    delete PreviewWindow;
+    PreviewWindow = nullptr;
 }
 
 void TExtForm::ApplyWindowFont() {
@@ -126,6 +143,7 @@ void TExtForm::ConnectMenus() {
     connect(ui->ArcCentreDefinition1, &QMenu::aboutToShow, this,
             &TExtForm::ArcCentreDefinition1Click);
     connect(ui->ThreadFit1, &QMenu::aboutToShow, this, &TExtForm::ThreadFit1Click);
+    connect(ui->View1, &QMenu::aboutToShow, this, &TExtForm::View1Click);
 
     // A click toggles a checkable action before it reports the click; the marks are the
     // refresh handlers' alone, so each option command first puts its mark back.
@@ -149,6 +167,13 @@ void TExtForm::ConnectMenus() {
     connect(ui->SelectAll1, &QAction::triggered, this, &TExtForm::SelectAll1Click);
     connect(ui->Copy1, &QAction::triggered, this, &TExtForm::Copy1Click);
     connect(ui->Help2, &QAction::triggered, this, &TExtForm::Help2Click);
+
+    connect(ui->ToolpathPreview1, &QAction::triggered, this, &TExtForm::ToolpathPreview1Click);
+    // The mark follows the preview also when it is closed from its own title bar.
+    connect(PreviewWindow, &ToolpathPreview::visibilityChanged, ui->ToolpathPreview1,
+            &QAction::setChecked);
+    connect(ui->Memo1, &QPlainTextEdit::textChanged, this, &TExtForm::PaneEdited);
+    connect(PaneEditTimer, &QTimer::timeout, this, &TExtForm::PaneEditsSettled);
 }
 
 // ---- Start-up and shut-down --------------------------------------------------------------
@@ -163,7 +188,11 @@ void TExtForm::FormCreate() {
         if (SettingsPath.empty()) {
             SettingsPath = DefaultSettingsPath();
         }
-        LoadSettings(SettingsPath, Job, DecimalSeparator);
+        PreviewSettings preview;
+        LoadSettings(SettingsPath, Job, DecimalSeparator, preview);
+        PreviewWindow->setDecimalSeparator(DecimalSeparator);
+        PreviewReopenPending = preview.open;
+        StoredPreviewGeometry = preview.geometry;
         // 3. The thread fit is not stored: every run starts with the exact size.
         Job.ThreadFit = Fit::ExactSize;
         // 4. The record into the fields, change handlers detached.
@@ -177,7 +206,7 @@ void TExtForm::FormCreate() {
 }
 
 void TExtForm::FormDestroy() {
-    RunEvent([this] { StoreSettings(SettingsPath, Job, DecimalSeparator); });
+    RunEvent([this] { StoreSettings(SettingsPath, Job, DecimalSeparator, PreviewState()); });
     SetAutoRecalculate(false);
 }
 
@@ -290,25 +319,39 @@ void TExtForm::Regenerate() {
     try {
         WriteProgram(Job, texts, sink);
     } catch (...) {
-        ShowProgram(sink.text);
+        ShowProgram(std::move(sink.text));
         ui->Memo1->moveCursor(QTextCursor::End);
         throw;
     }
-    ShowProgram(sink.text);
+    ShowProgram(std::move(sink.text));
     ui->Memo1->moveCursor(QTextCursor::Start);
 }
 
-void TExtForm::ShowProgram(const std::string& text) {
+void TExtForm::ShowProgram(std::string text) {
     // The whole text replaces the pane's in one insertion. Without the undo history during the
     // load (turning it off also forgets the edits before), and without re-applying a format
     // over the whole text as setPlainText does, a long program loads markedly faster; what
     // the user types afterwards can be undone again.
-    QTextDocument* document = ui->Memo1->document();
-    document->setUndoRedoEnabled(false);
-    document->clear();
-    QTextCursor cursor(document);
-    cursor.insertText(QString::fromStdString(text));
-    document->setUndoRedoEnabled(true);
+    {
+        LoadingPane = true;
+        const auto loaded = qScopeGuard([this] { LoadingPane = false; });
+        QTextDocument* document = ui->Memo1->document();
+        document->setUndoRedoEnabled(false);
+        document->clear();
+        QTextCursor cursor(document);
+        cursor.insertText(QString::fromStdString(text));
+        document->setUndoRedoEnabled(true);
+    }
+
+    // The preview reads the lines the pane now holds (the same text, without taking it back
+    // out of the pane); a hidden preview only learns that it is behind.
+    PaneEditTimer->stop();
+    if (PreviewWindow->isVisible()) {
+        PreviewWindow->setProgram(std::move(text), Job);
+        PreviewStale = false;
+    } else {
+        PreviewStale = true;
+    }
 }
 
 void TExtForm::RunEvent(const std::function<void()>& work) {
@@ -351,6 +394,10 @@ void TExtForm::ThreadFit1Click() {
     for (QAction* item : {ui->ExactSize1, ui->CloseFit1, ui->MediumFit1, ui->FreeFit1}) {
         item->setChecked(static_cast<std::int8_t>(Job.ThreadFit) == TagOf(item));
     }
+}
+
+void TExtForm::View1Click() {
+    ui->ToolpathPreview1->setChecked(PreviewWindow->isVisible());
 }
 
 void TExtForm::Absolute1Click(QAction* sender) {
@@ -400,6 +447,82 @@ void TExtForm::Help2Click() {
     RunEvent([this] { Output->Help(); });
 }
 
+// ---- Toolpath preview ----------------------------------------------------------------------
+
+void TExtForm::ToolpathPreview1Click() {
+    RunEvent([this] {
+        if (PreviewWindow->isVisible()) {
+            PreviewWindow->hide();
+        } else {
+            ShowPreview();
+        }
+    });
+    // The click toggled the mark; it follows the window instead.
+    ui->ToolpathPreview1->setChecked(PreviewWindow->isVisible());
+}
+
+void TExtForm::ShowPreview() {
+    if (!PreviewPlaced) {
+        PreviewPlacementInput place;
+        if (StoredPreviewGeometry) {
+            place.stored = ToRect(*StoredPreviewGeometry);
+        }
+        place.defaultSize = PreviewWindow->size();
+        place.minimumSize = PreviewWindow->minimumSizeHint();
+        place.mainFrame = frameGeometry();
+        const QRect inner = geometry();
+        place.frame = QMargins(
+            inner.left() - place.mainFrame.left(), inner.top() - place.mainFrame.top(),
+            place.mainFrame.right() - inner.right(), place.mainFrame.bottom() - inner.bottom());
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            place.screens.append(screen->availableGeometry());
+        }
+        PreviewWindow->setGeometry(PlacePreview(place));
+        PreviewPlaced = true;
+    }
+    // Given while hidden, the text is read once, as the window appears.
+    if (PreviewStale) {
+        FeedPreview();
+    }
+    PreviewWindow->show();
+    PreviewWindow->raise();
+}
+
+void TExtForm::FeedPreview() {
+    PreviewWindow->setProgram(ui->Memo1->toPlainText(), Job);
+    PreviewStale = false;
+}
+
+void TExtForm::PaneEdited() {
+    if (LoadingPane) {
+        return;
+    }
+    PreviewStale = true;
+    if (PreviewWindow->isVisible()) {
+        PaneEditTimer->start();
+    }
+}
+
+void TExtForm::PaneEditsSettled() {
+    RunEvent([this] {
+        if (PreviewStale && PreviewWindow->isVisible()) {
+            FeedPreview();
+        }
+    });
+}
+
+PreviewSettings TExtForm::PreviewState() const {
+    PreviewSettings state;
+    // Hidden along with the main window as it closes, the preview is still open unless the
+    // user closed it.
+    state.open = PreviewReopenPending || !PreviewWindow->isHidden();
+    state.geometry = StoredPreviewGeometry;
+    if (PreviewPlaced) {
+        state.geometry = ToWindowGeometry(PreviewWindow->geometry());
+    }
+    return state;
+}
+
 void TExtForm::StatusBar1Hint() {
     HintPanel->setText(HintPanelText(Hints->Hint()));
 }
@@ -409,8 +532,21 @@ void TExtForm::StatusBar1Hint() {
 void TExtForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
         DecimalSeparator = UserDecimalSeparator();
+        if (PreviewWindow != nullptr) {
+            PreviewWindow->setDecimalSeparator(DecimalSeparator);
+        }
     }
     QMainWindow::changeEvent(event);
+}
+
+void TExtForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The preview open at the last shut-down reappears with the main window.
+    if (PreviewReopenPending && !event->spontaneous()) {
+        PreviewReopenPending = false;
+        RunEvent([this] { ShowPreview(); });
+        ui->ToolpathPreview1->setChecked(PreviewWindow->isVisible());
+    }
 }
 
 bool TExtForm::eventFilter(QObject* watched, QEvent* event) {

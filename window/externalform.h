@@ -3,6 +3,7 @@
 // status bar. It owns the job record and regenerates the whole program on every change.
 
 #include "params/job_parameters.h"
+#include "params/settings_file.h"
 #include "window/error_display.h"
 #include "window/output_commands.h"
 
@@ -12,17 +13,21 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
 class QLabel;
 class QLineEdit;
+class QTimer;
 
 namespace Ui {
 class TExtForm;
 }
 
 namespace spirocut {
+
+class ToolpathPreview;
 
 // What the window needs from its surroundings; the defaults are those of the real program.
 struct TExtFormSetup {
@@ -53,12 +58,17 @@ public:
     // The job record as the last regeneration (or option command) left it.
     const JobParameters& Record() const { return Job; }
 
+    // The toolpath preview, a tool window of its own beside this one ("Toolpath Preview" in
+    // the View menu shows and hides it).
+    ToolpathPreview& Preview() const { return *PreviewWindow; }
+
 signals:
     // Sent at the end of every regeneration, whether it succeeded or failed.
     void Recalculated();
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -75,14 +85,15 @@ private:
     // The change handler of the input fields; the option commands and start-up call it too.
     void Recalculate(QObject* sender);
     void Regenerate();
-    // Replaces the pane's text with the program's lines.
-    void ShowProgram(const std::string& text);
+    // Replaces the pane's text with the program's lines and hands them to the preview.
+    void ShowProgram(std::string text);
 
     // Refresh handlers, run when their menu is about to open.
     void File1Click();
     void Edit1Click();
     void ArcCentreDefinition1Click();
     void ThreadFit1Click();
+    void View1Click();
 
     // Option commands.
     void Absolute1Click(QAction* sender);
@@ -96,6 +107,17 @@ private:
     void SelectAll1Click();
     void Copy1Click();
     void Help2Click();
+
+    // The toolpath preview: shown or hidden from the View menu, reopened at start-up where it
+    // stood at the last shut-down, fed with every program the pane receives while it is shown.
+    void ToolpathPreview1Click();
+    void ShowPreview();
+    // The pane's text and the record into the preview (which reads them at once when shown).
+    void FeedPreview();
+    // The pane's text changed: a hand edit reaches the preview once typing pauses.
+    void PaneEdited();
+    void PaneEditsSettled();
+    PreviewSettings PreviewState() const;
 
     // The application's hint-change handler: the current hint into the status bar's panel.
     void StatusBar1Hint();
@@ -120,6 +142,20 @@ private:
     // The seventeen input fields, in the order SetAutoRecalculate attaches them.
     std::array<QLineEdit*, 17> InputFields{};
     std::array<QMetaObject::Connection, 17> ChangeHandlers;
+
+    ToolpathPreview* PreviewWindow = nullptr;
+    // Restarted by every hand edit of the pane; when it runs out the preview reads the pane.
+    QTimer* PaneEditTimer = nullptr;
+    // True while the program itself loads the pane, so the load is no hand edit.
+    bool LoadingPane = false;
+    // The preview has not yet been given the pane's present text.
+    bool PreviewStale = true;
+    // The preview has been placed on the screen in this run.
+    bool PreviewPlaced = false;
+    // The preview was open at the last shut-down and opens with the window's first showing.
+    bool PreviewReopenPending = false;
+    // Its geometry from the settings file, until it is placed.
+    std::optional<WindowGeometry> StoredPreviewGeometry;
 };
 
 } // namespace spirocut
