@@ -172,8 +172,11 @@ public:
             }
             return file;
         }
+        // Unbuffered, so that a short write (a full disk) shows in write()'s count rather
+        // than being lost in the flush of commit(), which would put a cut-off program in
+        // place of the old file and report success.
         file.replacement_ = std::make_unique<QSaveFile>(FileName(fullPath));
-        if (!file.replacement_->open(QIODevice::WriteOnly)) {
+        if (!file.replacement_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             return std::nullopt;
         }
         return file;

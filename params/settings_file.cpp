@@ -525,8 +525,11 @@ template <typename NewText> void StoreSettingsFile(const std::string& path, NewT
     if (fullPath == UserConfigSettingsPath()) {
         QDir().mkpath(QFileInfo(fileName).absolutePath());
     }
+    // Unbuffered, so that a short write (a full disk) shows in write()'s count: through the
+    // buffer it would surface only in commit(), which takes a short flush for success and
+    // would put a cut-off file in place of the old one.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         throw failure;
     }
     const auto size = static_cast<qint64>(newContents.size());

@@ -1,5 +1,7 @@
 // Drives the built spirocut-gcode and compares every byte it writes.
 
+#include "tests/support/file_size_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -408,6 +410,30 @@ TEST(CliLengthBoundTest, shouldStopOverlongProgramWithStatusOne) {
 } // namespace
 
 namespace {
+
+// A disk that fills up part-way through --output: the old file stays whole and the failure
+// is reported, even for a program small enough to sit in a write buffer.
+TEST(CliOutputFailureTest, shouldKeepOldFileWhenDiskFillsUp) {
+    std::string pattern = (fs::temp_directory_path() / "spirocut-cli-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+    const fs::path folder = pattern;
+    const fs::path output = folder / "program.nc";
+    WriteFile(output, "old program\r\n");
+    Outcome outcome;
+    {
+        spirocut::testing_support::FileSizeLimit limit(1024); // the program is about 1.5 KB
+        ASSERT_TRUE(limit.Active());
+        outcome = RunProgram({"--output", output.string()}, "C", folder);
+    }
+    const std::string after = ReadFile(output);
+    const auto entries = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    fs::remove_all(folder);
+    EXPECT_EQ(2, outcome.exitStatus);
+    EXPECT_EQ("spirocut-gcode: Unable to write to " + output.string() + "\n", outcome.err);
+    EXPECT_EQ("", outcome.out);
+    EXPECT_EQ("old program\r\n", after);
+    EXPECT_EQ(3, entries) << "only the old program, stdout and stderr: no temporary file";
+}
 
 TEST(CliPipeOutputTest, shouldWriteIntoPipeWithoutReplacingIt) {
     std::string pattern = (fs::temp_directory_path() / "spirocut-cli-XXXXXX").string();

@@ -1,6 +1,7 @@
 // The settings file on disk: reading, the atomic store, failures, and where the file lives.
 
 #include "params/settings_file.h"
+#include "tests/support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsStoreFailureTest, testing::ValuesIn(kFai
                          [](const testing::TestParamInfo<FailureCase>& info) {
                              return info.param.name;
                          });
+
+// A disk that fills up part-way through the store: the old file stays whole.
+TEST_F(SettingsDiskTest, shouldKeepOldFileWhenDiskFillsUpDuringStore) {
+    const fs::path path = folder_ / "Data.ini";
+    const std::string oldContent = "[GCode]\nHeader=kept\n";
+    WriteFile(path, oldContent);
+    JobParameters job;
+    LoadSettingsText("", job, '.');
+    job.Header.assign(2000, 'H'); // the new file is well over the limit below
+    std::string message;
+    {
+        spirocut::testing_support::FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Active());
+        try {
+            StoreSettings(path.string(), job, '.');
+        } catch (const SettingsError& error) {
+            message = error.what();
+        }
+    }
+    EXPECT_EQ("Unable to write to " + path.string(), message);
+    EXPECT_EQ(oldContent, ReadFile(path));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(folder_), fs::directory_iterator()))
+        << "no temporary file is left";
+}
 
 TEST_F(SettingsDiskTest, shouldNotReplacePipeInPlaceOfFile) {
     const fs::path path = folder_ / "Data.ini";
