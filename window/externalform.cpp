@@ -7,11 +7,11 @@
 #include "ui_externalform.h"
 #include "window/preview_placement.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -332,19 +332,16 @@ void TExtForm::ShowProgram(std::string text) {
     // load (turning it off also forgets the edits before), and without re-applying a format
     // over the whole text as setPlainText does, a long program loads markedly faster; what
     // the user types afterwards can be undone again.
-    {
-        LoadingPane = true;
-        const auto loaded = qScopeGuard([this] { LoadingPane = false; });
-        QTextDocument* document = ui->Memo1->document();
-        document->setUndoRedoEnabled(false);
-        document->clear();
-        QTextCursor cursor(document);
-        cursor.insertText(QString::fromStdString(text));
-        document->setUndoRedoEnabled(true);
-    }
+    QTextDocument* document = ui->Memo1->document();
+    document->setUndoRedoEnabled(false);
+    document->clear();
+    QTextCursor cursor(document);
+    cursor.insertText(QString::fromStdString(text));
+    document->setUndoRedoEnabled(true);
 
     // The preview reads the lines the pane now holds (the same text, without taking it back
-    // out of the pane); a hidden preview only learns that it is behind.
+    // out of the pane); a hidden preview only learns that it is behind. The load's own change
+    // notices, like any hand edit still waiting, are settled by this reading.
     PaneEditTimer->stop();
     if (PreviewWindow->isVisible()) {
         PreviewWindow->setProgram(std::move(text), Job);
@@ -494,9 +491,6 @@ void TExtForm::FeedPreview() {
 }
 
 void TExtForm::PaneEdited() {
-    if (LoadingPane) {
-        return;
-    }
     PreviewStale = true;
     if (PreviewWindow->isVisible()) {
         PaneEditTimer->start();
@@ -513,9 +507,7 @@ void TExtForm::PaneEditsSettled() {
 
 PreviewSettings TExtForm::PreviewState() const {
     PreviewSettings state;
-    // Hidden along with the main window as it closes, the preview is still open unless the
-    // user closed it.
-    state.open = PreviewReopenPending || !PreviewWindow->isHidden();
+    state.open = PreviewReopenPending || PreviewOpenAtClose.value_or(PreviewWindow->isVisible());
     state.geometry = StoredPreviewGeometry;
     if (PreviewPlaced) {
         state.geometry = ToWindowGeometry(PreviewWindow->geometry());
@@ -539,8 +531,18 @@ void TExtForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
 }
 
+void TExtForm::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) {
+        PreviewOpenAtClose = PreviewWindow->isVisible();
+    }
+}
+
 void TExtForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        PreviewOpenAtClose.reset();
+    }
     // The preview open at the last shut-down reappears with the main window.
     if (PreviewReopenPending && !event->spontaneous()) {
         PreviewReopenPending = false;

@@ -69,6 +69,7 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -146,14 +147,15 @@ private:
     ToolpathPreview* PreviewWindow = nullptr;
     // Restarted by every hand edit of the pane; when it runs out the preview reads the pane.
     QTimer* PaneEditTimer = nullptr;
-    // True while the program itself loads the pane, so the load is no hand edit.
-    bool LoadingPane = false;
     // The preview has not yet been given the pane's present text.
     bool PreviewStale = true;
     // The preview has been placed on the screen in this run.
     bool PreviewPlaced = false;
     // The preview was open at the last shut-down and opens with the window's first showing.
     bool PreviewReopenPending = false;
+    // Whether the preview was shown when the main window closed: the application closes it
+    // too as it quits, after the user has closed the main window.
+    std::optional<bool> PreviewOpenAtClose;
     // Its geometry from the settings file, until it is placed.
     std::optional<WindowGeometry> StoredPreviewGeometry;
 };

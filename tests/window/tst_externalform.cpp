@@ -594,6 +594,8 @@ void ExternalFormTest::menuTree_data() {
                                                "CloseFit1=Close Fit - 4h#1",
                                                "MediumFit1=Medium Fit - 6g#2",
                                                "FreeFit1=Free Fit - 8g#3"};
+    QTest::newRow("View1") << "View1"
+                           << "&View" << QStringList{"ToolpathPreview1=Toolpath &Preview"};
     QTest::newRow("Help1") << "Help1"
                            << "&Help" << QStringList{"Help2=Help*"};
 }
@@ -624,7 +626,7 @@ void ExternalFormTest::menuTree() {
         QVERIFY(item->shortcut().isEmpty());
     }
     QCOMPARE(actual, items);
-    if (menu == "File1" || menu == "Edit1" || menu == "Help1") {
+    if (menu == "File1" || menu == "Edit1" || menu == "View1" || menu == "Help1") {
         QVERIFY(session.form->menuBar()->actions().contains(shown->menuAction()));
     }
 }

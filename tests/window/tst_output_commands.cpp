@@ -817,6 +817,9 @@ void OutputCommandsTest::hintFollowsTheHighlightedMenuItem_data() {
                                       << " Arc End defined relative to Centre";
     QTest::newRow("fit item has no hint") << QStringList{"Edit1", "ThreadFit1"} << "FreeFit1"
                                           << " ";
+    QTest::newRow("Toolpath Preview")
+        << QStringList{"View1"} << "ToolpathPreview1"
+        << " Show the cutter path of the program in a preview window.";
     QTest::newRow("Help") << QStringList{"Help1"} << "Help2"
                           << " View 'Help' Box. It won't help much, they never do.";
 }
