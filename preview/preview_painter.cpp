@@ -16,6 +16,8 @@ namespace spirocut {
 namespace {
 
 constexpr int kGap = 6;
+// An area at least this many times as wide as it is high shows the three views in a row.
+constexpr int kRowAspect = 2;
 constexpr int kTitleHeight = 18;
 constexpr double kMargin = 12.0;
 constexpr double kDegrees = std::numbers::pi / 180.0;
@@ -388,11 +390,23 @@ void PaintIso(QPainter& painter, const QRect& rect, const PreviewScene& scene, c
 } // namespace
 
 QRect ViewRect(const QRect& area, PreviewView view) {
-    const int width = std::max((area.width() - 2 * kGap) / 3, 1);
-    const int index = view == PreviewView::Top ? 0 : (view == PreviewView::Side ? 1 : 2);
-    const int left = area.left() + index * (width + kGap);
-    const int right = view == PreviewView::Iso ? area.right() : left + width - 1;
-    return QRect(QPoint(left, area.top()), QPoint(std::max(right, left), area.bottom()));
+    if (area.width() >= kRowAspect * area.height()) {
+        const int width = std::max((area.width() - 2 * kGap) / 3, 1);
+        const int index = view == PreviewView::Top ? 0 : (view == PreviewView::Side ? 1 : 2);
+        const int left = area.left() + index * (width + kGap);
+        const int right = view == PreviewView::Iso ? area.right() : left + width - 1;
+        return QRect(QPoint(left, area.top()), QPoint(std::max(right, left), area.bottom()));
+    }
+    // The views from above and from the side over the isometric view.
+    const int height = std::max((area.height() - kGap) / 2, 1);
+    if (view == PreviewView::Iso) {
+        const int top = area.top() + height + kGap;
+        return QRect(QPoint(area.left(), top), QPoint(area.right(), std::max(area.bottom(), top)));
+    }
+    const int width = std::max((area.width() - kGap) / 2, 1);
+    const int left = view == PreviewView::Top ? area.left() : area.left() + width + kGap;
+    const int right = view == PreviewView::Top ? left + width - 1 : area.right();
+    return QRect(QPoint(left, area.top()), QPoint(std::max(right, left), area.top() + height - 1));
 }
 
 QColor StartColour(std::int32_t startNumber) {

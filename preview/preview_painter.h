@@ -1,6 +1,7 @@
 #pragma once
 // Paints a prepared preview scene: from above, from the side and an isometric view, side by
-// side, each scaled to its part of the area. Rapid moves dashed, cutting moves solid, each
+// side in a wide area (in a narrower one the first two over the isometric view), each scaled
+// to its part of the area. Rapid moves dashed, cutting moves solid, each
 // start in its own colour.
 
 #include "preview/preview_scene.h"
@@ -20,7 +21,9 @@ struct IsoAngles {
 
 enum class PreviewView { Top, Side, Iso };
 
-// The part of the area that one view takes.
+// The part of the area that one view takes: a third of a wide area (at least twice as wide
+// as high); otherwise the views from above and from the side share the upper half and the
+// isometric view takes the lower.
 QRect ViewRect(const QRect& area, PreviewView view);
 
 // The colour of a start's moves; moves before the first start are grey.

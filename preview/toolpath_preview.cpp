@@ -250,6 +250,12 @@ void ToolpathPreview::ShowMessages() {
             messages_);
         item->setData(Qt::UserRole, QStringLiteral("reader"));
     }
+    if (scene_.checks.empty() && reading.problemCount == 0) {
+        auto* item = new QListWidgetItem(
+            QStringLiteral("Every check passes, and the preview follows every line."), messages_);
+        item->setData(Qt::UserRole, QStringLiteral("none"));
+        item->setForeground(QColor(90, 90, 90));
+    }
     if (reading.problemCount > shown) {
         auto* item =
             new QListWidgetItem(QStringLiteral("... and ") +

@@ -72,13 +72,22 @@ QRect PlacePreview(const PreviewPlacementInput& input) {
     // The size first, so the choice of side knows how wide the window will be.
     QRect placed = OntoScreen(QRect(room.topLeft(), input.defaultSize), screen, input.frame,
                               input.minimumSize);
-    const int rightX = beside.x();
-    const int leftX = input.mainFrame.left() - kPreviewGap - input.frame.right() - placed.width();
+    const int roomRight = room.left() + room.width() - beside.x();
+    const int leftEdge = input.mainFrame.left() - kPreviewGap - input.frame.right();
+    const int roomLeft = leftEdge - room.left();
+    const int narrowest = std::max(input.minimumSize.width(), placed.width() / 2);
     int x = room.left() + room.width() - placed.width();
-    if (rightX + placed.width() <= room.left() + room.width()) {
-        x = rightX;
-    } else if (leftX >= room.left()) {
-        x = leftX;
+    if (placed.width() <= roomRight) {
+        x = beside.x();
+    } else if (placed.width() <= roomLeft) {
+        x = leftEdge - placed.width();
+    } else if (roomRight >= narrowest) {
+        // Narrower, rather than over the main window.
+        placed.setWidth(roomRight);
+        x = beside.x();
+    } else if (roomLeft >= narrowest) {
+        placed.setWidth(roomLeft);
+        x = room.left();
     }
     placed.moveTo(x, beside.y());
     return OntoScreen(placed, screen, input.frame, input.minimumSize);

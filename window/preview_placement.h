@@ -34,9 +34,11 @@ struct PreviewPlacementInput {
 // The preview's geometry (frame excluded). A stored geometry is kept where it fits; it is
 // moved onto the screen it overlaps most (or the main window's, when it overlaps none) and
 // made smaller when it is larger than that screen. Without one, the preview stands to the
-// right of the main window, top edges level, or to its left when only that side has room,
-// else against the right edge of the screen; always on the screen, frame included. With no
-// screen at all the wanted geometry is returned as it is.
+// right of the main window, top edges level, or to its left when only that side has room;
+// when neither has room for its default width, it is made narrower, on the right (else on
+// the left) as long as that leaves at least half the default width and the minimum, else it
+// stands against the right edge of the screen. Always on the screen, frame included. With
+// no screen at all the wanted geometry is returned as it is.
 QRect PlacePreview(const PreviewPlacementInput& input);
 
 // Conversions between the settings file's geometry and Qt's.

@@ -188,6 +188,61 @@ private slots:
         QVERIFY(scene.pathBounds.max.X - scene.pathBounds.min.X > 2.5 * 7.86);
     }
 
+    void shouldSaySoWhenNothingIsWrong() {
+        const JobParameters job = testing::FirstStartJob();
+        ToolpathPreview preview;
+        preview.setProgram(ProgramOf(job), job);
+        preview.show();
+        const auto* list = preview.findChild<QListWidget*>(QStringLiteral("previewMessages"));
+        QVERIFY(list != nullptr);
+        QCOMPARE(Roles(list), QStringList{QStringLiteral("none")});
+        // A hand edit the reader cannot follow takes its place.
+        preview.setProgram(ProgramOf(job) + QStringLiteral("G3 X1\n"), job);
+        QCOMPARE(Roles(list), QStringList{QStringLiteral("reader")});
+    }
+
+    void shouldLayTheViewsOutInTheCanvas_data() {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<bool>("inARow");
+        QTest::newRow("wideCanvasInARow") << QRect(0, 0, 960, 420) << true;
+        QTest::newRow("twiceAsWideInARow") << QRect(0, 0, 600, 300) << true;
+        QTest::newRow("offsetWideCanvasInARow") << QRect(6, 9, 800, 300) << true;
+        QTest::newRow("narrowCanvasTwoOverOne") << QRect(0, 0, 515, 430) << false;
+        QTest::newRow("tallCanvasTwoOverOne") << QRect(3, 4, 300, 800) << false;
+    }
+
+    void shouldLayTheViewsOutInTheCanvas() {
+        QFETCH(QRect, area);
+        QFETCH(bool, inARow);
+        const QRect top = ViewRect(area, PreviewView::Top);
+        const QRect side = ViewRect(area, PreviewView::Side);
+        const QRect iso = ViewRect(area, PreviewView::Iso);
+        for (const QRect& view : {top, side, iso}) {
+            QVERIFY(area.contains(view));
+        }
+        QVERIFY(!top.intersects(side));
+        QVERIFY(!top.intersects(iso));
+        QVERIFY(!side.intersects(iso));
+        // Only the gaps between the views are left over.
+        const qint64 covered = qint64{top.width()} * top.height() +
+                               qint64{side.width()} * side.height() +
+                               qint64{iso.width()} * iso.height();
+        QVERIFY(covered >= qint64{area.width()} * area.height() * 95 / 100);
+        QCOMPARE(top.top(), area.top());
+        QCOMPARE(side.top(), area.top());
+        QCOMPARE(top.left(), area.left());
+        QCOMPARE(iso.right(), area.right());
+        QCOMPARE(iso.bottom(), area.bottom());
+        if (inARow) {
+            QCOMPARE(iso.top(), area.top());
+            QVERIFY(top.right() < side.left() && side.right() < iso.left());
+        } else {
+            QCOMPARE(side.right(), area.right());
+            QCOMPARE(iso.left(), area.left());
+            QVERIFY(iso.top() > top.bottom() && iso.top() > side.bottom());
+        }
+    }
+
     void shouldTurnTheIsometricViewWhenDragged() {
         const JobParameters job = testing::FirstStartJob();
         ToolpathPreview preview;

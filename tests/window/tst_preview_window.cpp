@@ -617,9 +617,18 @@ void PreviewWindowTest::placement_data() {
     QTest::newRow("on the second screen beside a main window there")
         << std::optional<QRect>() << QRect(1950, 30, 500, 400) << twoScreens
         << QRect(1950 + 500 + 8 + 4, 54, 700, 500);
-    QTest::newRow("made smaller on a small screen")
+    QTest::newRow("narrower on the right even when the left has more room")
+        << std::optional<QRect>() << QRect(600, 50, 857, 680) << wide
+        << QRect(600 + 857 + 8 + 4, 74, 1916 - 1469, 500);
+    QTest::newRow("narrower on the right of a centred main window")
+        << std::optional<QRect>() << QRect(531, 200, 857, 680) << wide
+        << QRect(531 + 857 + 8 + 4, 224, 516, 500);
+    QTest::newRow("narrower on the left when only the left has room enough")
+        << std::optional<QRect>() << QRect(700, 50, 857, 680) << wide
+        << QRect(4, 74, 700 - 8 - 4 - 4, 500);
+    QTest::newRow("made smaller on a small screen, then narrower beside the main window")
         << std::optional<QRect>() << QRect(0, 0, 300, 200) << QList<QRect>{QRect(0, 0, 640, 480)}
-        << QRect(640 - 4 - 632, 24, 632, 452);
+        << QRect(312, 24, 640 - 4 - 312, 452);
     QTest::newRow("stored and on the screen: kept")
         << std::optional<QRect>(QRect(300, 200, 640, 480)) << QRect(100, 50, 857, 680) << wide
         << QRect(300, 200, 640, 480);
