@@ -19,7 +19,7 @@ constexpr int kGap = 6;
 // An area at least this many times as wide as it is high shows the three views in a row.
 constexpr int kRowAspect = 2;
 constexpr int kTitleHeight = 18;
-constexpr double kMargin = 12.0;
+constexpr double kMargin = 16.0;
 constexpr double kDegrees = std::numbers::pi / 180.0;
 // At most this many start numbers are written in the view from above.
 constexpr std::size_t kMaxStartLabels = 48;
