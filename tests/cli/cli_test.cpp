@@ -1,15 +1,14 @@
 // Drives the built spirocut-gcode and compares every byte it writes.
 
 #include "tests/support/file_size_limit.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <spawn.h>
@@ -29,15 +28,10 @@ namespace fs = std::filesystem;
 const fs::path kProgram = SPIROCUT_GCODE_PROGRAM;
 const fs::path kData = SPIROCUT_CLI_TEST_DATA;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using spirocut::testing_support::MakeTempFolder;
+using spirocut::testing_support::ReadFile;
+using spirocut::testing_support::RemoveTempFolder;
+using spirocut::testing_support::WriteFile;
 
 // An expected program from the data folder (one line per line), as the program writes it:
 // CR LF after every line, the last included.
@@ -329,19 +323,12 @@ std::string WithFolder(std::string text, const std::string& folder) {
     return text;
 }
 
-class CliTest : public testing::TestWithParam<CliCase> {
+class CliTest : public spirocut::testing_support::TempFolderTest<testing::TestWithParam<CliCase>> {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "spirocut-cli-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        folder_ = pattern;
+        ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
         fs::create_directory(folder_ / "run");
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    fs::path folder_;
 };
 
 TEST_P(CliTest, writesExpectedBytesAndStatus) {
@@ -381,11 +368,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliTest, testing::ValuesIn(kCliCases),
                          });
 
 TEST(CliHelpTest, shouldPrintUsageAndSucceed) {
-    const fs::path folder = fs::temp_directory_path();
-    std::string pattern = (folder / "spirocut-cli-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    const Outcome outcome = RunProgram({"--fit", "2", "--help"}, "C", pattern);
-    fs::remove_all(pattern);
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome outcome = RunProgram({"--fit", "2", "--help"}, "C", folder);
+    RemoveTempFolder(folder);
     EXPECT_EQ(0, outcome.exitStatus);
     EXPECT_EQ(0u, outcome.out.find("Usage: spirocut-gcode [--settings FILE] [--fit 0|1|2|3] "
                                    "[--decimal-separator C]\n"));
@@ -394,12 +380,11 @@ TEST(CliHelpTest, shouldPrintUsageAndSucceed) {
 }
 
 TEST(CliLengthBoundTest, shouldStopOverlongProgramWithStatusOne) {
-    std::string pattern = (fs::temp_directory_path() / "spirocut-cli-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    const fs::path folder = pattern;
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
     WriteFile(folder / "Data.ini", "[ExternalThread]\nP=0.00001\n");
     const Outcome outcome = RunProgram({"--settings", (folder / "Data.ini").string()}, "C", folder);
-    fs::remove_all(folder);
+    RemoveTempFolder(folder);
     EXPECT_EQ(1, outcome.exitStatus);
     EXPECT_EQ(0u, outcome.err.find("spirocut-gcode: "));
     EXPECT_EQ(1, std::count(outcome.err.begin(), outcome.err.end(), '\n')) << outcome.err;
@@ -414,9 +399,8 @@ namespace {
 // A disk that fills up part-way through --output: the old file stays whole and the failure
 // is reported, even for a program small enough to sit in a write buffer.
 TEST(CliOutputFailureTest, shouldKeepOldFileWhenDiskFillsUp) {
-    std::string pattern = (fs::temp_directory_path() / "spirocut-cli-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    const fs::path folder = pattern;
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
     const fs::path output = folder / "program.nc";
     WriteFile(output, "old program\r\n");
     Outcome outcome;
@@ -427,7 +411,7 @@ TEST(CliOutputFailureTest, shouldKeepOldFileWhenDiskFillsUp) {
     }
     const std::string after = ReadFile(output);
     const auto entries = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
-    fs::remove_all(folder);
+    RemoveTempFolder(folder);
     EXPECT_EQ(2, outcome.exitStatus);
     EXPECT_EQ("spirocut-gcode: Unable to write to " + output.string() + "\n", outcome.err);
     EXPECT_EQ("", outcome.out);
@@ -436,9 +420,8 @@ TEST(CliOutputFailureTest, shouldKeepOldFileWhenDiskFillsUp) {
 }
 
 TEST(CliPipeOutputTest, shouldWriteIntoPipeWithoutReplacingIt) {
-    std::string pattern = (fs::temp_directory_path() / "spirocut-cli-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    const fs::path folder = pattern;
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
     const fs::path pipe = folder / "program.fifo";
     ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
     // Opened for reading first, so that the program's open for writing does not wait; the
@@ -453,7 +436,7 @@ TEST(CliPipeOutputTest, shouldWriteIntoPipeWithoutReplacingIt) {
     }
     ::close(reader);
     EXPECT_TRUE(fs::is_fifo(pipe)) << "the pipe is still a pipe";
-    fs::remove_all(folder);
+    RemoveTempFolder(folder);
     EXPECT_EQ(0, outcome.exitStatus);
     EXPECT_EQ("", outcome.out);
     EXPECT_EQ(ExpectedProgram("first_start.txt"), received);

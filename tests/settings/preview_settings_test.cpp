@@ -2,13 +2,12 @@
 // it, and that it travels in the same single replacement of the file as the nineteen keys.
 
 #include "params/settings_file.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -277,32 +276,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreviewRoundTripTest, testing::ValuesIn(kRoundTr
 // ---------------------------------------------------------------------------------------
 // On disk.
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-class PreviewSettingsDiskTest : public testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "spirocut-preview-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        }
-        fs::remove_all(folder_, ignored);
-    }
-    fs::path folder_;
-};
+class PreviewSettingsDiskTest : public testing_support::TempFolderTest<> {};
 
 TEST_F(PreviewSettingsDiskTest, shouldWriteExampleFileWhenPreviewWasNeverOpened) {
     const fs::path path = folder_ / "Data.ini";
@@ -387,22 +364,8 @@ const FailureCase kFailureCases[] = {
      [](const fs::path& folder) { return folder / "none" / "Data.ini"; }},
 };
 
-class PreviewStoreFailureTest : public testing::TestWithParam<FailureCase> {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "spirocut-preview-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        }
-        fs::remove_all(folder_, ignored);
-    }
-    fs::path folder_;
-};
+class PreviewStoreFailureTest
+    : public testing_support::TempFolderTest<testing::TestWithParam<FailureCase>> {};
 
 TEST_P(PreviewStoreFailureTest, throwsAndLeavesOldFile) {
     const FailureCase& c = GetParam();

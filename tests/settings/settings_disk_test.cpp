@@ -2,12 +2,12 @@
 
 #include "params/settings_file.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -24,33 +24,10 @@ const std::string kExampleFile = "[ThreadMill]\ntoolD=6.35\ntoolD1=4\ntoolL=12.5
                                  "CZ=0\nSA=0\nN=1\nD=12\nG=2\nL=10\nP=1\nCentreType=0\n"
                                  "[GCode]\nHeader=\nFooter=M2\n";
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-class SettingsDiskTest : public testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "spirocut-settings-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        }
-        fs::remove_all(folder_, ignored);
-    }
-    fs::path folder_;
-};
+class SettingsDiskTest : public testing_support::TempFolderTest<> {};
 
 bool RunningAsRoot() {
     return ::geteuid() == 0;
@@ -197,22 +174,8 @@ const FailureCase kFailureCases[] = {
      }},
 };
 
-class SettingsStoreFailureTest : public testing::TestWithParam<FailureCase> {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "spirocut-settings-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        }
-        fs::remove_all(folder_, ignored);
-    }
-    fs::path folder_;
-};
+class SettingsStoreFailureTest
+    : public testing_support::TempFolderTest<testing::TestWithParam<FailureCase>> {};
 
 // The folder's entries and their contents, read as far as permissions allow.
 std::string Snapshot(const fs::path& folder) {
