@@ -1,6 +1,7 @@
 // Drives the built spirocut-gcode and compares every byte it writes.
 
 #include "tests/support/file_size_limit.h"
+#include "tests/support/first_start_program.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 const fs::path kProgram = SPIROCUT_GCODE_PROGRAM;
 const fs::path kData = SPIROCUT_CLI_TEST_DATA;
 
+using spirocut::testing_support::FirstStartProgramText;
 using spirocut::testing_support::MakeTempFolder;
 using spirocut::testing_support::ReadFile;
 using spirocut::testing_support::RemoveTempFolder;
@@ -141,8 +143,8 @@ struct CliCase {
     std::vector<std::string> arguments;  // "{dir}" stands for the test's folder
     std::string locale;                  // LC_ALL
     int exitStatus;
-    std::string program;                   // data file of the expected program; "" for none
-    std::string error;                     // expected standard error, "{dir}" as above
+    std::string program; // the expected program (CR LF after every line); "" for none
+    std::string error;   // expected standard error, "{dir}" as above
     std::optional<std::string> outputFile; // the program goes there instead of stdout
 };
 
@@ -156,7 +158,7 @@ const CliCase kCliCases[] = {
      {},
      "C",
      0,
-     "first_start.txt",
+     FirstStartProgramText(),
      "",
      std::nullopt},
     {"shouldWriteFirstStartProgramForExampleFile",
@@ -164,7 +166,7 @@ const CliCase kCliCases[] = {
      {"--settings", "{dir}/Data.ini"},
      "C",
      0,
-     "first_start.txt",
+     FirstStartProgramText(),
      "",
      std::nullopt},
     {"shouldWriteHeaderAndIncrementalArcs",
@@ -172,7 +174,7 @@ const CliCase kCliCases[] = {
      {"--settings", "{dir}/Data.ini"},
      "C",
      0,
-     "header_cp1.txt",
+     ExpectedProgram("header_cp1.txt"),
      "",
      std::nullopt},
     {"shouldWriteTwoStartsWithChosenFit",
@@ -180,7 +182,7 @@ const CliCase kCliCases[] = {
      {"--fit=2", "--settings={dir}/Data.ini"},
      "C",
      0,
-     "two_starts_medium_fit.txt",
+     ExpectedProgram("two_starts_medium_fit.txt"),
      "",
      std::nullopt},
     {"shouldReadCommaFileWithSeparatorOption",
@@ -188,7 +190,7 @@ const CliCase kCliCases[] = {
      {"--decimal-separator", ",", "--settings", "{dir}/Data.ini"},
      "C",
      0,
-     "first_start_comma.txt",
+     ExpectedProgram("first_start_comma.txt"),
      "",
      std::nullopt},
     {"shouldReadCommaFileWithUsersCommaLocale",
@@ -196,7 +198,7 @@ const CliCase kCliCases[] = {
      {"--settings", "{dir}/Data.ini"},
      "de_DE.UTF-8",
      0,
-     "first_start_comma.txt",
+     ExpectedProgram("first_start_comma.txt"),
      "",
      std::nullopt},
     {"shouldTakeDefaultsForCommaValuesUnderPoint",
@@ -204,7 +206,7 @@ const CliCase kCliCases[] = {
      {"--settings", "{dir}/Data.ini"},
      "C",
      0,
-     "first_start.txt",
+     FirstStartProgramText(),
      "",
      std::nullopt},
     {"shouldLetSeparatorOptionOverrideUsersLocale",
@@ -212,7 +214,7 @@ const CliCase kCliCases[] = {
      {"--decimal-separator", ".", "--settings", "{dir}/Data.ini"},
      "de_DE.UTF-8",
      0,
-     "first_start.txt",
+     FirstStartProgramText(),
      "",
      std::nullopt},
     {"shouldWriteProgramToOutputFile",
@@ -220,7 +222,7 @@ const CliCase kCliCases[] = {
      {"--output", "{dir}/thread.nc"},
      "C",
      0,
-     "first_start.txt",
+     FirstStartProgramText(),
      "",
      "thread.nc"},
     {"shouldStopAtZeroStartsWithStatusOne",
@@ -228,7 +230,7 @@ const CliCase kCliCases[] = {
      {"--settings", "{dir}/Data.ini"},
      "C",
      1,
-     "zero_starts_stopped.txt",
+     ExpectedProgram("zero_starts_stopped.txt"),
      "spirocut-gcode: Floating point division by zero\n",
      std::nullopt},
     {"shouldKeepLinesBeforeStopInOutputFile",
@@ -236,7 +238,7 @@ const CliCase kCliCases[] = {
      {"--settings", "{dir}/Data.ini", "--output", "{dir}/thread.nc"},
      "C",
      1,
-     "zero_starts_stopped.txt",
+     ExpectedProgram("zero_starts_stopped.txt"),
      "spirocut-gcode: Floating point division by zero\n",
      "thread.nc"},
     {"shouldRefuseMissingSettingsFile",
@@ -345,12 +347,11 @@ TEST_P(CliTest, writesExpectedBytesAndStatus) {
 
     EXPECT_EQ(c.exitStatus, outcome.exitStatus);
     ExpectSameBytes(WithFolder(c.error, folder), outcome.err, "standard error");
-    const std::string expected = c.program.empty() ? "" : ExpectedProgram(c.program);
     if (c.outputFile) {
         EXPECT_EQ("", outcome.out) << "standard output";
-        ExpectSameBytes(expected, ReadFile(folder_ / *c.outputFile), "output file");
+        ExpectSameBytes(c.program, ReadFile(folder_ / *c.outputFile), "output file");
     } else {
-        ExpectSameBytes(expected, outcome.out, "standard output");
+        ExpectSameBytes(c.program, outcome.out, "standard output");
     }
     if (c.settings) {
         EXPECT_EQ(*c.settings, ReadFile(folder_ / "Data.ini")) << "the settings file is only read";
@@ -439,7 +440,7 @@ TEST(CliPipeOutputTest, shouldWriteIntoPipeWithoutReplacingIt) {
     RemoveTempFolder(folder);
     EXPECT_EQ(0, outcome.exitStatus);
     EXPECT_EQ("", outcome.out);
-    EXPECT_EQ(ExpectedProgram("first_start.txt"), received);
+    EXPECT_EQ(FirstStartProgramText(), received);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "gcode/program.h"
 #include "gcode/thread_geometry.h"
 #include "program_lines.h"
+#include "tests/support/first_start_program.h"
 
 #include <gtest/gtest.h>
 
@@ -21,47 +22,8 @@ using test::Lines;
 using test::RunProgram;
 using test::SameLines;
 
-const Lines kFirstStartProgram = {
-    "(External Thread, 1 Start)",
-    "(Tool Dia 6.35mm)",
-    "(M12x1, 10 Long)",
-    "(Centre X0, Y0, Z0, Start Angle 0deg.)",
-    "(Thread Fit Specified: Machine to Size - default)",
-    "(Shank diameter prior to threading: 12.000mm)",
-    "(XY Plane, Metric units, Abs co-ords, Abs arc centre pos'ns if possible)",
-    "G17 G21 G90 G90.1",
-    "(Rapid to Clearance Height)",
-    "G0 Z3.5",
-    "(Minor Diameter = 10.48446mm )",
-    "(Set Feed Rate. Surface feed rate = 100.00mm/min)",
-    "(The tool is at a greater radius, so moves faster)",
-    "F140.29",
-    "(Rapid to Thread 1 Start at clearance height)",
-    "G0 X-8.41723 Y0.00000",
-    "(NOTE Bottom of tool feeds down to Z-11.50000 It MUST be clear around thread)",
-    "(Initial partial Arc)",
-    "G2 X8.41723 Y0.00000 Z3.00000 I0.00000 J0.00000",
-    "(Complete circles down to the bottom of the thread)",
-    "G2 X8.41723 Y0.00000 Z2.00000 I0.00000 J0.00000",
-    "G2 X8.41723 Y0.00000 Z1.00000 I0.00000 J0.00000",
-    "G2 X8.41723 Y0.00000 Z0.00000 I0.00000 J0.00000",
-    "G2 X8.41723 Y0.00000 Z-1.00000 I0.00000 J0.00000",
-    "G2 X8.41723 Y0.00000 Z-2.00000 I0.00000 J0.00000",
-    "G2 X8.41723 Y0.00000 Z-3.00000 I0.00000 J0.00000",
-    "G2 X8.41723 Y0.00000 Z-4.00000 I0.00000 J0.00000",
-    "G2 X8.41723 Y0.00000 Z-5.00000 I0.00000 J0.00000",
-    "G2 X8.41723 Y0.00000 Z-6.00000 I0.00000 J0.00000",
-    "G2 X8.41723 Y0.00000 Z-7.00000 I0.00000 J0.00000",
-    "G2 X8.41723 Y0.00000 Z-8.00000 I0.00000 J0.00000",
-    "G2 X8.41723 Y0.00000 Z-9.00000 I0.00000 J0.00000",
-    "G2 X8.41723 Y0.00000 Z-10.00000 I0.00000 J0.00000",
-    "(Feed away from end of Thread 1)",
-    "G1 X10.17500 Y0.00000",
-    "(Rapid to Clearance Height)",
-    "G0 Z3.5",
-    "(Footer)",
-    "M2",
-};
+const Lines kFirstStartProgram(testing_support::kFirstStartProgram.begin(),
+                               testing_support::kFirstStartProgram.end());
 
 Lines Take(const Lines& lines, std::size_t count) {
     return Lines(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count));
@@ -76,11 +38,7 @@ TEST(Program, shouldWriteTheFirstStartProgram) {
 TEST(Program, shouldWriteTheFirstStartProgramIntoTheTextWithCrLf) {
     CrLfTextSink sink;
     WriteProgram(FirstStartJob(), FirstStartTexts(), sink);
-    std::string expected;
-    for (const std::string& line : kFirstStartProgram) {
-        expected += line + "\r\n";
-    }
-    EXPECT_EQ(sink.text, expected);
+    EXPECT_EQ(sink.text, testing_support::FirstStartProgramText());
     EXPECT_EQ(sink.lineCount, kFirstStartProgram.size());
 }
 

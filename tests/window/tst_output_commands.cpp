@@ -2,6 +2,7 @@
 // printing it (rendered into a PDF and read back with poppler's tools), copying, selecting
 // all, the help box and the status-bar hints.
 
+#include "tests/support/first_start_program.h"
 #include "window/externalform.h"
 #include "window/output_commands.h"
 
@@ -42,45 +43,7 @@ namespace {
 
 // The program of the first start without a settings file, as a saved file's bytes.
 const QByteArray kFirstStartFile =
-    "(External Thread, 1 Start)\r\n"
-    "(Tool Dia 6.35mm)\r\n"
-    "(M12x1, 10 Long)\r\n"
-    "(Centre X0, Y0, Z0, Start Angle 0deg.)\r\n"
-    "(Thread Fit Specified: Machine to Size - default)\r\n"
-    "(Shank diameter prior to threading: 12.000mm)\r\n"
-    "(XY Plane, Metric units, Abs co-ords, Abs arc centre pos'ns if possible)\r\n"
-    "G17 G21 G90 G90.1\r\n"
-    "(Rapid to Clearance Height)\r\n"
-    "G0 Z3.5\r\n"
-    "(Minor Diameter = 10.48446mm )\r\n"
-    "(Set Feed Rate. Surface feed rate = 100.00mm/min)\r\n"
-    "(The tool is at a greater radius, so moves faster)\r\n"
-    "F140.29\r\n"
-    "(Rapid to Thread 1 Start at clearance height)\r\n"
-    "G0 X-8.41723 Y0.00000\r\n"
-    "(NOTE Bottom of tool feeds down to Z-11.50000 It MUST be clear around thread)\r\n"
-    "(Initial partial Arc)\r\n"
-    "G2 X8.41723 Y0.00000 Z3.00000 I0.00000 J0.00000\r\n"
-    "(Complete circles down to the bottom of the thread)\r\n"
-    "G2 X8.41723 Y0.00000 Z2.00000 I0.00000 J0.00000\r\n"
-    "G2 X8.41723 Y0.00000 Z1.00000 I0.00000 J0.00000\r\n"
-    "G2 X8.41723 Y0.00000 Z0.00000 I0.00000 J0.00000\r\n"
-    "G2 X8.41723 Y0.00000 Z-1.00000 I0.00000 J0.00000\r\n"
-    "G2 X8.41723 Y0.00000 Z-2.00000 I0.00000 J0.00000\r\n"
-    "G2 X8.41723 Y0.00000 Z-3.00000 I0.00000 J0.00000\r\n"
-    "G2 X8.41723 Y0.00000 Z-4.00000 I0.00000 J0.00000\r\n"
-    "G2 X8.41723 Y0.00000 Z-5.00000 I0.00000 J0.00000\r\n"
-    "G2 X8.41723 Y0.00000 Z-6.00000 I0.00000 J0.00000\r\n"
-    "G2 X8.41723 Y0.00000 Z-7.00000 I0.00000 J0.00000\r\n"
-    "G2 X8.41723 Y0.00000 Z-8.00000 I0.00000 J0.00000\r\n"
-    "G2 X8.41723 Y0.00000 Z-9.00000 I0.00000 J0.00000\r\n"
-    "G2 X8.41723 Y0.00000 Z-10.00000 I0.00000 J0.00000\r\n"
-    "(Feed away from end of Thread 1)\r\n"
-    "G1 X10.17500 Y0.00000\r\n"
-    "(Rapid to Clearance Height)\r\n"
-    "G0 Z3.5\r\n"
-    "(Footer)\r\n"
-    "M2\r\n";
+    QByteArray::fromStdString(spirocut::testing_support::FirstStartProgramText());
 
 const QString kHelpText = "Fill in all the requested data, \nthen save the g code file\n\n"
                           "The tool zero in the program is the point of the cutter.\n"

@@ -5,13 +5,15 @@ The fit, the path and the arc blocks are worked out here step by step from the w
 in plain Python doubles, and every printed number is rounded as the number text rules say
 (18 significant digits first, then half away from zero). Values lying within a hair of a
 rounding boundary are refused, so the files do not depend on the last bit of sin or cos.
-first_start.txt is the program of a first start as written down by hand; this script checks
-its own result against it before writing the other files.
+The program of a first start as written down by hand stands in tests/support/
+first_start_program.h (one C++ string literal a line); this script checks its own result
+against it before writing the files.
 
     python3 derive_expected.py      # rewrites the .txt files beside it
 """
 import math
 import os
+import re
 from decimal import Decimal, ROUND_HALF_EVEN, ROUND_HALF_UP, getcontext
 getcontext().prec = 60
 PI = float('3.14159265358979')
@@ -137,8 +139,12 @@ FIRST = dict(toolD=6.35, toolL=12.5, toolL1=1.5, F=100, CX=0, CY=0, CZ=0, SA=0, 
              L=10, P=1, CentreType=0, UseG901=True, Header='', Footer='M2')
 FIRST_TEXTS = dict(toolD='6.35', D='12', P='1', L='10', CX='0', CY='0', CZ='0', SA='0')
 
-with open(os.path.join(HERE, 'first_start.txt')) as f:
-    assert program(FIRST, 0, FIRST_TEXTS) == f.read().splitlines(), 'first start differs'
+with open(os.path.join(HERE, '..', '..', 'support', 'first_start_program.h')) as f:
+    header = f.read()
+count = int(re.search(r'std::array<std::string_view, (\d+)> kFirstStartProgram', header).group(1))
+hand = re.findall(r'^    "([^"\\]*)",$', header, re.M)
+assert len(hand) == count, 'the first start is not one plain string literal a line'
+assert program(FIRST, 0, FIRST_TEXTS) == hand, 'first start differs'
 
 # The first start with a pitch of 1.25, everything read and quoted with a decimal comma.
 write('first_start_comma.txt',
