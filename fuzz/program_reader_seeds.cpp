@@ -9,6 +9,7 @@
 #include "gcode/thread_geometry.h"
 #include "params/job_parameters.h"
 #include "params/number_text.h"
+#include "tests/support/generated_program.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -30,15 +31,7 @@ std::string Program(ArcCentre notation, bool useG901, std::int32_t starts) {
     job.SA = 30.0;
     job.P = starts == 1 ? 1.0 : 1.5;
     job.L = 4.0;
-    ParameterTexts texts;
-    texts.toolD = FormatGeneral(job.toolD, '.');
-    texts.D = FormatGeneral(job.D, '.');
-    texts.P = FormatGeneral(job.P, '.');
-    texts.L = FormatGeneral(job.L, '.');
-    texts.CX = FormatGeneral(job.CX, '.');
-    texts.CY = FormatGeneral(job.CY, '.');
-    texts.CZ = FormatGeneral(job.CZ, '.');
-    texts.SA = FormatGeneral(job.SA, '.');
+    ParameterTexts texts = testing_support::TextsOf(job);
     CrLfTextSink sink;
     try {
         Recalculate(job, texts, sink, '.');

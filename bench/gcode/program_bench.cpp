@@ -5,6 +5,7 @@
 #include "gcode/line_sink.h"
 #include "gcode/program.h"
 #include "gcode/thread_geometry.h"
+#include "tests/support/generated_program.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,22 +15,7 @@ namespace {
 
 using namespace spirocut;
 
-JobParameters FirstStartJob() {
-    JobParameters job;
-    job.toolD = 6.35;
-    job.toolD1 = 4.0;
-    job.toolL = 12.5;
-    job.toolL1 = 1.5;
-    job.F = 100.0;
-    job.D = 12.0;
-    job.G = 2.0;
-    job.L = 10.0;
-    job.N = 1;
-    job.P = 1.0;
-    job.UseG901 = true;
-    job.Footer = "M2";
-    return job;
-}
+using testing_support::FirstStartJob;
 
 const ParameterTexts kTexts{"6.35", "12", "1", "10", "0", "0", "0", "0"};
 

@@ -5,10 +5,10 @@
 
 #include "gcode/line_sink.h"
 #include "gcode/program.h"
-#include "params/number_text.h"
 #include "preview/preview_painter.h"
 #include "preview/preview_scene.h"
 #include "preview/toolpath_preview.h"
+#include "tests/support/generated_program.h"
 
 #include <QApplication>
 #include <QImage>
@@ -22,11 +22,9 @@ namespace {
 
 using namespace spirocut;
 
-JobParameters FirstStartJob() {
-    JobParameters job = StoredDefaults();
-    job.ThreadFit = Fit::ExactSize;
-    return job;
-}
+using testing_support::FirstStartJob;
+using testing_support::ProgramText;
+using testing_support::TextsOf;
 
 // A fine pitch with many starts: about 100,000 lines.
 JobParameters LargeJob() {
@@ -34,25 +32,6 @@ JobParameters LargeJob() {
     job.P = 0.02;
     job.N = 150;
     return job;
-}
-
-ParameterTexts TextsOf(const JobParameters& job) {
-    ParameterTexts texts;
-    texts.toolD = FormatGeneral(job.toolD, '.');
-    texts.D = FormatGeneral(job.D, '.');
-    texts.P = FormatGeneral(job.P, '.');
-    texts.L = FormatGeneral(job.L, '.');
-    texts.CX = FormatGeneral(job.CX, '.');
-    texts.CY = FormatGeneral(job.CY, '.');
-    texts.CZ = FormatGeneral(job.CZ, '.');
-    texts.SA = FormatGeneral(job.SA, '.');
-    return texts;
-}
-
-std::string ProgramText(const JobParameters& job) {
-    CrLfTextSink sink;
-    WriteProgram(job, TextsOf(job), sink);
-    return sink.text;
 }
 
 JobParameters JobOf(const benchmark::State& state) {

@@ -1,6 +1,6 @@
 #include "gcode/plausibility.h"
 
-#include "generated_program.h"
+#include "tests/support/generated_program.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace spirocut {
 namespace {
 
-using testing::FirstStartJob;
+using testing_support::FirstStartJob;
 
 std::set<std::string> FiredIds(const JobParameters& job) {
     std::set<std::string> ids;

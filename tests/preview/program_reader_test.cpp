@@ -1,6 +1,6 @@
 #include "gcode/program_reader.h"
 
-#include "generated_program.h"
+#include "tests/support/generated_program.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 namespace spirocut {
 namespace {
 
-using testing::ProgramLines;
-using testing::ProgramText;
-using testing::WorkedExampleJob;
+using testing_support::ProgramLines;
+using testing_support::ProgramText;
+using testing_support::WorkedExampleJob;
 
 // Every number of the program is on a grid of 0.00001 mm; a point read through an
 // incremental notation carries two roundings, the absolute one a single one, so the two

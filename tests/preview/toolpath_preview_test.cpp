@@ -1,7 +1,7 @@
 #include "preview/toolpath_preview.h"
 
 #include "gcode/thread_geometry.h"
-#include "generated_program.h"
+#include "tests/support/generated_program.h"
 
 #include <QApplication>
 #include <QImage>
@@ -17,11 +17,11 @@ using namespace spirocut;
 namespace {
 
 QString ProgramOf(const JobParameters& job) {
-    return QString::fromStdString(testing::ProgramText(job));
+    return QString::fromStdString(testing_support::ProgramText(job));
 }
 
 JobParameters DenseJob() {
-    JobParameters job = testing::FirstStartJob();
+    JobParameters job = testing_support::FirstStartJob();
     job.P = 0.02;
     job.N = 150;
     return job;
@@ -84,7 +84,7 @@ private slots:
         QFETCH(int, starts);
         QFETCH(int, notation);
         QFETCH(bool, useG901);
-        JobParameters job = testing::WorkedExampleJob();
+        JobParameters job = testing_support::WorkedExampleJob();
         job.N = starts;
         job.CentreType = static_cast<ArcCentre>(notation);
         job.UseG901 = useG901;
@@ -109,9 +109,9 @@ private slots:
     }
 
     void shouldBoundThePathOfTheFirstStartProgram() {
-        const JobParameters job = testing::FirstStartJob();
+        const JobParameters job = testing_support::FirstStartJob();
         ToolpathPreview preview;
-        preview.setProgramLines(testing::ProgramLines(job), job);
+        preview.setProgramLines(testing_support::ProgramLines(job), job);
         const Bounds3& bounds = preview.scene().pathBounds;
         QVERIFY(!bounds.empty);
         // Circles of radius 8.41723 about the origin; the feed-away ends at X 10.175; from
@@ -131,7 +131,7 @@ private slots:
     }
 
     void shouldWaitWhileHiddenAndReadWhenShown() {
-        const JobParameters job = testing::FirstStartJob();
+        const JobParameters job = testing_support::FirstStartJob();
         ToolpathPreview preview;
         QSignalSpy updated(&preview, &ToolpathPreview::sceneUpdated);
         preview.setProgram(ProgramOf(job), job);
@@ -157,9 +157,9 @@ private slots:
     }
 
     void shouldListFiredChecksAndUnreadLines() {
-        JobParameters job = testing::FirstStartJob();
+        JobParameters job = testing_support::FirstStartJob();
         job.toolD1 = 5.5; // the neck rubs the crest
-        std::vector<std::string> lines = testing::ProgramLines(job);
+        std::vector<std::string> lines = testing_support::ProgramLines(job);
         lines.insert(lines.begin() + 20, "G3 X1 Y1 I1 J1");
         ToolpathPreview preview;
         preview.setProgramLines(lines, job);
@@ -174,7 +174,7 @@ private slots:
     }
 
     void shouldShowTheOtherPathWhenG911MisreadsTheNotation() {
-        JobParameters job = testing::WorkedExampleJob();
+        JobParameters job = testing_support::WorkedExampleJob();
         job.CentreType = ArcCentre::P1C;
         job.UseG901 = true;
         ToolpathPreview preview;
@@ -189,7 +189,7 @@ private slots:
     }
 
     void shouldSaySoWhenNothingIsWrong() {
-        const JobParameters job = testing::FirstStartJob();
+        const JobParameters job = testing_support::FirstStartJob();
         ToolpathPreview preview;
         preview.setProgram(ProgramOf(job), job);
         preview.show();
@@ -244,7 +244,7 @@ private slots:
     }
 
     void shouldTurnTheIsometricViewWhenDragged() {
-        const JobParameters job = testing::FirstStartJob();
+        const JobParameters job = testing_support::FirstStartJob();
         ToolpathPreview preview;
         preview.resize(900, 600);
         preview.setProgram(ProgramOf(job), job);
@@ -270,7 +270,7 @@ private slots:
 
     void shouldThinADenseProgramButCountEveryMove() {
         const JobParameters job = DenseJob();
-        const std::vector<std::string> lines = testing::ProgramLines(job);
+        const std::vector<std::string> lines = testing_support::ProgramLines(job);
         QVERIFY(lines.size() > 100'000);
         ToolpathPreview preview;
         preview.setProgramLines(lines, job);
@@ -302,7 +302,7 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<bool>("drawsPath");
         QTest::addColumn<int>("starts");
-        JobParameters job = testing::FirstStartJob();
+        JobParameters job = testing_support::FirstStartJob();
         QTest::newRow("empty") << QString() << false << 1;
         QTest::newRow("garbage") << RandomText(300'000) << false << 1;
         QTest::newRow("oneMove") << QStringLiteral("G0 X1 Y1 Z1\nG1 Z0\n") << true << 1;
@@ -315,7 +315,7 @@ private slots:
         QFETCH(QString, program);
         QFETCH(bool, drawsPath);
         QFETCH(int, starts);
-        JobParameters job = testing::FirstStartJob();
+        JobParameters job = testing_support::FirstStartJob();
         job.N = starts; // 0 breaks the geometry of the reference circles
         if (starts == 0) {
             job.D = 0.0;

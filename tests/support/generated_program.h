@@ -1,5 +1,6 @@
 #pragma once
-// Programs written by the generator, for reading them back.
+// Programs written by the generator for a job, its numbers quoted as the fields would show
+// them: for the tests that read them back, the benchmarks and the fuzz seeds.
 
 #include "gcode/line_sink.h"
 #include "gcode/program.h"
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace spirocut::testing {
+namespace spirocut::testing_support {
 
 inline ParameterTexts TextsOf(const JobParameters& job) {
     ParameterTexts texts;
@@ -66,4 +67,4 @@ inline JobParameters FirstStartJob() {
     return job;
 }
 
-} // namespace spirocut::testing
+} // namespace spirocut::testing_support
