@@ -2,12 +2,12 @@
 // it, and that it travels in the same single replacement of the file as the nineteen keys.
 
 #include "params/settings_file.h"
+#include "tests/settings/store_failure_cases.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -277,6 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreviewRoundTripTest, testing::ValuesIn(kRoundTr
 // On disk.
 
 using testing_support::ReadFile;
+using testing_support::StoreFailureCase;
 using testing_support::WriteFile;
 
 class PreviewSettingsDiskTest : public testing_support::TempFolderTest<> {};
@@ -323,56 +324,17 @@ TEST_F(PreviewSettingsDiskTest, shouldKeepSectionWhenStoringWithoutPreview) {
 
 // A failed store leaves the old file, job keys and preview section alike, and reports the
 // same error as a store of the job alone.
-struct FailureCase {
-    std::string name;
-    bool needsPermissions; // file permissions do not stop root
-    std::function<fs::path(const fs::path& folder)> prepare;
-};
-
-std::ostream& operator<<(std::ostream& out, const FailureCase& c) {
-    return out << c.name;
-}
-
 const std::string kOldContent = "[ExternalThread]\nD=16\n[Preview]\nOpen=0\n";
 
-const FailureCase kFailureCases[] = {
-    {"fileIsReadOnly", true,
-     [](const fs::path& folder) {
-         WriteFile(folder / "Data.ini", kOldContent);
-         fs::permissions(folder / "Data.ini", fs::perms::owner_read);
-         return folder / "Data.ini";
-     }},
-    {"folderIsReadOnly", true,
-     [](const fs::path& folder) {
-         fs::create_directory(folder / "locked");
-         WriteFile(folder / "locked" / "Data.ini", kOldContent);
-         fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-         return folder / "locked" / "Data.ini";
-     }},
-    {"fileIsUnreadable", true,
-     [](const fs::path& folder) {
-         WriteFile(folder / "Data.ini", kOldContent);
-         fs::permissions(folder / "Data.ini", fs::perms::owner_write);
-         return folder / "Data.ini";
-     }},
-    {"pathIsFolder", false,
-     [](const fs::path& folder) {
-         fs::create_directory(folder / "Data.ini");
-         return folder / "Data.ini";
-     }},
-    {"parentDoesNotExist", false,
-     [](const fs::path& folder) { return folder / "none" / "Data.ini"; }},
-};
-
 class PreviewStoreFailureTest
-    : public testing_support::TempFolderTest<testing::TestWithParam<FailureCase>> {};
+    : public testing_support::TempFolderTest<testing::TestWithParam<StoreFailureCase>> {};
 
 TEST_P(PreviewStoreFailureTest, throwsAndLeavesOldFile) {
-    const FailureCase& c = GetParam();
+    const StoreFailureCase& c = GetParam();
     if (c.needsPermissions && ::geteuid() == 0) {
         GTEST_SKIP() << "file permissions do not stop root";
     }
-    const fs::path path = c.prepare(folder_);
+    const fs::path path = c.prepare(folder_, kOldContent);
     try {
         StoreSettings(path.string(), DefaultJob(), '.', Preview(true, kBeside));
         FAIL() << "no error";
@@ -390,8 +352,9 @@ TEST_P(PreviewStoreFailureTest, throwsAndLeavesOldFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PreviewStoreFailureTest, testing::ValuesIn(kFailureCases),
-                         [](const testing::TestParamInfo<FailureCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, PreviewStoreFailureTest,
+                         testing::ValuesIn(testing_support::kStoreFailureCases),
+                         [](const testing::TestParamInfo<StoreFailureCase>& info) {
                              return info.param.name;
                          });
 

@@ -1,6 +1,7 @@
 // The settings file on disk: reading, the atomic store, failures, and where the file lives.
 
 #include "params/settings_file.h"
+#include "tests/settings/store_failure_cases.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 
@@ -8,7 +9,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
@@ -25,6 +25,7 @@ const std::string kExampleFile = "[ThreadMill]\ntoolD=6.35\ntoolD1=4\ntoolL=12.5
                                  "[GCode]\nHeader=\nFooter=M2\n";
 
 using testing_support::ReadFile;
+using testing_support::StoreFailureCase;
 using testing_support::WriteFile;
 
 class SettingsDiskTest : public testing_support::TempFolderTest<> {};
@@ -127,55 +128,10 @@ TEST_F(SettingsDiskTest, shouldKeepPermissionsOfReplacedFile) {
 }
 
 // Every way a store can fail: the error names the full path and nothing changes on disk.
-struct FailureCase {
-    std::string name;
-    bool needsPermissions; // file permissions do not stop root
-    // Prepares the folder and returns the path to store to.
-    std::function<fs::path(const fs::path& folder)> prepare;
-};
-
-std::ostream& operator<<(std::ostream& out, const FailureCase& c) {
-    return out << c.name;
-}
-
 const std::string kOldContent = "[ExternalThread]\nD=16\n; keep\n";
 
-const FailureCase kFailureCases[] = {
-    {"parentIsRegularFile", false,
-     [](const fs::path& folder) {
-         WriteFile(folder / "plain", kOldContent);
-         return folder / "plain" / "Data.ini";
-     }},
-    {"parentDoesNotExist", false,
-     [](const fs::path& folder) { return folder / "none" / "Data.ini"; }},
-    {"pathIsFolder", false,
-     [](const fs::path& folder) {
-         fs::create_directory(folder / "Data.ini");
-         return folder / "Data.ini";
-     }},
-    {"fileIsReadOnly", true,
-     [](const fs::path& folder) {
-         WriteFile(folder / "Data.ini", kOldContent);
-         fs::permissions(folder / "Data.ini", fs::perms::owner_read);
-         return folder / "Data.ini";
-     }},
-    {"folderIsReadOnly", true,
-     [](const fs::path& folder) {
-         fs::create_directory(folder / "locked");
-         WriteFile(folder / "locked" / "Data.ini", kOldContent);
-         fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-         return folder / "locked" / "Data.ini";
-     }},
-    {"fileIsUnreadable", true,
-     [](const fs::path& folder) {
-         WriteFile(folder / "Data.ini", kOldContent);
-         fs::permissions(folder / "Data.ini", fs::perms::owner_write);
-         return folder / "Data.ini";
-     }},
-};
-
 class SettingsStoreFailureTest
-    : public testing_support::TempFolderTest<testing::TestWithParam<FailureCase>> {};
+    : public testing_support::TempFolderTest<testing::TestWithParam<StoreFailureCase>> {};
 
 // The folder's entries and their contents, read as far as permissions allow.
 std::string Snapshot(const fs::path& folder) {
@@ -192,11 +148,11 @@ std::string Snapshot(const fs::path& folder) {
 }
 
 TEST_P(SettingsStoreFailureTest, throwsAndLeavesOldFile) {
-    const FailureCase& c = GetParam();
+    const StoreFailureCase& c = GetParam();
     if (c.needsPermissions && RunningAsRoot()) {
         GTEST_SKIP() << "file permissions do not stop root";
     }
-    const fs::path path = c.prepare(folder_);
+    const fs::path path = c.prepare(folder_, kOldContent);
     JobParameters job;
     LoadSettingsText("", job, '.');
     try {
@@ -213,8 +169,9 @@ TEST_P(SettingsStoreFailureTest, throwsAndLeavesOldFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsStoreFailureTest, testing::ValuesIn(kFailureCases),
-                         [](const testing::TestParamInfo<FailureCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsStoreFailureTest,
+                         testing::ValuesIn(testing_support::kStoreFailureCases),
+                         [](const testing::TestParamInfo<StoreFailureCase>& info) {
                              return info.param.name;
                          });
 
