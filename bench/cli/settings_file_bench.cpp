@@ -1,6 +1,7 @@
 // Reading and writing the settings file's text.
 
 #include "params/settings_file.h"
+#include "tests/support/example_settings_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,10 +12,7 @@ namespace {
 
 using spirocut::JobParameters;
 
-const std::string kExampleFile = "[ThreadMill]\ntoolD=6.35\ntoolD1=4\ntoolL=12.5\ntoolL1=1.5\n"
-                                 "toolN=0\nUse G90.1=1\n[ExternalThread]\nF=100\nCX=0\nCY=0\n"
-                                 "CZ=0\nSA=0\nN=1\nD=12\nG=2\nL=10\nP=1\nCentreType=0\n"
-                                 "[GCode]\nHeader=\nFooter=M2\n";
+using spirocut::testing_support::kExampleFile;
 
 // A file of many foreign lines and duplicated keys, with our keys at its end.
 std::string LargeFile(std::int64_t lines) {

@@ -1,5 +1,6 @@
 // Drives the built spirocut-gcode and compares every byte it writes.
 
+#include "tests/support/example_settings_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/first_start_program.h"
 #include "tests/support/temp_folder.h"
@@ -116,10 +117,7 @@ void ExpectSameBytes(const std::string& expected, const std::string& actual, con
     EXPECT_EQ(expected, actual) << what << ": first difference in line " << line;
 }
 
-const std::string kExampleFile = "[ThreadMill]\ntoolD=6.35\ntoolD1=4\ntoolL=12.5\ntoolL1=1.5\n"
-                                 "toolN=0\nUse G90.1=1\n[ExternalThread]\nF=100\nCX=0\nCY=0\n"
-                                 "CZ=0\nSA=0\nN=1\nD=12\nG=2\nL=10\nP=1\nCentreType=0\n"
-                                 "[GCode]\nHeader=\nFooter=M2\n";
+using spirocut::testing_support::kExampleFile;
 
 // What a store writes under a decimal comma for the first start's values with pitch 1.25.
 const std::string kCommaFile = "[ThreadMill]\ntoolD=6,35\ntoolD1=4\ntoolL=12,5\ntoolL1=1,5\n"

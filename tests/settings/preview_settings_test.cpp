@@ -3,6 +3,7 @@
 
 #include "params/settings_file.h"
 #include "tests/settings/store_failure_cases.h"
+#include "tests/support/example_settings_file.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kExampleFile = "[ThreadMill]\ntoolD=6.35\ntoolD1=4\ntoolL=12.5\ntoolL1=1.5\n"
-                                 "toolN=0\nUse G90.1=1\n[ExternalThread]\nF=100\nCX=0\nCY=0\n"
-                                 "CZ=0\nSA=0\nN=1\nD=12\nG=2\nL=10\nP=1\nCentreType=0\n"
-                                 "[GCode]\nHeader=\nFooter=M2\n";
+using testing_support::kExampleFile;
 
 const PreviewSettings kNeverOpened{};
 

@@ -1,6 +1,7 @@
 // The settings file's text: what is read from it, and what a store makes of it.
 
 #include "params/settings_file.h"
+#include "tests/support/example_settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -43,28 +44,7 @@ JobParameters DefaultsWithoutFile() {
     return job;
 }
 
-const std::string kExampleFile = "[ThreadMill]\n"
-                                 "toolD=6.35\n"
-                                 "toolD1=4\n"
-                                 "toolL=12.5\n"
-                                 "toolL1=1.5\n"
-                                 "toolN=0\n"
-                                 "Use G90.1=1\n"
-                                 "[ExternalThread]\n"
-                                 "F=100\n"
-                                 "CX=0\n"
-                                 "CY=0\n"
-                                 "CZ=0\n"
-                                 "SA=0\n"
-                                 "N=1\n"
-                                 "D=12\n"
-                                 "G=2\n"
-                                 "L=10\n"
-                                 "P=1\n"
-                                 "CentreType=0\n"
-                                 "[GCode]\n"
-                                 "Header=\n"
-                                 "Footer=M2\n";
+using testing_support::kExampleFile;
 
 void ExpectSameRecord(const JobParameters& expected, const JobParameters& actual) {
     EXPECT_EQ(expected.toolD, actual.toolD) << "toolD";

@@ -5,6 +5,7 @@
 #include "params/number_text.h"
 #include "params/settings_file.h"
 #include "preview/toolpath_preview.h"
+#include "tests/support/example_settings_file.h"
 #include "window/externalform.h"
 #include "window/preview_placement.h"
 
@@ -33,11 +34,7 @@ Q_DECLARE_METATYPE(std::optional<QRect>)
 namespace {
 
 // The file the first shut-down writes when nothing was changed and no file was there.
-const QByteArray kExampleFile = "[ThreadMill]\ntoolD=6.35\ntoolD1=4\ntoolL=12.5\ntoolL1=1.5\n"
-                                "toolN=0\nUse G90.1=1\n"
-                                "[ExternalThread]\nF=100\nCX=0\nCY=0\nCZ=0\nSA=0\nN=1\nD=12\n"
-                                "G=2\nL=10\nP=1\nCentreType=0\n"
-                                "[GCode]\nHeader=\nFooter=M2\n";
+const QByteArray kExampleFile = QByteArray::fromStdString(spirocut::testing_support::kExampleFile);
 
 // The pause after which a hand edit of the pane reaches the preview, with room to spare.
 constexpr int kAfterTypingPauseMs = 600;
