@@ -36,7 +36,7 @@ if(SPIROCUT_BUILD_WINDOW)
   # The SVG image-format and icon-engine plugins; the X11 platform plugin comes with
   # libqt6gui6.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-dejavu-core")
 endif()
 
 include(CPack)

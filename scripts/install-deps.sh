@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-  xvfb xauth xdotool poppler-utils fonts-dejavu-core
+  xvfb xauth xdotool poppler-utils fonts-dejavu-core fonts-liberation2
 )
 missing=()
 for p in "${packages[@]}"; do
