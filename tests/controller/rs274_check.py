@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Runs spirocut-gcode's programs through LinuxCNC's interpreter (rs274) and checks what a
+machine would do with them.
+
+For every job in the table below the program is written by spirocut-gcode from a settings
+file, read by rs274, and then:
+  - rs274 must read the whole program without an error;
+  - every arc must be about the thread centre (CX, CY), start and end on the same radius;
+  - the arcs' sense must be the one the job asks for;
+  - the tool's lowest point on the arcs must be the thread bottom CZ - L (within a pitch);
+  - no rapid may run below the top of the work CZ inside the thread's major diameter.
+
+Usage: rs274_check.py SPIROCUT_GCODE RS274
+Prints one line per job and a closing "N passed, N failed" line; exits 1 when any failed.
+"""
+
+import math
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+# rs274 prints four decimals.
+TOLERANCE = 0.0006
+
+# name, settings file text, expected arc rotation (-1 clockwise, 1 anticlockwise),
+# extra command-line arguments
+JOBS = [
+    ("first start: Absolute with G90.1", "", -1, []),
+    (
+        "C-P1 without mode codes",
+        "[ThreadMill]\nUse G90.1=0\n[ExternalThread]\nCentreType=1\n",
+        -1,
+        [],
+    ),
+    (
+        "C-P1 with G91.1",
+        "[ThreadMill]\nUse G90.1=1\n[ExternalThread]\nCentreType=1\n",
+        -1,
+        [],
+    ),
+    (
+        "two starts, M16x2, medium fit, off centre",
+        "[ThreadMill]\ntoolD=8\ntoolL=20\n[ExternalThread]\nCX=12.5\nCY=-7\nCZ=-1.8\n"
+        "D=16\nP=2\nN=2\nL=8\nSA=-90\nCentreType=1\n[GCode]\nHeader=M3 S12000\n",
+        -1,
+        ["--fit", "2"],
+    ),
+    (
+        "three starts, M20x1.5 lead 4.5, Absolute",
+        "[ThreadMill]\ntoolD=10\ntoolD1=7\ntoolL=20\ntoolL1=1\n[ExternalThread]\n"
+        "D=20\nP=4.5\nN=3\nL=12\nG=1\nF=200\nSA=30\n",
+        -1,
+        ["--fit", "3"],
+    ),
+]
+
+NUMBER = r"(-?\d+(?:\.\d+)?)"
+TRAVERSE = re.compile(r"STRAIGHT_TRAVERSE\(" + r",\s*".join([NUMBER] * 6) + r"\)")
+FEED = re.compile(r"STRAIGHT_FEED\(" + r",\s*".join([NUMBER] * 6) + r"\)")
+ARC = re.compile(r"ARC_FEED\(" + r",\s*".join([NUMBER] * 9) + r"\)")
+
+
+def settings_value(text, key, default):
+    for line in text.splitlines():
+        name, _, value = line.partition("=")
+        if name.strip().lower() == key.lower() and value.strip():
+            return float(value)
+    return default
+
+
+def check_job(gcode, rs274, folder, name, settings, rotation, extra):
+    settings_path = os.path.join(folder, "job.ini")
+    with open(settings_path, "w", encoding="utf-8") as f:
+        f.write(settings)
+    program_path = os.path.join(folder, "job.ngc")
+    with open(program_path, "wb") as out:
+        run = subprocess.run(
+            [gcode, "--settings", settings_path, "--decimal-separator", "."] + extra,
+            stdout=out,
+            stderr=subprocess.PIPE,
+            check=False,
+        )
+    if run.returncode != 0:
+        return ["spirocut-gcode ended with status %d: %s" % (run.returncode, run.stderr)]
+    canon_path = os.path.join(folder, "job.canon")
+    read = subprocess.run(
+        [rs274, "-g", program_path, canon_path],
+        stdin=subprocess.DEVNULL,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE,
+        text=True,
+        check=False,
+    )
+    problems = []
+    if read.returncode != 0:
+        problems.append("rs274 refused the program: " + " / ".join(read.stderr.strip().splitlines()[-2:]))
+        return problems
+
+    cx = settings_value(settings, "CX", 0.0)
+    cy = settings_value(settings, "CY", 0.0)
+    cz = settings_value(settings, "CZ", 0.0)
+    d = settings_value(settings, "D", 12.0)
+    tool_l = settings_value(settings, "toolL", 12.5)
+    length = min(settings_value(settings, "L", 10.0), tool_l)
+    pitch = settings_value(settings, "P", 1.0)
+
+    position = None
+    arcs = 0
+    lowest = math.inf
+    with open(canon_path, encoding="utf-8") as f:
+        for line in f:
+            if m := TRAVERSE.search(line):
+                end = tuple(float(v) for v in m.groups()[:3])
+                if position is not None:
+                    inside = math.hypot(end[0] - cx, end[1] - cy) < d / 2
+                    if inside and min(end[2], position[2]) < cz - TOLERANCE:
+                        problems.append("rapid into the work to %s" % (end,))
+                position = end
+            elif m := FEED.search(line):
+                position = tuple(float(v) for v in m.groups()[:3])
+            elif m := ARC.search(line):
+                v = [float(x) for x in m.groups()]
+                end = (v[0], v[1], v[5])
+                centre = (v[2], v[3])
+                turn = int(v[4])
+                arcs += 1
+                if abs(centre[0] - cx) > TOLERANCE or abs(centre[1] - cy) > TOLERANCE:
+                    problems.append("arc about %s, not the thread centre" % (centre,))
+                if turn != rotation:
+                    problems.append("arc turning %d, expected %d" % (turn, rotation))
+                r_start = math.hypot(position[0] - centre[0], position[1] - centre[1])
+                r_end = math.hypot(end[0] - centre[0], end[1] - centre[1])
+                if abs(r_start - r_end) > 2 * TOLERANCE:
+                    problems.append("arc radius %.4f to %.4f" % (r_start, r_end))
+                lowest = min(lowest, end[2])
+                position = end
+    if arcs == 0:
+        problems.append("no arc at all")
+    elif abs(lowest - (cz - length)) > pitch:
+        problems.append("lowest arc point %.4f, thread bottom %.4f" % (lowest, cz - length))
+    return problems
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    gcode, rs274 = sys.argv[1], sys.argv[2]
+    passed = failed = 0
+    with tempfile.TemporaryDirectory() as folder:
+        for name, settings, rotation, extra in JOBS:
+            problems = check_job(gcode, rs274, folder, name, settings, rotation, extra)
+            if problems:
+                failed += 1
+                print("FAIL %s" % name)
+                for p in problems[:10]:
+                    print("    " + p)
+            else:
+                passed += 1
+                print("ok   %s" % name)
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
