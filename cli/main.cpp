@@ -2,17 +2,13 @@
 // scripts, batch jobs and CAM pipelines.
 
 #include "gcode/line_sink.h"
-#include "gcode/program.h"
+#include "gcode/regeneration.h"
 #include "gcode/thread_geometry.h"
+#include "params/atomic_file.h"
+#include "params/decimal_separator.h"
+#include "params/file_system.h"
 #include "params/job_parameters.h"
-#include "params/number_text.h"
 #include "params/settings_file.h"
-
-#include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QString>
 
 #include <cerrno>
 #include <cstddef>
@@ -71,14 +67,6 @@ struct RequestError {
     std::string message;
 };
 
-// The separator must not be mistaken for part of a number or for a blank.
-bool IsUsableSeparator(char c) {
-    const bool printable = c > ' ' && c < '\x7F';
-    const bool partOfNumber =
-        (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E';
-    return printable && !partOfNumber;
-}
-
 Options ParseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -120,7 +108,7 @@ Options ParseOptions(int argc, char** argv) {
             }
             options.fit = static_cast<Fit>((*value)[0] - '0');
         } else {
-            if (value->size() != 1 || !IsUsableSeparator((*value)[0])) {
+            if (value->size() != 1 || !IsUsableDecimalSeparator((*value)[0])) {
                 throw RequestError{"option --decimal-separator takes one character that is not "
                                    "a digit, a sign, an exponent letter or a blank, not '" +
                                    std::string(*value) + "'"};
@@ -131,24 +119,16 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-QString FileName(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::string FullPath(const std::string& path) {
-    return QFile::encodeName(QFileInfo(FileName(path)).absoluteFilePath()).toStdString();
-}
-
 // Why a settings file could not be read, in a few words.
 std::string ReadProblem(const std::string& path) {
-    const QFileInfo info(FileName(path));
-    if (!info.exists()) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
         return "no such file";
     }
-    if (info.isDir()) {
+    if (S_ISDIR(status.st_mode)) {
         return "it is a folder";
     }
-    if (!info.isReadable()) {
+    if (::access(path.c_str(), R_OK) != 0) {
         return "permission denied";
     }
     return "it cannot be read";
@@ -172,11 +152,8 @@ public:
             }
             return file;
         }
-        // Unbuffered, so that a short write (a full disk) shows in write()'s count rather
-        // than being lost in the flush of commit(), which would put a cut-off program in
-        // place of the old file and report success.
-        file.replacement_ = std::make_unique<QSaveFile>(FileName(fullPath));
-        if (!file.replacement_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        file.replacement_ = std::make_unique<AtomicFile>(fullPath);
+        if (file.replacement_->Open() != AtomicWriteResult::Written) {
             return std::nullopt;
         }
         return file;
@@ -196,8 +173,7 @@ public:
 
     bool Write(std::string_view bytes) {
         if (replacement_) {
-            const auto size = static_cast<qint64>(bytes.size());
-            return replacement_->write(bytes.data(), size) == size;
+            return replacement_->Write(bytes);
         }
         while (!bytes.empty()) {
             const ssize_t written = ::write(direct_, bytes.data(), bytes.size());
@@ -215,14 +191,14 @@ public:
     // Puts the new file in place of the old one.
     bool Finish() {
         if (replacement_) {
-            return replacement_->commit();
+            return replacement_->Commit() == AtomicWriteResult::Written;
         }
         const int fd = std::exchange(direct_, -1);
         return ::close(fd) == 0;
     }
 
 private:
-    std::unique_ptr<QSaveFile> replacement_;
+    std::unique_ptr<AtomicFile> replacement_;
     int direct_ = -1;
 };
 
@@ -263,16 +239,12 @@ void PrintError(std::string_view message) {
     std::fflush(stderr);
 }
 
-// Runs the generator as the window's start-up does; returns the message of a stopped run.
+// Runs the generator on the texts the window's start-up shows for the record; returns the
+// message of a stopped run.
 std::optional<std::string> Generate(JobParameters& job, char separator, LineSink& sink) {
-    const FieldTexts fields = ShowParameters(job, separator);
-    FieldTexts read = fields;
-    if (std::optional<std::string> lengthText = ReadParameters(read, job, separator)) {
-        read.L = *lengthText;
-    }
-    ParameterTexts texts{read.toolD, read.D, read.P, read.L, read.CX, read.CY, read.CZ, read.SA};
+    FieldCorrections corrections;
     try {
-        Recalculate(job, texts, sink, separator);
+        RegenerateProgram(ShowParameters(job, separator), job, separator, sink, corrections);
     } catch (const GenerationError& error) {
         return std::string(error.what());
     }
@@ -292,10 +264,10 @@ int Run(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? kExitDone : kExitBadRequest;
     }
 
-    const char separator = options.separator.value_or(UserDecimalSeparator());
+    const char separator = options.separator ? *options.separator : CLibraryDecimalSeparator();
     JobParameters job = StoredDefaults();
     if (options.settings && !LoadSettings(*options.settings, job, separator)) {
-        PrintError("cannot read the settings file " + FullPath(*options.settings) + ": " +
+        PrintError("cannot read the settings file " + AbsolutePath(*options.settings) + ": " +
                    ReadProblem(*options.settings));
         return kExitBadRequest;
     }
@@ -303,7 +275,7 @@ int Run(int argc, char** argv) {
 
     std::optional<std::string> stopped;
     if (options.output) {
-        const std::string fullPath = FullPath(*options.output);
+        const std::string fullPath = AbsolutePath(*options.output);
         std::optional<OutputFile> file = OutputFile::Open(fullPath);
         if (!file) {
             PrintError("Unable to write to " + fullPath);

@@ -19,8 +19,8 @@ cmake --build "$dir" --target spirocut_params -j2
 
 clang++ -std=c++20 -Wall -Wextra -Wpedantic -ffp-contract=off \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer \
-  -g -O1 -I. $(pkg-config --cflags Qt6Core) fuzz/settings_fuzz.cpp \
-  "$dir/params/libspirocut_params.a" $(pkg-config --libs Qt6Core) -o "$dir/settings_fuzz"
+  -g -O1 -I. fuzz/settings_fuzz.cpp \
+  "$dir/params/libspirocut_params.a" -o "$dir/settings_fuzz"
 
 # Seeds: the example file and a few hand-edited shapes.
 corpus=$dir/corpus

@@ -131,8 +131,7 @@ std::string ShankComment(const FitValues& fit) {
 
 Normalisation NormaliseJob(JobParameters& job, ParameterTexts& texts, char decimalSeparator) {
     Normalisation changed;
-    if (job.L > job.toolL) {
-        job.L = job.toolL;
+    if (LimitThreadLength(job)) {
         texts.L = FormatGeneral(job.L, decimalSeparator);
         changed.lengthLimited = true;
     }

@@ -1,35 +1,34 @@
-// The user's decimal separator, read from Qt Core's system locale (which follows LC_ALL,
-// LC_NUMERIC and LANG on Linux). Needs no application object.
+// The decimal separator from the C library's locale data; no toolkit involved.
 
-#include "params/number_text.h"
+#include "params/decimal_separator.h"
 
-#include <QLocale>
-#include <QString>
+#include <clocale>
 
 namespace spirocut {
 
-namespace {
-
-// A separator the number texts can carry: one printable ASCII character that cannot be
-// mistaken for a digit, a sign, an exponent letter or a blank.
-bool IsUsableSeparator(char16_t c) {
-    if (c < 0x21 || c > 0x7E) {
-        return false;
-    }
-    if ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'e' || c == u'E') {
-        return false;
-    }
-    return true;
+bool IsUsableDecimalSeparator(char c) {
+    const bool printable = c > ' ' && c < '\x7F';
+    const bool partOfNumber =
+        (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E';
+    return printable && !partOfNumber;
 }
 
-} // namespace
-
-char UserDecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    if (point.size() != 1 || !IsUsableSeparator(point.at(0).unicode())) {
+char UsableDecimalSeparator(std::string_view decimalPoint) {
+    if (decimalPoint.size() != 1 || !IsUsableDecimalSeparator(decimalPoint[0])) {
         return '.';
     }
-    return static_cast<char>(point.at(0).unicode());
+    return decimalPoint[0];
+}
+
+char CLibraryDecimalSeparator() {
+    if (std::setlocale(LC_NUMERIC, "") == nullptr) {
+        return '.';
+    }
+    const std::lconv* conventions = std::localeconv();
+    if (conventions == nullptr || conventions->decimal_point == nullptr) {
+        return '.';
+    }
+    return UsableDecimalSeparator(conventions->decimal_point);
 }
 
 } // namespace spirocut

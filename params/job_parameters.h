@@ -40,6 +40,10 @@ struct JobParameters {
 // The values taken when the settings file lacks a key or cannot be read.
 JobParameters StoredDefaults();
 
+// The thread length never exceeds the tool length: an L above toolL becomes toolL (an L equal
+// to it stays). Returns whether L was changed. Applied wherever L is read or corrected.
+bool LimitThreadLength(JobParameters& job);
+
 // The values ReadParameters takes for an empty or unreadable field (L falls back to the
 // toolL read in the same pass, so it has no constant here).
 namespace InputFallback {
@@ -59,7 +63,8 @@ inline constexpr std::int32_t N = 1;
 inline constexpr double P = 1.0;
 } // namespace InputFallback
 
-// The texts of the seventeen input fields, in the order ShowParameters writes them.
+// The texts of the seventeen input fields, in the order ShowParameters writes them (the
+// table of fields, params/job_fields.h, names each one's place).
 struct FieldTexts {
     std::string toolD, toolD1, toolL, toolL1, toolN;
     std::string CX, CY, CZ, F, SA, D, G, L, N, P;

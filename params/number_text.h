@@ -28,7 +28,4 @@ std::string FormatFixed(double x, int decimals, char decimalSeparator);
 
 std::string FormatInteger(std::int32_t n);
 
-// The decimal separator of the user's locale, "." when it cannot be read as one character.
-char UserDecimalSeparator();
-
 } // namespace spirocut

@@ -109,7 +109,6 @@ void ToolpathCanvas::mouseReleaseEvent(QMouseEvent* event) {
 ToolpathPreview::ToolpathPreview(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName(QStringLiteral("ToolpathPreview"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
-    separator_ = UserDecimalSeparator();
 
     canvas_ = new ToolpathCanvas(this);
     summary_ = new QLabel(this);

@@ -61,7 +61,7 @@ public:
     void setProgram(std::string text, const JobParameters& job);
     void setProgramLines(std::vector<std::string> lines, const JobParameters& job);
 
-    // Besides '.', numbers may use this separator (the user's; by default the locale's).
+    // Besides '.', numbers may use this separator (the user's, which the main window gives).
     void setDecimalSeparator(char separator);
 
     // What is drawn: moves, starts, bounds, checks and problems. Reads a pending program first.

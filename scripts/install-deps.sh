@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-  xvfb xauth xdotool poppler-utils fonts-dejavu-core fonts-liberation2
+  xvfb xauth xdotool poppler-utils fonts-dejavu-core fonts-liberation2 locales
   python3 linuxcnc-uspace
 )
 missing=()
@@ -19,3 +19,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+# The locales the tests run under: spirocut-gcode takes the user's decimal separator from the
+# C library's locale data, which knows only generated locales.
+for l in de_DE fr_FR en_US ar_EG; do
+  if ! locale -a 2>/dev/null | grep -qix "$l.utf8"; then
+    localedef -i "$l" -f UTF-8 "$l.UTF-8"
+  fi
+done

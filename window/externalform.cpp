@@ -1,10 +1,10 @@
 #include "window/externalform.h"
 
-#include "gcode/program.h"
-#include "params/number_text.h"
+#include "gcode/regeneration.h"
 #include "params/settings_file.h"
 #include "preview/toolpath_preview.h"
 #include "ui_externalform.h"
+#include "window/decimal_separator.h"
 #include "window/preview_placement.h"
 
 #include <QCloseEvent>
@@ -44,10 +44,6 @@ constexpr int kFontPixels = 11;
 // A hand edit of the pane reaches the preview once typing has paused this long.
 constexpr int kPaneEditPauseMs = 150;
 
-std::string TextOf(const QLineEdit* field) {
-    return field->text().toStdString();
-}
-
 // Collects the program's lines as the pane shows them: each line followed by "\n".
 class PaneTextSink final : public LineSink {
 public:
@@ -78,11 +74,12 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
     PaneEditTimer = new QTimer(this);
     PaneEditTimer->setSingleShot(true);
     PaneEditTimer->setInterval(kPaneEditPauseMs);
-    InputFields = {ui->toolDEdit,      ui->toolD1Edit, ui->toolLEdit, ui->toolL1Edit,
-                   ui->toolNEdit,      ui->CXEdit,     ui->CYEdit,    ui->CZEdit,
-                   ui->SAEdit,         ui->DEdit,      ui->FEdit,     ui->GEdit,
-                   ui->LEdit,          ui->NEdit,      ui->PEdit,     ui->GCodeHeaderEdit,
-                   ui->GCodeFooterEdit};
+    for (std::size_t i = 0; i < InputFields.size(); ++i) {
+        const std::string_view name = spirocut::InputFields()[i]->objectName;
+        InputFields[i] = findChild<QLineEdit*>(
+            QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+        Q_ASSERT(InputFields[i] != nullptr);
+    }
 
     ApplyWindowFont();
     // The pane is anchored on all four sides: it follows the client area's size while its
@@ -232,54 +229,19 @@ void TExtForm::WriteField(QLineEdit* field, const std::string& text) {
 
 void TExtForm::ShowParameters() {
     const FieldTexts texts = spirocut::ShowParameters(Job, DecimalSeparator);
-    const std::pair<QLineEdit*, const std::string*> fields[] = {
-        {ui->toolDEdit, &texts.toolD},
-        {ui->toolD1Edit, &texts.toolD1},
-        {ui->toolLEdit, &texts.toolL},
-        {ui->toolL1Edit, &texts.toolL1},
-        {ui->toolNEdit, &texts.toolN},
-        {ui->CXEdit, &texts.CX},
-        {ui->CYEdit, &texts.CY},
-        {ui->CZEdit, &texts.CZ},
-        {ui->FEdit, &texts.F},
-        {ui->SAEdit, &texts.SA},
-        {ui->DEdit, &texts.D},
-        {ui->GEdit, &texts.G},
-        {ui->LEdit, &texts.L},
-        {ui->NEdit, &texts.N},
-        {ui->PEdit, &texts.P},
-        {ui->GCodeHeaderEdit, &texts.Header},
-        {ui->GCodeFooterEdit, &texts.Footer},
-    };
     SetAutoRecalculate(false);
-    for (const auto& [field, text] : fields) {
-        field->setText(QString::fromStdString(*text));
+    for (std::size_t i = 0; i < InputFields.size(); ++i) {
+        InputFields[i]->setText(QString::fromStdString(texts.*spirocut::InputFields()[i]->text));
     }
     SetAutoRecalculate(AutoRecalculate);
 }
 
-void TExtForm::ReadParameters() {
+FieldTexts TExtForm::ReadParameters() const {
     FieldTexts texts;
-    texts.toolD = TextOf(ui->toolDEdit);
-    texts.toolD1 = TextOf(ui->toolD1Edit);
-    texts.toolL = TextOf(ui->toolLEdit);
-    texts.toolL1 = TextOf(ui->toolL1Edit);
-    texts.toolN = TextOf(ui->toolNEdit);
-    texts.CX = TextOf(ui->CXEdit);
-    texts.CY = TextOf(ui->CYEdit);
-    texts.CZ = TextOf(ui->CZEdit);
-    texts.F = TextOf(ui->FEdit);
-    texts.SA = TextOf(ui->SAEdit);
-    texts.D = TextOf(ui->DEdit);
-    texts.G = TextOf(ui->GEdit);
-    texts.L = TextOf(ui->LEdit);
-    texts.N = TextOf(ui->NEdit);
-    texts.P = TextOf(ui->PEdit);
-    texts.Header = TextOf(ui->GCodeHeaderEdit);
-    texts.Footer = TextOf(ui->GCodeFooterEdit);
-    if (const auto limitedL = spirocut::ReadParameters(texts, Job, DecimalSeparator)) {
-        WriteField(ui->LEdit, *limitedL);
+    for (std::size_t i = 0; i < InputFields.size(); ++i) {
+        texts.*spirocut::InputFields()[i]->text = InputFields[i]->text().toStdString();
     }
+    return texts;
 }
 
 // ---- Regeneration --------------------------------------------------------------------------
@@ -294,35 +256,30 @@ void TExtForm::Regenerate() {
         ~Announce() { emit form->Recalculated(); }
     } announce{this};
 
-    ReadParameters();
-
-    ParameterTexts texts;
-    texts.toolD = TextOf(ui->toolDEdit);
-    texts.D = TextOf(ui->DEdit);
-    texts.P = TextOf(ui->PEdit);
-    texts.L = TextOf(ui->LEdit);
-    texts.CX = TextOf(ui->CXEdit);
-    texts.CY = TextOf(ui->CYEdit);
-    texts.CZ = TextOf(ui->CZEdit);
-    texts.SA = TextOf(ui->SAEdit);
-    const Normalisation changed = NormaliseJob(Job, texts, DecimalSeparator);
-    if (changed.lengthLimited) {
-        WriteField(ui->LEdit, texts.L);
-    }
-    if (changed.startAngleMoved) {
-        WriteField(ui->SAEdit, texts.SA);
-    }
+    // Every field is read once; the corrections of L and SA go back into their fields.
+    const FieldTexts texts = ReadParameters();
+    FieldCorrections corrections;
+    const auto writeCorrections = [this, &corrections] {
+        if (corrections.L) {
+            WriteField(ui->LEdit, *corrections.L);
+        }
+        if (corrections.SA) {
+            WriteField(ui->SAEdit, *corrections.SA);
+        }
+    };
 
     // The lines reach the pane in one batch; a failed run still leaves the lines written
     // before the failure, with the caret after the last of them.
     PaneTextSink sink;
     try {
-        WriteProgram(Job, texts, sink);
+        RegenerateProgram(texts, Job, DecimalSeparator, sink, corrections);
     } catch (...) {
+        writeCorrections();
         ShowProgram(std::move(sink.text));
         ui->Memo1->moveCursor(QTextCursor::End);
         throw;
     }
+    writeCorrections();
     ShowProgram(std::move(sink.text));
     ui->Memo1->moveCursor(QTextCursor::Start);
 }

@@ -2,6 +2,7 @@
 // The main window: the seventeen input fields of the job, the program pane, the menus and the
 // status bar. It owns the job record and regenerates the whole program on every change.
 
+#include "params/job_fields.h"
 #include "params/job_parameters.h"
 #include "params/settings_file.h"
 #include "window/error_display.h"
@@ -77,9 +78,10 @@ private:
     void FormCreate();
     void FormDestroy();
 
-    // Moving values between the record and the input fields.
+    // Moving texts between the record and the input fields.
     void ShowParameters();
-    void ReadParameters();
+    // The texts of the input fields, each read once.
+    FieldTexts ReadParameters() const;
     void SetAutoRecalculate(bool on);
     void WriteField(QLineEdit* field, const std::string& text);
 
@@ -140,9 +142,10 @@ private:
     std::string SettingsPath;
     ErrorDisplay ShowError;
     char DecimalSeparator = '.';
-    // The seventeen input fields, in the order SetAutoRecalculate attaches them.
-    std::array<QLineEdit*, 17> InputFields{};
-    std::array<QMetaObject::Connection, 17> ChangeHandlers;
+    // The seventeen input fields, found by the object names of the table of fields and in
+    // its order of the input fields.
+    std::array<QLineEdit*, kInputFieldCount> InputFields{};
+    std::array<QMetaObject::Connection, kInputFieldCount> ChangeHandlers;
 
     ToolpathPreview* PreviewWindow = nullptr;
     // Restarted by every hand edit of the pane; when it runs out the preview reads the pane.

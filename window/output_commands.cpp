@@ -1,8 +1,11 @@
 #include "window/output_commands.h"
 
+#include "params/atomic_file.h"
+
 #include <QClipboard>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
@@ -14,14 +17,15 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace spirocut {
@@ -71,21 +75,18 @@ QByteArray ProgramFileBytes(const QTextDocument& document) {
 }
 
 void WriteProgramFile(const QString& fileName, const QByteArray& bytes) {
-    // A device, pipe or folder of that name is never replaced by a plain file.
-    const QFileInfo target(fileName);
-    if (fileName.isEmpty() || (target.exists() && !target.isFile())) {
-        CannotCreate(fileName);
-    }
     // The new text goes to a temporary file beside the target, which replaces the target
-    // only once it is complete; a failure on the way leaves the old file as it was.
-    // Unbuffered: a short write shows in write()'s count. Through the buffer it would surface
-    // only when commit() flushes, and Qt takes a short flush for success, so a full disk
-    // would put a cut-off program in place of the old one.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    // only once it is complete; a failure on the way leaves the old file as it was. A device,
+    // pipe or folder of that name is never replaced by a plain file.
+    if (fileName.isEmpty()) {
         CannotCreate(fileName);
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    AtomicFile file(QFile::encodeName(fileName).toStdString());
+    if (file.Open() != AtomicWriteResult::Written) {
+        CannotCreate(fileName);
+    }
+    if (!file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) ||
+        file.Commit() != AtomicWriteResult::Written) {
         throw OutputError("Stream write error");
     }
 }

@@ -5,6 +5,7 @@
 #include "params/number_text.h"
 #include "params/settings_file.h"
 #include "tests/support/first_start_program.h"
+#include "window/decimal_separator.h"
 #include "window/error_display.h"
 #include "window/externalform.h"
 

@@ -6,6 +6,7 @@
 #include "params/settings_file.h"
 #include "preview/toolpath_preview.h"
 #include "tests/support/example_settings_file.h"
+#include "window/decimal_separator.h"
 #include "window/externalform.h"
 #include "window/preview_placement.h"
 

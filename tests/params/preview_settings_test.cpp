@@ -2,7 +2,7 @@
 // it, and that it travels in the same single replacement of the file as the nineteen keys.
 
 #include "params/settings_file.h"
-#include "tests/settings/store_failure_cases.h"
+#include "tests/params/store_failure_cases.h"
 #include "tests/support/example_settings_file.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,7 +1,7 @@
 // The settings file on disk: reading, the atomic store, failures, and where the file lives.
 
 #include "params/settings_file.h"
-#include "tests/settings/store_failure_cases.h"
+#include "tests/params/store_failure_cases.h"
 #include "tests/support/example_settings_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"

@@ -1,0 +1,76 @@
+#pragma once
+// The table of the job's fields: for each field of the record that is stored or typed, its
+// place in the settings file, its kind, its defaults and its input field. Loading, storing,
+// showing and reading the record all walk this table; a new field is a new row.
+
+#include "params/job_parameters.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace spirocut {
+
+// How a field's value is held, stored and typed. The order matches FieldMember's.
+enum class FieldKind : std::uint8_t {
+    Real,     // a double: general form; typed with the lenient reading
+    Integer,  // a signed 32-bit integer
+    Integer8, // a signed 8-bit enumeration, stored as an integer whose low 8 bits count
+    Boolean,  // stored as an integer, any but 0 reading as true
+    Text,     // free text: cut when read from the file, kept on one line when stored
+};
+
+using FieldMember =
+    std::variant<double JobParameters::*, std::int32_t JobParameters::*, ArcCentre JobParameters::*,
+                 bool JobParameters::*, std::string JobParameters::*>;
+
+struct JobField {
+    std::string_view section; // settings file section
+    std::string_view key;     // its key there, spelled as it is written
+    FieldKind kind;
+    FieldMember member;               // the field of the record
+    double storedDefault = 0.0;       // numbers, booleans (0 or 1): when the file lacks the key
+    std::string_view storedText = {}; // texts: when the file lacks the key
+    // The input field (none for the menu options): its object name, its text among the
+    // field texts, its place in the order the fields are shown and read, and the value an
+    // empty or unreadable text gives (texts are taken as typed).
+    std::string_view objectName = {};
+    std::string FieldTexts::*text = nullptr;
+    int fieldPosition = -1;
+    double inputFallback = 0.0;
+    // Behaviour of one field: an input fallback that is another field's value read before
+    // in the same pass, and a correction made right after the value is read from the file
+    // or from its text (it returns whether it changed the value).
+    double JobParameters::*fallbackFrom = nullptr;
+    bool (*afterRead)(JobParameters&) = nullptr;
+
+    constexpr bool HasInputField() const { return text != nullptr; }
+};
+
+inline constexpr std::size_t kJobFieldCount = 19;
+inline constexpr std::size_t kInputFieldCount = 17;
+
+// The rows in the order of the settings file's keys (the order in which missing keys are
+// added).
+const std::array<JobField, kJobFieldCount>& JobFields();
+
+// The rows that have an input field, in the order the fields are shown and read.
+const std::array<const JobField*, kInputFieldCount>& InputFields();
+
+// The field's value from its settings value (absent when the file lacks the key).
+void LoadStoredValue(const JobField& field, std::optional<std::string_view> value,
+                     JobParameters& job, char decimalSeparator);
+// The field's value as the settings file stores it.
+std::string StoredValueText(const JobField& field, const JobParameters& job, char decimalSeparator);
+// The text the field's input field shows for the record's value.
+std::string ShownText(const JobField& field, const JobParameters& job, char decimalSeparator);
+// The field's value from the text of its input field; returns whether the field's correction
+// changed the value read, so that the text no longer shows it.
+bool ReadInputText(const JobField& field, const std::string& text, JobParameters& job,
+                   char decimalSeparator);
+
+} // namespace spirocut

@@ -1,0 +1,121 @@
+// The table of the job's fields: its rows are consistent with each other and each row's value
+// survives storing and loading, showing and reading.
+
+#include "params/job_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace spirocut {
+namespace {
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+TEST(JobFields, shouldNameEveryKeyAndInputFieldOnce) {
+    std::set<std::string> keys;
+    std::set<std::string> objectNames;
+    for (const JobField& field : JobFields()) {
+        EXPECT_TRUE(keys.insert(Lower(field.section) + "/" + Lower(field.key)).second) << field.key;
+        if (field.HasInputField()) {
+            EXPECT_TRUE(objectNames.insert(std::string(field.objectName)).second)
+                << field.objectName;
+        }
+    }
+    EXPECT_EQ(kInputFieldCount, objectNames.size());
+}
+
+TEST(JobFields, shouldListInputFieldsInTheOrderTheyAreShown) {
+    const char* const order[] = {
+        "toolDEdit", "toolD1Edit", "toolLEdit", "toolL1Edit",      "toolNEdit",      "CXEdit",
+        "CYEdit",    "CZEdit",     "FEdit",     "SAEdit",          "DEdit",          "GEdit",
+        "LEdit",     "NEdit",      "PEdit",     "GCodeHeaderEdit", "GCodeFooterEdit"};
+    for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+        EXPECT_EQ(order[i], InputFields()[i]->objectName) << i;
+    }
+}
+
+// A record in which every field differs from its default.
+JobParameters ChangedRecord() {
+    JobParameters job;
+    job.toolD = 7.25;
+    job.toolD1 = 5.5;
+    job.toolL = 30.0;
+    job.toolL1 = 0.75;
+    job.toolN = -12;
+    job.CX = 1.5;
+    job.CY = -2.5;
+    job.CZ = 3.5;
+    job.D = 16.0;
+    job.F = 250.0;
+    job.G = 1.25;
+    job.L = 20.0;
+    job.N = 3;
+    job.P = 1.75;
+    job.SA = 45.0;
+    job.CentreType = static_cast<ArcCentre>(-7);
+    job.UseG901 = false;
+    job.Header = "G54";
+    job.Footer = "M30";
+    return job;
+}
+
+class JobFieldRow : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(JobFieldRow, shouldLoadWhatItStores) {
+    const JobField& field = JobFields()[GetParam()];
+    const JobParameters changed = ChangedRecord();
+    for (const char separator : {'.', ','}) {
+        JobParameters loaded = StoredDefaults();
+        loaded.toolL = changed.toolL; // the thread length is limited by the tool length
+        LoadStoredValue(field, StoredValueText(field, changed, separator), loaded, separator);
+        EXPECT_EQ(StoredValueText(field, changed, separator),
+                  StoredValueText(field, loaded, separator));
+        EXPECT_NE(StoredValueText(field, StoredDefaults(), separator),
+                  StoredValueText(field, loaded, separator))
+            << "the changed value differs from the default";
+    }
+}
+
+TEST_P(JobFieldRow, shouldTakeStoredDefaultForMissingKey) {
+    const JobField& field = JobFields()[GetParam()];
+    JobParameters loaded = ChangedRecord();
+    LoadStoredValue(field, std::nullopt, loaded, '.');
+    EXPECT_EQ(StoredValueText(field, StoredDefaults(), '.'), StoredValueText(field, loaded, '.'));
+}
+
+TEST_P(JobFieldRow, shouldReadWhatItShows) {
+    const JobField& field = JobFields()[GetParam()];
+    if (!field.HasInputField()) {
+        GTEST_SKIP() << "a menu option has no input field";
+    }
+    const JobParameters changed = ChangedRecord();
+    JobParameters read = StoredDefaults();
+    read.toolL = changed.toolL; // the thread length is limited by the tool length
+    EXPECT_FALSE(ReadInputText(field, ShownText(field, changed, ','), read, ','));
+    EXPECT_EQ(ShownText(field, changed, ','), ShownText(field, read, ','));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, JobFieldRow, testing::Range<std::size_t>(0, kJobFieldCount),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             std::string name;
+                             for (const char c : JobFields()[info.param].key) {
+                                 if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                     (c >= '0' && c <= '9')) {
+                                     name.push_back(c);
+                                 }
+                             }
+                             return name;
+                         });
+
+} // namespace
+} // namespace spirocut
