@@ -277,7 +277,11 @@ SceneReference ComputeReference(const JobParameters& job) {
     } catch (const GenerationError&) {
         // No minor circle for a job the generator refuses.
     }
-    reference.clearanceZ = SaneOrNothing((job.CZ + job.G) + job.toolL1);
+    try {
+        reference.clearanceZ = SaneOrNothing(ClearanceHeight(job));
+    } catch (const GenerationError&) {
+        // An overflowing or undefined height is no line to draw.
+    }
     reference.topZ = SaneOrNothing(job.CZ);
     reference.bottomZ = SaneOrNothing(job.CZ - job.L);
     reference.toolBottomZ = SaneOrNothing((job.CZ - job.L) - job.toolL1);
@@ -298,6 +302,7 @@ std::vector<StartSummary> SummariseStarts(const std::vector<ProgramMove>& moves)
             break;
         case MoveKind::Feed:
         case MoveKind::ArcCw:
+        case MoveKind::ArcCcw:
             if (start.feeds == 0 && start.arcs == 0) {
                 start.startPoint = move.start;
             }
