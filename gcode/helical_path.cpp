@@ -6,6 +6,7 @@
 #include "gcode/thread_geometry.h"
 #include "params/number_text.h"
 
+#include <array>
 #include <string>
 
 namespace spirocut {
@@ -40,8 +41,11 @@ template <bool kPlan> class PathWalker {
 public:
     PathWalker(const JobParameters& job, double pathRadius, MoveSink* sink,
                const ArcNotation& notation)
-        : job_(job), pathRadius_(pathRadius), sink_(sink), notation_(notation) {
+        : job_(job), pathRadius_(pathRadius), sink_(sink) {
         text_.reserve(96);
+        for (std::size_t kind = 0; kind < lineCounts_.size(); ++kind) {
+            lineCounts_[kind] = LineCountOf(static_cast<Kind>(kind), notation);
+        }
     }
 
     void Run();
@@ -67,7 +71,7 @@ private:
             throw BudgetExceeded{};
         }
     }
-    std::uint64_t LinesOf(Kind kind) const { return LineCountOf(kind, notation_); }
+    std::uint64_t LinesOf(Kind kind) const { return lineCounts_[static_cast<std::size_t>(kind)]; }
 
     void Emit(Kind kind) {
         move_.kind = kind;
@@ -100,7 +104,8 @@ private:
     const JobParameters& job_;
     const double pathRadius_;
     MoveSink* sink_;
-    const ArcNotation notation_;
+    // The lines the writer makes of a move, by kind.
+    std::array<std::uint64_t, kMoveKindCount> lineCounts_{};
     std::uint64_t lines_ = 0;
     PlannedMove move_;
 

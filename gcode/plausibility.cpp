@@ -4,7 +4,6 @@
 #include "params/number_text.h"
 
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace spirocut {

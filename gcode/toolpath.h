@@ -6,6 +6,7 @@
 
 #include "gcode/point3.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -49,6 +50,10 @@ struct PlannedMove {
 };
 
 // Takes the moves of a plan one at a time, in program order, as they are planned.
+// The number of kinds of PlannedMove.
+inline constexpr std::size_t kMoveKindCount =
+    static_cast<std::size_t>(PlannedMove::Kind::ModeRestore) + 1;
+
 class MoveSink {
 public:
     virtual ~MoveSink() = default;
