@@ -204,8 +204,8 @@ template <bool kPlan> void PathWalker<kPlan>::WalkStart(std::int32_t k) {
         }
     }
 
-    const double bottomZ = Sub(job_.CZ, job_.L);
-    const double noteZ = Sub(bottomZ, job_.toolL1);
+    const double bottomZ = ThreadBottomZ(job_);
+    const double noteZ = ToolBottomZ(job_);
     Expect(2 * LinesOf(Kind::Comment));
     if constexpr (kPlan) {
         text_.assign("NOTE Bottom of tool feeds down to Z")

@@ -119,6 +119,14 @@ double ClearanceHeight(const JobParameters& job) {
     return Add(Add(job.CZ, job.G), job.toolL1);
 }
 
+double ThreadBottomZ(const JobParameters& job) {
+    return checked::Sub(job.CZ, job.L);
+}
+
+double ToolBottomZ(const JobParameters& job) {
+    return checked::Sub(ThreadBottomZ(job), job.toolL1);
+}
+
 double ThreadDepth(double P, std::int32_t N) {
     if (N == 0) {
         return std::numeric_limits<double>::quiet_NaN();

@@ -35,6 +35,10 @@ FitValues ComputeFit(double D, double P, Fit fit);
 double PathRadius(double shankUpper, double toolD, double P, std::int32_t N);
 // The height of every rapid move across the work: CZ + G + TL1.
 double ClearanceHeight(const JobParameters& job);
+// The height the cutting point of the tool reaches, the thread bottom: CZ - L.
+double ThreadBottomZ(const JobParameters& job);
+// The height the bottom of the tool reaches: CZ - L - TL1.
+double ToolBottomZ(const JobParameters& job);
 
 // The thread depth the cutter's tips reach: 7/8 of the fundamental triangle's height of
 // the pitch per start, ((7 P) 0.866025404) / (N 8), as PathRadius takes it off. Plain
