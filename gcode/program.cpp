@@ -1,11 +1,10 @@
 #include "gcode/program.h"
 
-#include "gcode/program_plan.h"
-#include "gcode/program_writer.h"
-
 #include "gcode/checked_math.h"
 #include "gcode/helical_path.h"
+#include "gcode/program_plan.h"
 #include "gcode/program_text.h"
+#include "gcode/program_writer.h"
 #include "gcode/thread_geometry.h"
 #include "params/number_text.h"
 
@@ -21,7 +20,7 @@ namespace {
 constexpr double kFullTurnDegrees = 360.0;
 constexpr int kShankDecimals = 3;
 constexpr int kMinorDiameterDecimals = 5;
-constexpr int kFeedDecimals = 2; // of the surface feed rate
+constexpr int kFeedDecimals = 2;
 
 // Below this magnitude every sum of an angle and a whole turn is exact, so the whole turns
 // the normalisation adds or takes away come to a remainder.
