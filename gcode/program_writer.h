@@ -62,6 +62,10 @@ inline ArcNotation NotationOf(const JobParameters& job) {
 // The number of lines the writer makes of a move of this kind.
 std::uint64_t LineCountOf(PlannedMove::Kind kind, const ArcNotation& notation);
 
+// Straight moves are written in absolute positions ("G0 X.. Y..", "G1 X.. Y..", and the rise
+// "G0 Z.." without trailing zeros). An arc is G2 clockwise and G3 counter-clockwise, its X, Y,
+// Z, I and J in the notation whatever its sense; under an incremental notation it sits
+// between the mode lines of ArcModeEnter (G91, G91.1) and ModeRestore (G90, G90.1).
 class ProgramWriter final : public MoveSink {
 public:
     ProgramWriter(const ArcNotation& notation, LineSink& sink);
