@@ -4,12 +4,12 @@
 // have it.
 //   program_reader_seeds FOLDER
 
-#include "gcode/line_sink.h"
 #include "gcode/program.h"
 #include "gcode/thread_geometry.h"
 #include "params/job_parameters.h"
 #include "params/number_text.h"
 #include "tests/support/generated_program.h"
+#include "tests/support/line_sinks.h"
 
 #include <algorithm>
 #include <cstdint>

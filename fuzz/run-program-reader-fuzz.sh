@@ -14,9 +14,7 @@ corpus=$dir/program-reader-corpus
 mkdir -p "$corpus"
 
 # The reader, the generator it is checked against and the scene need no Qt at all.
-sources=(params/number_text.cpp params/job_parameters.cpp params/job_fields.cpp gcode/arc_block.cpp
-         gcode/helical_path.cpp gcode/plausibility.cpp gcode/program.cpp
-         gcode/program_reader.cpp gcode/program_text.cpp gcode/thread_geometry.cpp)
+sources=(params/*.cpp gcode/*.cpp)
 warnings=(-Wall -Wextra -Wpedantic -ffp-contract=off)
 
 clang++ -std=c++20 -O1 -g -fno-omit-frame-pointer \

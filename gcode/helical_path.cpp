@@ -1,12 +1,12 @@
 #include "gcode/helical_path.h"
 
-#include "gcode/arc_block_writer.h"
 #include "gcode/checked_math.h"
-#include "gcode/program.h"
+#include "gcode/program_limits.h"
 #include "gcode/program_text.h"
 #include "gcode/thread_geometry.h"
 #include "params/number_text.h"
 
+#include <array>
 #include <string>
 
 namespace spirocut {
@@ -26,25 +26,26 @@ constexpr double kClearanceTolerance = 0.0001;
 // the program is far longer than kMaxProgramLines, so the turns are not counted further.
 constexpr std::uint64_t kMaxAngleTurns = 2 * kMaxProgramLines + 16;
 
-// Sink of a walk that only counts.
-class NullSink final : public LineSink {
-public:
-    void AppendLine(std::string_view) override {}
-};
+using Kind = PlannedMove::Kind;
 
 // Thrown by a counting walk once the count has passed its budget.
 struct BudgetExceeded {};
 
-// Walks the starts of the thread in the order their lines are written. The writing walk
-// appends every line; the counting walk only counts them and computes just what decides
-// how many there are (the angles, the partial arc's end height and the circles), so it
-// never meets a fault that the writing walk would not meet first, and the lines it counts
-// before a fault are at least those the writing walk delivers before it.
-template <bool kWrite> class PathWalker {
+// Walks the starts of the thread in the order their moves are planned. The planning walk
+// hands every move to the sink; the counting walk only counts the lines the writer makes of
+// them and computes just what decides how many there are (the angles, the partial arc's end
+// height and the circles), so it never meets a fault that the planning walk would not meet
+// first, and the lines it counts before a fault are at least those of the moves planned
+// before it.
+template <bool kPlan> class PathWalker {
 public:
-    PathWalker(const JobParameters& job, double pathRadius, LineSink& sink)
-        : job_(job), pathRadius_(pathRadius), sink_(sink), arcs_(job, sink) {
-        line_.reserve(96);
+    PathWalker(const JobParameters& job, double pathRadius, MoveSink* sink,
+               const ArcNotation& notation)
+        : job_(job), pathRadius_(pathRadius), sink_(sink) {
+        text_.reserve(96);
+        for (std::size_t kind = 0; kind < lineCounts_.size(); ++kind) {
+            lineCounts_[kind] = LineCountOf(static_cast<Kind>(kind), notation);
+        }
     }
 
     void Run();
@@ -53,23 +54,47 @@ public:
 private:
     void WalkStart(std::int32_t k);
 
-    // Accounts for the next n lines before they are written.
+    // Counting walk: accounts for the lines of the next moves before they are planned.
     void Expect(std::uint64_t n) {
-        lines_ += n;
-        if (lines_ > kMaxProgramLines) {
-            Exceeded();
+        if constexpr (!kPlan) {
+            lines_ += n;
+            if (lines_ > kMaxProgramLines) {
+                Exceeded();
+            }
         }
     }
 
     [[noreturn]] void Exceeded() {
-        if constexpr (kWrite) {
+        if constexpr (kPlan) {
             throw GenerationError(LengthLimitMessage());
         } else {
             throw BudgetExceeded{};
         }
     }
+    std::uint64_t LinesOf(Kind kind) const { return lineCounts_[static_cast<std::size_t>(kind)]; }
 
-    void Append(const std::string& line) { sink_.AppendLine(line); }
+    void Emit(Kind kind) {
+        move_.kind = kind;
+        sink_->Take(move_);
+    }
+    void Comment(std::string_view text) {
+        move_.text = text;
+        Emit(Kind::Comment);
+    }
+    void Straight(Kind kind, const Point3& end, bool xy) {
+        move_.hasX = xy;
+        move_.hasY = xy;
+        move_.hasZ = !xy;
+        move_.end = end;
+        Emit(kind);
+        move_.hasX = move_.hasY = move_.hasZ = false;
+    }
+    void Arc(const Point3& start, const Point3& end, bool fullTurn) {
+        move_.start = start;
+        move_.end = end;
+        move_.fullTurn = fullTurn;
+        Emit(Kind::Arc);
+    }
 
     Point3 OnCircle(double radius, double angle) const {
         using namespace checked;
@@ -78,9 +103,11 @@ private:
 
     const JobParameters& job_;
     const double pathRadius_;
-    LineSink& sink_;
-    ArcBlockWriter arcs_;
+    MoveSink* sink_;
+    // The lines the writer makes of a move, by kind.
+    std::array<std::uint64_t, kMoveKindCount> lineCounts_{};
     std::uint64_t lines_ = 0;
+    PlannedMove move_;
 
     double clearanceZ_ = 0.0;
     double clearanceLimit_ = 0.0;
@@ -89,18 +116,17 @@ private:
     double startStep_ = 0.0;
     double retractRadius_ = 0.0;
 
-    std::string line_;
-    std::string clearanceText_;
-    CoordinateText x_, y_, noteZ_;
+    std::string text_;
+    CoordinateText noteZ_;
 };
 
-template <bool kWrite> void PathWalker<kWrite>::Run() {
+template <bool kPlan> void PathWalker<kPlan>::Run() {
     using namespace checked;
     if (job_.N < 1) {
         return;
     }
     const double P = job_.P;
-    clearanceZ_ = Add(Add(job_.CZ, job_.G), job_.toolL1);
+    clearanceZ_ = ClearanceHeight(job_);
     clearanceLimit_ = Sub(clearanceZ_, kClearanceTolerance);
 
     // The helix angle of the first start at the clearance height, and at the thread bottom
@@ -111,13 +137,11 @@ template <bool kWrite> void PathWalker<kWrite>::Run() {
     // Each turn the loop would add is a complete circle of every start: when there would be
     // far too many, or when a turn would no longer change the angle, the loop is not run.
     if ((topAngle_ - angle) / kTwoPi > static_cast<double>(kMaxAngleTurns)) {
-        lines_ = kMaxProgramLines + 1;
         Exceeded();
     }
     std::uint64_t turns = 0;
     while (angle < topAngle_) {
         if (++turns > kMaxAngleTurns) {
-            lines_ = kMaxProgramLines + 1;
             Exceeded();
         }
         angle = Add(angle, kTwoPi);
@@ -128,35 +152,36 @@ template <bool kWrite> void PathWalker<kWrite>::Run() {
     bottomAngle_ = angle;
     startStep_ = Div(kTwoPi, static_cast<double>(job_.N));
     retractRadius_ = Add(Add(Mul(job_.D, 0.5), Mul(job_.toolD, 0.5)), P);
-    if constexpr (kWrite) {
-        clearanceText_ = "G0 Z" + ClearanceText(clearanceZ_);
-    }
+    move_.centreX = job_.CX;
+    move_.centreY = job_.CY;
+    move_.sense = ArcSense::Clockwise;
 
     for (std::int32_t k = 0; k < job_.N; ++k) {
         WalkStart(k);
     }
 }
 
-template <bool kWrite> void PathWalker<kWrite>::WalkStart(std::int32_t k) {
+template <bool kPlan> void PathWalker<kPlan>::WalkStart(std::int32_t k) {
     using namespace checked;
     const double P = job_.P;
     const double stepAngle = Mul(static_cast<double>(k), startStep_);
     const double startAngle = Add(stepAngle, topAngle_);
     const double endAngle = Add(stepAngle, bottomAngle_);
+    move_.threadStart = k + 1;
 
     // Rapid to the top of this start's helix, at clearance height.
     Point3 start;
-    if constexpr (kWrite) {
+    if constexpr (kPlan) {
         start = OnCircle(pathRadius_, startAngle);
     }
     start.Z = clearanceZ_;
-    Expect(2);
-    if constexpr (kWrite) {
-        const std::string number = FormatInteger(k + 1);
-        line_.assign("(Rapid to Thread ").append(number).append(" Start at clearance height)");
-        Append(line_);
-        line_.assign("G0 X").append(x_.Of(start.X)).append(" Y").append(y_.Of(start.Y));
-        Append(line_);
+    Expect(LinesOf(Kind::Comment) + LinesOf(Kind::Rapid));
+    std::string number;
+    if constexpr (kPlan) {
+        number = FormatInteger(k + 1);
+        text_.assign("Rapid to Thread ").append(number).append(" Start at clearance height");
+        Comment(text_);
+        Straight(Kind::Rapid, start, true);
     }
 
     // The initial partial arc, down to the angle at which the helix reaches the thread
@@ -164,88 +189,98 @@ template <bool kWrite> void PathWalker<kWrite>::WalkStart(std::int32_t k) {
     // pitch; when its end angle lies a hair clockwise of the start, the arc is then a full
     // turn and ends exactly at its start point, one pitch lower.
     Point3 end;
-    if constexpr (kWrite) {
+    if constexpr (kPlan) {
         end = OnCircle(pathRadius_, endAngle);
     }
     const double sweep = Sub(endAngle, startAngle);
     end.Z = Add(clearanceZ_, Div(Mul(sweep, P), kTwoPi));
+    bool partialIsFullTurn = false;
     if (end.Z >= clearanceLimit_) {
         end.Z = Sub(end.Z, P);
         if (sweep < 0.0) {
             end.X = start.X;
             end.Y = start.Y;
+            partialIsFullTurn = true;
         }
     }
 
-    const double bottomZ = Sub(job_.CZ, job_.L);
-    const double noteZ = Sub(bottomZ, job_.toolL1);
-    Expect(2);
-    if constexpr (kWrite) {
-        line_.assign("(NOTE Bottom of tool feeds down to Z")
+    const double bottomZ = ThreadBottomZ(job_);
+    const double noteZ = ToolBottomZ(job_);
+    Expect(2 * LinesOf(Kind::Comment));
+    if constexpr (kPlan) {
+        text_.assign("NOTE Bottom of tool feeds down to Z")
             .append(noteZ_.Of(noteZ))
-            .append(" It MUST be clear around thread)");
-        Append(line_);
-        line_.assign("(Initial partial Arc)");
-        Append(line_);
+            .append(" It MUST be clear around thread");
+        Comment(text_);
+        Comment("Initial partial Arc");
     }
-    Expect(ArcLineCount(job_, true));
-    if constexpr (kWrite) {
-        arcs_.WriteArc(start, end, true);
+    Expect(LinesOf(Kind::ArcModeEnter) + LinesOf(Kind::Arc));
+    if constexpr (kPlan) {
+        Emit(Kind::ArcModeEnter);
+        Arc(start, end, partialIsFullTurn);
     }
 
     // Complete circles while more than half a pitch is left above the thread bottom.
-    Expect(1);
-    if constexpr (kWrite) {
-        line_.assign("(Complete circles down to the bottom of the thread)");
-        Append(line_);
+    Expect(LinesOf(Kind::Comment));
+    if constexpr (kPlan) {
+        Comment("Complete circles down to the bottom of the thread");
     }
     const double halfPitch = Mul(P, 0.5);
     Point3 position = end;
     while (Sub(position.Z, bottomZ) > halfPitch) {
         const Point3 circleStart = position;
         position.Z = Sub(position.Z, P);
-        Expect(1);
-        if constexpr (kWrite) {
-            arcs_.WriteArc(circleStart, position, false);
+        Expect(LinesOf(Kind::Arc));
+        if constexpr (kPlan) {
+            Arc(circleStart, position, true);
         }
     }
 
     // Feed straight out along the end radius, then rapid up to clearance height.
-    Expect(1 + RestoreLineCount(job_) + 3);
-    if constexpr (kWrite) {
+    Expect(LinesOf(Kind::Comment) + LinesOf(Kind::ModeRestore) + LinesOf(Kind::Feed) +
+           LinesOf(Kind::Comment) + LinesOf(Kind::Rapid));
+    if constexpr (kPlan) {
         const Point3 away = OnCircle(retractRadius_, endAngle);
-        line_.assign("(Feed away from end of Thread ").append(FormatInteger(k + 1)).append(")");
-        Append(line_);
-        arcs_.WriteModeRestore();
-        line_.assign("G1 X").append(x_.Of(away.X)).append(" Y").append(y_.Of(away.Y));
-        Append(line_);
-        line_.assign("(Rapid to Clearance Height)");
-        Append(line_);
-        Append(clearanceText_);
+        text_.assign("Feed away from end of Thread ").append(number);
+        Comment(text_);
+        Emit(Kind::ModeRestore);
+        Straight(Kind::Feed, away, true);
+        Comment("Rapid to Clearance Height");
+        Straight(Kind::Rapid, Point3{away.X, away.Y, clearanceZ_}, false);
     }
+    move_.threadStart = 0;
 }
 
 } // namespace
 
-std::uint64_t CountHelicalPathLines(const JobParameters& job, double pathRadius) {
-    NullSink sink;
-    PathWalker<false> walker(job, pathRadius, sink);
+void PlanHelicalPaths(const JobParameters& job, double pathRadius, MoveSink& sink) {
+    PathWalker<true> walker(job, pathRadius, &sink, NotationOf(job));
+    walker.Run();
+}
+
+std::uint64_t CountHelicalPathLines(const JobParameters& job, double pathRadius,
+                                    const ArcNotation& notation) {
+    PathWalker<false> walker(job, pathRadius, nullptr, notation);
     try {
         walker.Run();
     } catch (const BudgetExceeded&) {
         return kMaxProgramLines + 1;
     } catch (const GenerationError&) {
-        // The writing walk stops at this fault too, after at most the lines counted so far.
+        // The planning walk stops at this fault too, after at most the lines counted so far.
     }
     return walker.Lines();
+}
+
+std::uint64_t CountHelicalPathLines(const JobParameters& job, double pathRadius) {
+    return CountHelicalPathLines(job, pathRadius, NotationOf(job));
 }
 
 void WriteHelicalPaths(const JobParameters& job, double pathRadius, LineSink& sink) {
     if (CountHelicalPathLines(job, pathRadius) > kMaxProgramLines) {
         throw GenerationError(LengthLimitMessage());
     }
-    PathWalker<true> walker(job, pathRadius, sink);
-    walker.Run();
+    ProgramWriter writer(NotationOf(job), sink);
+    PlanHelicalPaths(job, pathRadius, writer);
 }
 
 } // namespace spirocut

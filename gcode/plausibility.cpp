@@ -4,7 +4,6 @@
 #include "params/number_text.h"
 
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace spirocut {
@@ -75,13 +74,6 @@ Geometry ComputeGeometry(const JobParameters& job) {
 }
 
 } // namespace
-
-double ThreadDepth(double P, std::int32_t N) {
-    if (N == 0) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    return ((7.0 * P) * 0.866025404) / (static_cast<double>(N) * 8.0);
-}
 
 std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
     const Geometry geometry = ComputeGeometry(job);

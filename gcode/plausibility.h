@@ -3,6 +3,7 @@
 // a machine can run, does the program say what the chosen notation means. They only look;
 // none of them changes the job or the program.
 
+#include "gcode/thread_geometry.h"
 #include "params/job_parameters.h"
 
 #include <cstdint>
@@ -40,9 +41,5 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job);
 
 // Only the checks that fired.
 std::vector<CheckResult> FiredChecks(const JobParameters& job);
-
-// The thread depth the cutter's tips reach: 7/8 of the fundamental triangle's height of
-// the pitch per start, ((7 P) 0.866025404) / (N 8). Not a number when N is 0.
-double ThreadDepth(double P, std::int32_t N);
 
 } // namespace spirocut

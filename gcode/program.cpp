@@ -2,7 +2,9 @@
 
 #include "gcode/checked_math.h"
 #include "gcode/helical_path.h"
+#include "gcode/program_plan.h"
 #include "gcode/program_text.h"
+#include "gcode/program_writer.h"
 #include "gcode/thread_geometry.h"
 #include "params/number_text.h"
 
@@ -97,34 +99,46 @@ double NormaliseStartAngle(double SA) {
     return angle;
 }
 
-// Lines 1 and 2, and lines 17 and 18: a comment and the text itself.
-std::uint64_t FramingLineCount(const std::string& text) {
-    return text.empty() ? 0 : 2;
-}
-
-class OpeningWriter {
+// Hands the opening moves to the sink and counts the lines the writer makes of them.
+class OpeningPlanner {
 public:
-    explicit OpeningWriter(LineSink& sink) : sink_(sink) {}
+    OpeningPlanner(MoveSink& sink, const ArcNotation& notation)
+        : sink_(sink), notation_(notation) {}
 
-    void Append(const std::string& line) {
-        sink_.AppendLine(line);
-        ++lines_;
+    void Comment(const std::string& text) {
+        PlannedMove move;
+        move.kind = PlannedMove::Kind::Comment;
+        move.text = text;
+        Take(move);
+    }
+
+    void Take(const PlannedMove& move) {
+        sink_.Take(move);
+        lines_ += LineCountOf(move.kind, notation_);
     }
 
     std::uint64_t Lines() const { return lines_; }
 
 private:
-    LineSink& sink_;
+    MoveSink& sink_;
+    ArcNotation notation_;
     std::uint64_t lines_ = 0;
 };
+
+PlannedMove TextMove(const std::string& text) {
+    PlannedMove move;
+    move.kind = PlannedMove::Kind::Text;
+    move.text = text;
+    return move;
+}
 
 std::string ShankComment(const FitValues& fit) {
     const std::string upper = FormatFixed(fit.shankUpper, kShankDecimals, '.') + "mm";
     if (!fit.hasLowerLimit) {
-        return "(Shank diameter prior to threading: " + upper + ")";
+        return "Shank diameter prior to threading: " + upper;
     }
-    return "(Shank diameter prior to threading: " +
-           FormatFixed(fit.shankLower, kShankDecimals, '.') + "mm - " + upper + ")";
+    return "Shank diameter prior to threading: " +
+           FormatFixed(fit.shankLower, kShankDecimals, '.') + "mm - " + upper;
 }
 
 } // namespace
@@ -143,55 +157,72 @@ Normalisation NormaliseJob(JobParameters& job, ParameterTexts& texts, char decim
     return changed;
 }
 
-void WriteProgram(const JobParameters& job, const ParameterTexts& texts, LineSink& sink) {
-    using namespace checked;
+void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink& sink) {
     if (job.P == 0.0 || std::isnan(job.P)) {
         return;
     }
-    const double clearanceZ = Add(Add(job.CZ, job.G), job.toolL1);
+    const double clearanceZ = ClearanceHeight(job);
+    const ArcNotation notation = NotationOf(job);
 
-    OpeningWriter out(sink);
+    OpeningPlanner out(sink, notation);
     if (!job.Header.empty()) {
-        out.Append("(Header)");
-        out.Append(job.Header);
+        out.Comment("Header");
+        out.Take(TextMove(job.Header));
     }
-    out.Append("(External Thread, " + FormatInteger(job.N) + " Start)");
-    out.Append("(Tool Dia " + texts.toolD + "mm)");
-    out.Append("(M" + texts.D + "x" + texts.P + ", " + texts.L + " Long)");
-    out.Append("(Centre X" + texts.CX + ", Y" + texts.CY + ", Z" + texts.CZ + ", Start Angle " +
-               texts.SA + "deg.)");
-    out.Append(std::string("(Thread Fit Specified: ") + FitText(job.ThreadFit) + ")");
+    out.Comment("External Thread, " + FormatInteger(job.N) + " Start");
+    out.Comment("Tool Dia " + texts.toolD + "mm");
+    out.Comment("M" + texts.D + "x" + texts.P + ", " + texts.L + " Long");
+    out.Comment("Centre X" + texts.CX + ", Y" + texts.CY + ", Z" + texts.CZ + ", Start Angle " +
+                texts.SA + "deg.");
+    out.Comment(std::string("Thread Fit Specified: ") + FitText(job.ThreadFit));
 
     const FitValues fit = ComputeFit(job.D, job.P, job.ThreadFit);
-    out.Append(ShankComment(fit));
-    out.Append("(XY Plane, Metric units, Abs co-ords, Abs arc centre pos'ns if possible)");
-    out.Append(job.UseG901 ? "G17 G21 G90 G90.1" : "G17 G21 G90");
-    out.Append("(Rapid to Clearance Height)");
-    out.Append("G0 Z" + ClearanceText(clearanceZ));
+    out.Comment(ShankComment(fit));
+    out.Comment("XY Plane, Metric units, Abs co-ords, Abs arc centre pos'ns if possible");
+    PlannedMove move;
+    move.kind = PlannedMove::Kind::Setup;
+    out.Take(move);
+    out.Comment("Rapid to Clearance Height");
+    move.kind = PlannedMove::Kind::Rapid;
+    move.hasZ = true;
+    move.end.Z = clearanceZ;
+    out.Take(move);
 
     const double pathRadius = PathRadius(fit.shankUpper, job.toolD, job.P, job.N);
     const double minorDiameter = MinorDiameter(pathRadius, job.toolD);
-    out.Append("(Minor Diameter = " + FormatFixed(minorDiameter, kMinorDiameterDecimals, '.') +
-               "mm )");
-    out.Append("(Set Feed Rate. Surface feed rate = " + FormatFixed(job.F, kFeedDecimals, '.') +
-               "mm/min)");
-    out.Append("(The tool is at a greater radius, so moves faster)");
+    out.Comment("Minor Diameter = " + FormatFixed(minorDiameter, kMinorDiameterDecimals, '.') +
+                "mm ");
+    out.Comment("Set Feed Rate. Surface feed rate = " + FormatFixed(job.F, kFeedDecimals, '.') +
+                "mm/min");
+    out.Comment("The tool is at a greater radius, so moves faster");
 
     const double pathFeed = PathFeed(job.F, pathRadius, job.D);
-    out.Append("F" + FormatFixed(pathFeed, kFeedDecimals, '.'));
+    move = PlannedMove{};
+    move.kind = PlannedMove::Kind::FeedRate;
+    move.value = pathFeed;
+    out.Take(move);
 
-    // Refuse, before the first start, a program that would be longer than the bound.
-    const std::uint64_t pathLines = CountHelicalPathLines(job, pathRadius);
-    if (pathLines > kMaxProgramLines ||
-        out.Lines() + pathLines + FramingLineCount(job.Footer) > kMaxProgramLines) {
+    // Refuse, before the first start, a program that would be longer than the bound. The
+    // starts are counted once, here.
+    const std::uint64_t pathLines = CountHelicalPathLines(job, pathRadius, notation);
+    const std::uint64_t footerLines = job.Footer.empty()
+                                          ? 0
+                                          : LineCountOf(PlannedMove::Kind::Comment, notation) +
+                                                LineCountOf(PlannedMove::Kind::Text, notation);
+    if (pathLines > kMaxProgramLines || out.Lines() + pathLines + footerLines > kMaxProgramLines) {
         throw GenerationError(LengthLimitMessage());
     }
-    WriteHelicalPaths(job, pathRadius, sink);
+    PlanHelicalPaths(job, pathRadius, sink);
 
     if (!job.Footer.empty()) {
-        sink.AppendLine("(Footer)");
-        sink.AppendLine(job.Footer);
+        out.Comment("Footer");
+        out.Take(TextMove(job.Footer));
     }
+}
+
+void WriteProgram(const JobParameters& job, const ParameterTexts& texts, LineSink& sink) {
+    ProgramWriter writer(NotationOf(job), sink);
+    PlanProgram(job, texts, writer);
 }
 
 Normalisation Recalculate(JobParameters& job, ParameterTexts& texts, LineSink& sink,

@@ -2,6 +2,7 @@
 // The whole program for one job, from the opening comments to the footer.
 
 #include "gcode/line_sink.h"
+#include "gcode/program_limits.h"
 #include "params/job_parameters.h"
 
 #include <cstddef>
@@ -13,9 +14,6 @@ namespace spirocut {
 struct ParameterTexts {
     std::string toolD, D, P, L, CX, CY, CZ, SA;
 };
-
-// No run writes more lines than this.
-inline constexpr std::size_t kMaxProgramLines = 1'000'000;
 
 // What NormaliseJob changed, so that the window can rewrite the matching fields.
 struct Normalisation {

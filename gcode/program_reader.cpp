@@ -18,7 +18,11 @@ constexpr double kSamePointTolerance = 1.0e-9;
 constexpr std::size_t kMaxStartDigits = 9;
 
 enum class Axis : std::uint8_t { X = 0, Y = 1, Z = 2 };
-enum class Motion : std::uint8_t { None, Rapid, Feed, ArcCw };
+enum class Motion : std::uint8_t { None, Rapid, Feed, ArcCw, ArcCcw };
+
+bool IsArc(Motion motion) {
+    return motion == Motion::ArcCw || motion == Motion::ArcCcw;
+}
 enum class ArcDistance : std::uint8_t { Unset, Absolute, Incremental };
 
 char Upper(char c) {
@@ -256,7 +260,7 @@ private:
         return true;
     }
 
-    static bool Word(char letter, double value, LineWords& words, std::string& reason) {
+    bool Word(char letter, double value, LineWords& words, std::string& reason) const {
         switch (letter) {
         case 'X':
             return Set(words.axes[0], letter, value, reason);
@@ -283,7 +287,7 @@ private:
         }
     }
 
-    static bool GWord(double value, LineWords& words, std::string& reason) {
+    bool GWord(double value, LineWords& words, std::string& reason) const {
         const auto tenths = GCodeTenths(value);
         if (!tenths) {
             reason = "G" + FormatGeneral(value, '.') + " is not a G code the preview reads";
@@ -332,6 +336,9 @@ private:
         case 911:
             return setArcCentre(ArcDistance::Incremental);
         case 30:
+            if (options_.readCounterClockwise) {
+                return setMotion(Motion::ArcCcw);
+            }
             reason = "counter-clockwise arcs (G3) are not read by the preview";
             return false;
         case 180:
@@ -357,9 +364,9 @@ private:
         const ArcDistance arcCentre = words.arcCentre.value_or(arcCentre_);
         const Motion motion = words.motion.value_or(motion_);
         // An arc whose line carries only I and J (or only G2) is a full turn on the spot.
-        const bool moves = words.hasAxis() || words.motion == Motion::ArcCw ||
-                           ((words.i || words.j) && motion == Motion::ArcCw);
-        if ((words.i || words.j) && motion != Motion::ArcCw) {
+        const bool moves = words.hasAxis() || (words.motion && IsArc(*words.motion)) ||
+                           ((words.i || words.j) && IsArc(motion));
+        if ((words.i || words.j) && !IsArc(motion)) {
             reason = "I and J belong to an arc (G2)";
             return false;
         }
@@ -411,8 +418,8 @@ private:
         }
 
         std::optional<ProgramMove> move;
-        if (moves && motion == Motion::ArcCw) {
-            move = Arc(words, arcCentre, end, reason);
+        if (moves && IsArc(motion)) {
+            move = Arc(words, motion, arcCentre, end, reason);
             if (!move) {
                 return false;
             }
@@ -450,8 +457,8 @@ private:
         return move;
     }
 
-    std::optional<ProgramMove> Arc(const LineWords& words, ArcDistance arcCentre, const Point3& end,
-                                   std::string& reason) {
+    std::optional<ProgramMove> Arc(const LineWords& words, Motion motion, ArcDistance arcCentre,
+                                   const Point3& end, std::string& reason) {
         if (!known_[0] || !known_[1] || !known_[2]) {
             reason = "an arc from a position the program has not set";
             return std::nullopt;
@@ -470,7 +477,7 @@ private:
             notation = ArcCentre::CP1;
         }
         ProgramMove move;
-        move.kind = MoveKind::ArcCw;
+        move.kind = motion == Motion::ArcCcw ? MoveKind::ArcCcw : MoveKind::ArcCw;
         move.start = start;
         move.end = end;
         switch (notation) {
@@ -508,7 +515,8 @@ private:
         } else {
             const double startAngle = std::atan2(start.Y - move.centreY, start.X - move.centreX);
             const double endAngle = std::atan2(end.Y - move.centreY, end.X - move.centreX);
-            double sweep = startAngle - endAngle;
+            double sweep =
+                move.kind == MoveKind::ArcCw ? startAngle - endAngle : endAngle - startAngle;
             if (sweep <= 0.0) {
                 sweep += kFullTurn;
             }
@@ -611,10 +619,11 @@ void AppendArcPolyline(const ProgramMove& move, int segmentsPerTurn, bool omitSt
     if (!omitStart) {
         points.push_back(move.start);
     }
-    if (move.kind != MoveKind::ArcCw) {
+    if (move.kind != MoveKind::ArcCw && move.kind != MoveKind::ArcCcw) {
         points.push_back(move.end);
         return;
     }
+    const double turn = move.kind == MoveKind::ArcCw ? -move.sweep : move.sweep;
     const int perTurn = std::clamp(segmentsPerTurn, 3, 1 << 20);
     const double fraction = std::clamp(move.sweep / kFullTurn, 0.0, 1.0);
     const int segments = std::max(1, static_cast<int>(std::ceil(fraction * perTurn)));
@@ -623,19 +632,13 @@ void AppendArcPolyline(const ProgramMove& move, int segmentsPerTurn, bool omitSt
     const double startAngle = std::atan2(move.start.Y - move.centreY, move.start.X - move.centreX);
     for (int s = 1; s < segments; ++s) {
         const double t = static_cast<double>(s) / segments;
-        const double angle = startAngle - move.sweep * t;
+        const double angle = startAngle + turn * t;
         const double radius = startRadius + (endRadius - startRadius) * t;
         points.push_back({move.centreX + radius * std::cos(angle),
                           move.centreY + radius * std::sin(angle),
                           move.start.Z + (move.end.Z - move.start.Z) * t});
     }
     points.push_back(move.end);
-}
-
-std::vector<Point3> ArcPolyline(const ProgramMove& move, int segmentsPerTurn) {
-    std::vector<Point3> points;
-    AppendArcPolyline(move, segmentsPerTurn, false, points);
-    return points;
 }
 
 } // namespace spirocut

@@ -1,12 +1,12 @@
 #pragma once
 // Reads a thread-milling program back into the moves a controller would make: rapid and
-// feed moves and clockwise helical arcs in the XY plane. It knows exactly the words the
-// generator writes (G0, G1, G2, G17, G21, G90, G91, G90.1, G91.1, F, X, Y, Z, I, J and
-// comments in parentheses) and tolerates hand edits; every line it cannot follow is listed
-// with the reason and left out of the path. It never throws on its input, and its time and
-// memory grow at most linearly with the text.
+// feed moves and clockwise helical arcs in the XY plane (counter-clockwise ones as well when
+// asked to). It knows exactly the words the generator writes (G0, G1, G2, G3, G17, G21, G90,
+// G91, G90.1, G91.1, F, X, Y, Z, I, J and comments in parentheses) and tolerates hand edits; every
+// line it cannot follow is listed with the reason and left out of the path. It never throws on its
+// input, and its time and memory grow at most linearly with the text.
 
-#include "gcode/arc_block.h"
+#include "gcode/point3.h"
 #include "params/job_parameters.h"
 
 #include <cstddef>
@@ -17,14 +17,15 @@
 
 namespace spirocut {
 
-enum class MoveKind : std::uint8_t { Rapid, Feed, ArcCw };
+// ArcCcw only where ReaderOptions::readCounterClockwise is set.
+enum class MoveKind : std::uint8_t { Rapid, Feed, ArcCw, ArcCcw };
 
 struct ProgramMove {
     MoveKind kind = MoveKind::Rapid;
     Point3 start;
     Point3 end;
-    // Arcs only: the centre as the controller takes it, and the clockwise sweep in radians,
-    // in (0, 2 pi]; a full turn when start and end coincide in X and Y.
+    // Arcs only: the centre as the controller takes it, and the sweep in radians in the
+    // arc's own sense, in (0, 2 pi]; a full turn when start and end coincide in X and Y.
     double centreX = 0.0;
     double centreY = 0.0;
     double sweep = 0.0;
@@ -45,6 +46,8 @@ struct ReaderOptions {
     ArcCentre fallbackNotation = ArcCentre::Absolute;
     // Accepted in numbers besides '.', the separator the generator always writes.
     char decimalSeparator = '.';
+    // G3 is read as a counter-clockwise arc; when not set, a G3 line is reported and left out.
+    bool readCounterClockwise = false;
 };
 
 // The reader stops following a program after this many moves; so many lines are never
@@ -73,13 +76,11 @@ struct ProgramReading {
 ProgramReading ReadProgram(std::string_view text, const ReaderOptions& options);
 ProgramReading ReadProgram(const std::vector<std::string>& lines, const ReaderOptions& options);
 
-// The points of an arc, from its start to its end inclusive, clockwise about its centre,
-// with Z and the radius changing linearly with the swept angle (a helix; the radius changes
-// only for an arc whose end lies off its start's circle). A full turn is divided into
-// segmentsPerTurn chords (at least 3); any arc gets at least one chord. Other moves give
-// their start and end.
-std::vector<Point3> ArcPolyline(const ProgramMove& move, int segmentsPerTurn);
-// The same, appended to points; the start point is left out when omitStart is set.
+// Appends the points of an arc, from its start to its end inclusive, in its sense about its
+// centre, with Z and the radius changing linearly with the swept angle (a helix; the radius
+// changes only for an arc whose end lies off its start's circle). A full turn is divided
+// into segmentsPerTurn chords (at least 3); any arc gets at least one chord. Other moves
+// give their start and end. The start point is left out when omitStart is set.
 void AppendArcPolyline(const ProgramMove& move, int segmentsPerTurn, bool omitStart,
                        std::vector<Point3>& points);
 

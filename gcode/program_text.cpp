@@ -1,6 +1,6 @@
 #include "gcode/program_text.h"
 
-#include "gcode/program.h"
+#include "gcode/program_limits.h"
 #include "params/number_text.h"
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 #include "gcode/checked_math.h"
 #include "params/number_text.h"
 
+#include <limits>
+
 namespace spirocut {
 
 namespace checked {
@@ -29,6 +31,25 @@ constexpr double kGrade4Factor = 0.63;
 constexpr double kGrade8Factor = 1.6;
 constexpr double kTolerance6Root = 3.15;
 constexpr double kTriangleHeight = 0.866025404;
+
+// Double arithmetic without fault checks, for the checks that only look.
+struct PlainArithmetic {
+    static double Mul(double a, double b) { return a * b; }
+    static double Div(double a, double b) { return a / b; }
+};
+
+// Double arithmetic that stops the run on a fault.
+struct CheckedArithmetic {
+    static double Mul(double a, double b) { return checked::Mul(a, b); }
+    static double Div(double a, double b) { return checked::Div(a, b); }
+};
+
+// 7/8 of the fundamental triangle's height for the pitch P/N of one start. N * 8 is taken
+// in double, so no count of starts wraps around.
+template <class Arithmetic> double ThreadDepthOf(double P, std::int32_t N) {
+    return Arithmetic::Div(Arithmetic::Mul(Arithmetic::Mul(7.0, P), kTriangleHeight),
+                           Arithmetic::Mul(static_cast<double>(N), 8.0));
+}
 
 bool HasDeviationG(Fit fit) {
     return fit == Fit::MediumFit || fit == Fit::FreeFit;
@@ -89,11 +110,28 @@ FitValues ComputeFit(double D, double P, Fit fit) {
 
 double PathRadius(double shankUpper, double toolD, double P, std::int32_t N) {
     using namespace checked;
-    // 7/8 of the fundamental triangle's height for the pitch P/N of one start. N * 8 is taken
-    // in double, so no count of starts wraps around.
-    const double threadDepth =
-        Div(Mul(Mul(7.0, P), kTriangleHeight), Mul(static_cast<double>(N), 8.0));
+    const double threadDepth = ThreadDepthOf<CheckedArithmetic>(P, N);
     return Sub(Add(Mul(shankUpper, 0.5), Mul(toolD, 0.5)), threadDepth);
+}
+
+double ClearanceHeight(const JobParameters& job) {
+    using namespace checked;
+    return Add(Add(job.CZ, job.G), job.toolL1);
+}
+
+double ThreadBottomZ(const JobParameters& job) {
+    return checked::Sub(job.CZ, job.L);
+}
+
+double ToolBottomZ(const JobParameters& job) {
+    return checked::Sub(ThreadBottomZ(job), job.toolL1);
+}
+
+double ThreadDepth(double P, std::int32_t N) {
+    if (N == 0) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return ThreadDepthOf<PlainArithmetic>(P, N);
 }
 
 double MinorDiameter(double pathRadius, double toolD) {

@@ -33,6 +33,18 @@ const char* FitText(Fit fit);
 // Throws GenerationError on a floating-point fault, and on a negative pitch.
 FitValues ComputeFit(double D, double P, Fit fit);
 double PathRadius(double shankUpper, double toolD, double P, std::int32_t N);
+// The height of every rapid move across the work: CZ + G + TL1.
+double ClearanceHeight(const JobParameters& job);
+// The height the cutting point of the tool reaches, the thread bottom: CZ - L.
+double ThreadBottomZ(const JobParameters& job);
+// The height the bottom of the tool reaches: CZ - L - TL1.
+double ToolBottomZ(const JobParameters& job);
+
+// The thread depth the cutter's tips reach: 7/8 of the fundamental triangle's height of
+// the pitch per start, ((7 P) 0.866025404) / (N 8), as PathRadius takes it off. Plain
+// arithmetic for the checks, which never throw: not a number when N is 0, and infinite or
+// not a number where PathRadius stops on a fault.
+double ThreadDepth(double P, std::int32_t N);
 double MinorDiameter(double pathRadius, double toolD);
 double PathFeed(double F, double pathRadius, double D);
 

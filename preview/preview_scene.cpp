@@ -257,6 +257,16 @@ void AddMoveBounds(const ProgramMove& move, Bounds3& bounds) {
     }
 }
 
+// A height of the job as the generator computes it; none where it overflows or is not a
+// number.
+std::optional<double> SaneHeight(const JobParameters& job, double (*height)(const JobParameters&)) {
+    try {
+        return SaneOrNothing(height(job));
+    } catch (const GenerationError&) {
+        return std::nullopt;
+    }
+}
+
 SceneReference ComputeReference(const JobParameters& job) {
     SceneReference reference;
     if (!Sane(job.CX) || !Sane(job.CY)) {
@@ -277,10 +287,10 @@ SceneReference ComputeReference(const JobParameters& job) {
     } catch (const GenerationError&) {
         // No minor circle for a job the generator refuses.
     }
-    reference.clearanceZ = SaneOrNothing((job.CZ + job.G) + job.toolL1);
+    reference.clearanceZ = SaneHeight(job, ClearanceHeight);
     reference.topZ = SaneOrNothing(job.CZ);
-    reference.bottomZ = SaneOrNothing(job.CZ - job.L);
-    reference.toolBottomZ = SaneOrNothing((job.CZ - job.L) - job.toolL1);
+    reference.bottomZ = SaneHeight(job, ThreadBottomZ);
+    reference.toolBottomZ = SaneHeight(job, ToolBottomZ);
     return reference;
 }
 
@@ -298,6 +308,7 @@ std::vector<StartSummary> SummariseStarts(const std::vector<ProgramMove>& moves)
             break;
         case MoveKind::Feed:
         case MoveKind::ArcCw:
+        case MoveKind::ArcCcw:
             if (start.feeds == 0 && start.arcs == 0) {
                 start.startPoint = move.start;
             }

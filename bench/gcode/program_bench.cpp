@@ -2,10 +2,10 @@
 // and a program of about 100,000 lines (a 0.02 mm pitch with 150 starts).
 
 #include "gcode/helical_path.h"
-#include "gcode/line_sink.h"
 #include "gcode/program.h"
 #include "gcode/thread_geometry.h"
 #include "tests/support/generated_program.h"
+#include "tests/support/line_sinks.h"
 
 #include <benchmark/benchmark.h>
 

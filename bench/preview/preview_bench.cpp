@@ -3,12 +3,12 @@
 // its message list, and painting the three views into an 800 x 600 image. The generator's
 // own time for the same program is measured beside them for scale.
 
-#include "gcode/line_sink.h"
 #include "gcode/program.h"
 #include "preview/preview_painter.h"
 #include "preview/preview_scene.h"
 #include "preview/toolpath_preview.h"
 #include "tests/support/generated_program.h"
+#include "tests/support/line_sinks.h"
 
 #include <QApplication>
 #include <QImage>

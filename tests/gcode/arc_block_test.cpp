@@ -1,8 +1,8 @@
 // Arc blocks in the five centre notations, the mode lines around them, and the comment for
 // an unknown notation.
 
-#include "gcode/arc_block.h"
 #include "program_lines.h"
+#include "tests/support/arc_block.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 // Whole-text comparison of generated lines, reporting the first line that differs.
 
-#include "gcode/line_sink.h"
 #include "gcode/program.h"
 #include "gcode/thread_geometry.h"
 #include "params/job_parameters.h"
+#include "tests/support/line_sinks.h"
 
 #include <gtest/gtest.h>
 

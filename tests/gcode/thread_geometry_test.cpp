@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -173,6 +175,66 @@ TEST(FitValues, shouldTakeManyStartsWithoutWrappingTheirCount) {
     const double radius = PathRadius(12, 6, 1, 2147483647);
     EXPECT_LT(radius, 9.0);
     EXPECT_GT(radius, 9.0 - 1e-8);
+}
+
+struct DepthRow {
+    const char* name;
+    double shankUpper, toolD, P;
+    std::int32_t N;
+};
+
+class SharedThreadDepth : public ::testing::TestWithParam<DepthRow> {};
+
+// The checks and the preview take the depth the path radius is cut with, to the last bit.
+TEST_P(SharedThreadDepth, shouldBeTheDepthThePathRadiusTakesOff) {
+    const DepthRow& row = GetParam();
+    const double depth = ThreadDepth(row.P, row.N);
+    const double expected = (row.shankUpper * 0.5 + row.toolD * 0.5) - depth;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(PathRadius(row.shankUpper, row.toolD, row.P, row.N)),
+              std::bit_cast<std::uint64_t>(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SharedThreadDepth,
+                         ::testing::Values(DepthRow{"M12x175OneStart", 12, 6, 1.75, 1},
+                                           DepthRow{"M6x1MediumFit", 5.974, 4, 1, 1},
+                                           DepthRow{"FinePitchManyStarts", 12, 6.35, 0.02, 125},
+                                           DepthRow{"ThirdOfAPitch", 10.3, 3.3, 1.3, 3},
+                                           DepthRow{"MostStarts", 12, 6, 1, 2147483647}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ThreadDepth, shouldBeNotANumberWithoutStarts) {
+    EXPECT_TRUE(std::isnan(ThreadDepth(1.5, 0)));
+}
+
+// The heights every part takes from the job: the rise to clearance height in the program
+// is the clearance height, and the note of the tool's bottom is its height.
+TEST(JobHeights, shouldBeTheHeightsTheProgramPrints) {
+    JobParameters job = test::FirstStartJob();
+    job.CZ = 1.25;
+    job.G = 0.1;
+    job.toolL1 = 0.2;
+    job.L = 7.5;
+    EXPECT_EQ(ClearanceHeight(job), (1.25 + 0.1) + 0.2);
+    EXPECT_EQ(ThreadBottomZ(job), 1.25 - 7.5);
+    EXPECT_EQ(ToolBottomZ(job), (1.25 - 7.5) - 0.2);
+    const test::RunResult run = test::RunProgram(job, test::FirstStartTexts());
+    ASSERT_EQ(run.error, "");
+    ASSERT_GE(run.lines.size(), 17u);
+    EXPECT_EQ(run.lines[9], "G0 Z1.55");
+    EXPECT_EQ(run.lines[16],
+              "(NOTE Bottom of tool feeds down to Z-6.45000 It MUST be clear around thread)");
+}
+
+TEST(JobHeights, shouldStopOnAnOverflowingClearance) {
+    JobParameters job = test::FirstStartJob();
+    job.CZ = 1.7e308;
+    job.G = 1.7e308;
+    try {
+        ClearanceHeight(job);
+        FAIL() << "no fault raised";
+    } catch (const GenerationError& e) {
+        EXPECT_STREQ(e.what(), kOverflowMessage);
+    }
 }
 
 } // namespace

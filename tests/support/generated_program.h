@@ -2,10 +2,10 @@
 // Programs written by the generator for a job, its numbers quoted as the fields would show
 // them: for the tests that read them back, the benchmarks and the fuzz seeds.
 
-#include "gcode/line_sink.h"
 #include "gcode/program.h"
 #include "params/job_parameters.h"
 #include "params/number_text.h"
+#include "tests/support/line_sinks.h"
 
 #include <string>
 #include <vector>

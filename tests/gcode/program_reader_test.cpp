@@ -1,5 +1,6 @@
 #include "gcode/program_reader.h"
 
+#include "tests/support/arc_polyline.h"
 #include "tests/support/generated_program.h"
 
 #include <gtest/gtest.h>

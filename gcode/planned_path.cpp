@@ -1,0 +1,62 @@
+#include "gcode/planned_path.h"
+
+#include "gcode/program_plan.h"
+#include "gcode/thread_geometry.h"
+
+namespace spirocut {
+
+void PathCollector::Take(const PlannedMove& move) {
+    using Kind = PlannedMove::Kind;
+    if (move.kind != Kind::Rapid && move.kind != Kind::Feed && move.kind != Kind::Arc) {
+        return;
+    }
+    const bool startKnown = known_[0] && known_[1] && known_[2];
+    Point3 end = move.end;
+    if (move.kind != Kind::Arc) {
+        end = position_;
+        const std::array<bool, 3> sets = {move.hasX, move.hasY, move.hasZ};
+        if (sets[0]) {
+            end.X = move.end.X;
+        }
+        if (sets[1]) {
+            end.Y = move.end.Y;
+        }
+        if (sets[2]) {
+            end.Z = move.end.Z;
+        }
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            known_[axis] = known_[axis] || sets[axis];
+        }
+    } else {
+        known_ = {true, true, true};
+    }
+    if (startKnown || move.kind == Kind::Arc) {
+        PathMove path;
+        path.kind = move.kind;
+        path.start = move.kind == Kind::Arc ? move.start : position_;
+        path.end = end;
+        if (move.kind == Kind::Arc) {
+            path.centreX = move.centreX;
+            path.centreY = move.centreY;
+            path.sense = move.sense;
+            path.fullTurn = move.fullTurn;
+        }
+        path.threadStart = move.threadStart;
+        moves_.push_back(path);
+    }
+    position_ = end;
+}
+
+PlannedPath PlanPath(const JobParameters& job, const ParameterTexts& texts) {
+    PathCollector collector;
+    PlannedPath path;
+    try {
+        PlanProgram(job, texts, collector);
+    } catch (const GenerationError& error) {
+        path.error = error.what();
+    }
+    path.moves = collector.Moves();
+    return path;
+}
+
+} // namespace spirocut

@@ -1,0 +1,164 @@
+#include "gcode/program_writer.h"
+
+#include "gcode/checked_math.h"
+#include "params/number_text.h"
+
+namespace spirocut {
+
+namespace {
+
+constexpr int kFeedDecimals = 2;
+
+// One of the five notations (the code is compared as a signed value).
+bool IsNotation(ArcCentre type) {
+    const auto code = static_cast<int>(type);
+    return code >= static_cast<int>(ArcCentre::Absolute) &&
+           code <= static_cast<int>(ArcCentre::P2C);
+}
+
+// The notations that write the move from start to end under G91.
+bool IsIncremental(ArcCentre type) {
+    return IsNotation(type) && type != ArcCentre::Absolute;
+}
+
+// "G91" or "G90", and the arc-centre mode code after it when the job allows it.
+std::uint64_t ModeLineCount(const ArcNotation& notation) {
+    return notation.useG901 ? 2 : 1;
+}
+
+} // namespace
+
+std::string CoordinateWordText(double value) {
+    return FormatFixed(value, kCoordinateDecimals, '.');
+}
+
+std::uint64_t LineCountOf(PlannedMove::Kind kind, const ArcNotation& notation) {
+    switch (kind) {
+    case PlannedMove::Kind::ArcModeEnter:
+        return IsIncremental(notation.centre) ? ModeLineCount(notation) : 0;
+    case PlannedMove::Kind::ModeRestore:
+        return notation.centre == ArcCentre::Absolute ? 0 : ModeLineCount(notation);
+    case PlannedMove::Kind::Text:
+    case PlannedMove::Kind::Comment:
+    case PlannedMove::Kind::Setup:
+    case PlannedMove::Kind::FeedRate:
+    case PlannedMove::Kind::Rapid:
+    case PlannedMove::Kind::Feed:
+    case PlannedMove::Kind::Arc:
+        break;
+    }
+    return 1;
+}
+
+ProgramWriter::ProgramWriter(const ArcNotation& notation, LineSink& sink)
+    : notation_(notation), sink_(sink) {
+    line_.reserve(96);
+}
+
+void ProgramWriter::Take(const PlannedMove& move) {
+    switch (move.kind) {
+    case PlannedMove::Kind::Text:
+        sink_.AppendLine(move.text);
+        return;
+    case PlannedMove::Kind::Comment:
+        line_.assign("(").append(move.text).append(")");
+        sink_.AppendLine(line_);
+        return;
+    case PlannedMove::Kind::Setup:
+        sink_.AppendLine(notation_.useG901 ? "G17 G21 G90 G90.1" : "G17 G21 G90");
+        return;
+    case PlannedMove::Kind::FeedRate:
+        line_.assign("F").append(FormatFixed(move.value, kFeedDecimals, '.'));
+        sink_.AppendLine(line_);
+        return;
+    case PlannedMove::Kind::Rapid:
+        WriteStraight("G0", move);
+        return;
+    case PlannedMove::Kind::Feed:
+        WriteStraight("G1", move);
+        return;
+    case PlannedMove::Kind::Arc:
+        WriteArc(move);
+        return;
+    case PlannedMove::Kind::ArcModeEnter:
+        if (IsIncremental(notation_.centre)) {
+            WriteModeLines("G91", "G91.1");
+        }
+        return;
+    case PlannedMove::Kind::ModeRestore:
+        if (notation_.centre != ArcCentre::Absolute) {
+            WriteModeLines("G90", "G90.1");
+        }
+        return;
+    }
+}
+
+void ProgramWriter::WriteStraight(const char* code, const PlannedMove& move) {
+    line_.assign(code);
+    if (move.hasX) {
+        line_.append(" X").append(straightX_.Of(move.end.X));
+    }
+    if (move.hasY) {
+        line_.append(" Y").append(straightY_.Of(move.end.Y));
+    }
+    if (move.hasZ) {
+        line_.append(" Z").append(straightZ_.Of(move.end.Z));
+    }
+    sink_.AppendLine(line_);
+}
+
+void ProgramWriter::WriteModeLines(const char* distance, const char* arcCentre) {
+    sink_.AppendLine(distance);
+    if (notation_.useG901) {
+        sink_.AppendLine(arcCentre);
+    }
+}
+
+void ProgramWriter::WriteArc(const PlannedMove& move) {
+    using namespace checked;
+    if (!IsNotation(notation_.centre)) {
+        sink_.AppendLine(kUnknownArcDefinitionComment);
+        return;
+    }
+    const Point3& start = move.start;
+    const Point3& end = move.end;
+    double x = end.X;
+    double y = end.Y;
+    double z = end.Z;
+    double i = move.centreX;
+    double j = move.centreY;
+    if (notation_.centre != ArcCentre::Absolute) {
+        x = Sub(end.X, start.X);
+        y = Sub(end.Y, start.Y);
+        z = Sub(end.Z, start.Z);
+        switch (notation_.centre) {
+        case ArcCentre::CP1:
+            i = Sub(move.centreX, start.X);
+            j = Sub(move.centreY, start.Y);
+            break;
+        case ArcCentre::P1C:
+            i = Sub(start.X, move.centreX);
+            j = Sub(start.Y, move.centreY);
+            break;
+        case ArcCentre::CP2:
+            i = Sub(move.centreX, end.X);
+            j = Sub(move.centreY, end.Y);
+            break;
+        case ArcCentre::P2C:
+            i = Sub(end.X, move.centreX);
+            j = Sub(end.Y, move.centreY);
+            break;
+        case ArcCentre::Absolute:
+            break;
+        }
+    }
+
+    line_.assign(move.sense == ArcSense::Clockwise ? "G2 X" : "G3 X").append(arcX_.Of(x));
+    line_.append(" Y").append(arcY_.Of(y));
+    line_.append(" Z").append(arcZ_.Of(z));
+    line_.append(" I").append(arcI_.Of(i));
+    line_.append(" J").append(arcJ_.Of(j));
+    sink_.AppendLine(line_);
+}
+
+} // namespace spirocut

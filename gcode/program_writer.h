@@ -1,0 +1,93 @@
+#pragma once
+// The one writer of program lines: it turns planned moves into lines in the chosen
+// arc-centre notation (Absolute, C-P1, P1-C, C-P2, P2-C), with or without the arc-centre
+// mode codes G90.1 and G91.1. It remembers the text of the last value written in each word,
+// so that the complete circles of a start, whose X, Y, I and J repeat, format only what
+// changes.
+
+#include "gcode/line_sink.h"
+#include "gcode/program_text.h"
+#include "gcode/toolpath.h"
+#include "params/job_parameters.h"
+
+#include <bit>
+#include <cstdint>
+#include <string>
+
+namespace spirocut {
+
+// The comment that stands in place of each arc when the notation is not one of the five.
+inline constexpr const char* kUnknownArcDefinitionComment =
+    "(Unknown Incremental Arc Definition Encountered. Please contact Technical Support at "
+    "support@spirocut.example)";
+
+// Decimals of every coordinate and centre word in the program.
+inline constexpr int kCoordinateDecimals = 5;
+
+// The fixed-decimal text of a coordinate with "." as separator.
+std::string CoordinateWordText(double value);
+
+// The text of a number in one word of the program, reformatted only when the value changes.
+template <std::string (*kFormat)(double)> class CachedNumberText {
+public:
+    const std::string& Of(double value) {
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        if (!valid_ || bits != bits_) {
+            text_ = kFormat(value);
+            bits_ = bits;
+            valid_ = true;
+        }
+        return text_;
+    }
+
+private:
+    std::uint64_t bits_ = 0;
+    bool valid_ = false;
+    std::string text_;
+};
+
+using CoordinateText = CachedNumberText<&CoordinateWordText>;
+
+// How the program writes its arcs: the notation of I and J, and whether the mode lines
+// carry the arc-centre codes G90.1 and G91.1.
+struct ArcNotation {
+    ArcCentre centre = ArcCentre::Absolute;
+    bool useG901 = false;
+};
+
+inline ArcNotation NotationOf(const JobParameters& job) {
+    return {job.CentreType, job.UseG901};
+}
+
+// The number of lines the writer makes of a move of this kind.
+std::uint64_t LineCountOf(PlannedMove::Kind kind, const ArcNotation& notation);
+
+// Straight moves are written in absolute positions ("G0 X.. Y..", "G1 X.. Y..", and the rise
+// "G0 Z.." without trailing zeros). An arc is G2 clockwise and G3 counter-clockwise, its X, Y,
+// Z, I and J in the notation whatever its sense; under an incremental notation it sits
+// between the mode lines of ArcModeEnter (G91, G91.1) and ModeRestore (G90, G90.1).
+class ProgramWriter final : public MoveSink {
+public:
+    ProgramWriter(const ArcNotation& notation, LineSink& sink);
+
+    // Throws GenerationError on a floating-point fault in an arc's centre or distances; the
+    // lines of the moves before stay delivered.
+    void Take(const PlannedMove& move) override;
+
+private:
+    void WriteStraight(const char* code, const PlannedMove& move);
+    void WriteArc(const PlannedMove& move);
+    void WriteModeLines(const char* distance, const char* arcCentre);
+
+    ArcNotation notation_;
+    LineSink& sink_;
+    std::string line_;
+    // Straight moves and arcs keep their own words: under an incremental notation the arcs
+    // write distances, the straight moves positions.
+    CoordinateText straightX_, straightY_;
+    CoordinateText arcX_, arcY_, arcZ_, arcI_, arcJ_;
+    // The height of a straight move (the rise to clearance height), without trailing zeros.
+    CachedNumberText<&ClearanceText> straightZ_;
+};
+
+} // namespace spirocut

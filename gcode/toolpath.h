@@ -1,0 +1,63 @@
+#pragma once
+// The moves a plan of the program is made of, and where they go. A planner turns a job into
+// moves and knows nothing of program text; the program writer turns each move into lines in
+// the chosen arc-centre notation; the preview and the checks can take the moves as they are.
+// Every coordinate is the exact double the program prints (before its rounding to text).
+
+#include "gcode/point3.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace spirocut {
+
+// The direction an arc turns in, seen from above (+Z) in the XY plane: G2 or G3.
+enum class ArcSense : std::uint8_t { Clockwise, CounterClockwise };
+
+struct PlannedMove {
+    enum class Kind : std::uint8_t {
+        Text,         // a line as it stands (the header and the footer the user typed)
+        Comment,      // a note to the operator; text holds the words inside the parentheses
+        Setup,        // plane, units and absolute distances (and absolute arc centres)
+        FeedRate,     // the feed of the following feed moves and arcs, mm/min, in value
+        Rapid,        // straight at rapid speed to end, along the axes that are set
+        Feed,         // straight at the feed rate to end, along the axes that are set
+        Arc,          // helical arc at the feed rate from start to end about the centre
+        ArcModeEnter, // arcs follow: the distance modes their notation needs
+        ModeRestore,  // the arcs are over: back to the modes of the setup line
+    };
+
+    Kind kind = Kind::Comment;
+    // Text and Comment: valid only while the sink's Take runs.
+    std::string_view text;
+    // FeedRate: the rate.
+    double value = 0.0;
+    // Rapid and Feed: the axes that move. Every other move leaves them false.
+    bool hasX = false;
+    bool hasY = false;
+    bool hasZ = false;
+    // Rapid, Feed and Arc: the end point; Arc: also its start and centre.
+    Point3 start;
+    Point3 end;
+    double centreX = 0.0;
+    double centreY = 0.0;
+    ArcSense sense = ArcSense::Clockwise;
+    // Arc: a whole turn, whose end lies on its start in X and Y.
+    bool fullTurn = false;
+    // The thread start the move belongs to, counted from 1; 0 outside the starts.
+    std::int32_t threadStart = 0;
+};
+
+// Takes the moves of a plan one at a time, in program order, as they are planned.
+// The number of kinds of PlannedMove.
+inline constexpr std::size_t kMoveKindCount =
+    static_cast<std::size_t>(PlannedMove::Kind::ModeRestore) + 1;
+
+class MoveSink {
+public:
+    virtual ~MoveSink() = default;
+    virtual void Take(const PlannedMove& move) = 0;
+};
+
+} // namespace spirocut
