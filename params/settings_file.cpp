@@ -111,6 +111,12 @@ ReadResult ReadWholeFile(const std::string& path, std::string& contents,
         contents.clear();
         return ReadResult::Unreadable;
     };
+    // A file that is not to be taken is not even opened (opening a device can act on it).
+    struct stat before {};
+    if (kinds == FileKinds::RegularOnly && ::stat(path.c_str(), &before) == 0 &&
+        !S_ISREG(before.st_mode)) {
+        return fail(S_ISDIR(before.st_mode) ? "it is a folder" : "it is not a regular file");
+    }
     // Not blocking on open, so that a pipe without a writer cannot hold the program up.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
