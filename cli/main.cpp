@@ -11,6 +11,7 @@
 #include "params/settings_file.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <exception>
@@ -307,6 +308,9 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit fails as on a full disk (status 2 and a message)
+    // instead of ending the program unannounced.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return Run(argc, argv);
     } catch (const std::exception& error) {

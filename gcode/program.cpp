@@ -170,10 +170,12 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
         out.Take(TextMove(job.Header));
     }
     out.Comment("External Thread, " + FormatInteger(job.N) + " Start");
-    out.Comment("Tool Dia " + texts.toolD + "mm");
-    out.Comment("M" + texts.D + "x" + texts.P + ", " + texts.L + " Long");
-    out.Comment("Centre X" + texts.CX + ", Y" + texts.CY + ", Z" + texts.CZ + ", Start Angle " +
-                texts.SA + "deg.");
+    // The fields' texts are quoted as typed, with their parentheses made harmless.
+    out.Comment("Tool Dia " + CommentSafeText(texts.toolD) + "mm");
+    out.Comment("M" + CommentSafeText(texts.D) + "x" + CommentSafeText(texts.P) + ", " +
+                CommentSafeText(texts.L) + " Long");
+    out.Comment("Centre X" + CommentSafeText(texts.CX) + ", Y" + CommentSafeText(texts.CY) + ", Z" +
+                CommentSafeText(texts.CZ) + ", Start Angle " + CommentSafeText(texts.SA) + "deg.");
     out.Comment(std::string("Thread Fit Specified: ") + FitText(job.ThreadFit));
 
     const FitValues fit = ComputeFit(job.D, job.P, job.ThreadFit);

@@ -30,6 +30,18 @@ std::string ClearanceText(double clearanceZ) {
     return text;
 }
 
+std::string CommentSafeText(std::string_view text) {
+    std::string safe(text);
+    for (char& c : safe) {
+        if (c == '(') {
+            c = '[';
+        } else if (c == ')') {
+            c = ']';
+        }
+    }
+    return safe;
+}
+
 std::string LengthLimitMessage() {
     return "The program would be longer than " +
            FormatInteger(static_cast<std::int32_t>(kMaxProgramLines)) +

@@ -2,6 +2,7 @@
 // Words shared by the opening lines and the per-start blocks of the program.
 
 #include <string>
+#include <string_view>
 
 namespace spirocut {
 
@@ -9,6 +10,11 @@ namespace spirocut {
 // zeros and without a trailing separator ("G0 Z3.5", "G0 Z0", "G0 Z0.00001"). A value too
 // large for fixed decimals keeps its scientific text.
 std::string ClearanceText(double clearanceZ);
+
+// A field's text as it is quoted inside a comment: "(" is written as "[" and ")" as "]", so
+// that the comment stays one comment (a controller refuses a nested "(" and ends the comment
+// at a ")"). A text without parentheses is returned unchanged.
+std::string CommentSafeText(std::string_view text);
 
 // The message of a run that stops because the program would be longer than
 // kMaxProgramLines.

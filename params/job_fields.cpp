@@ -3,15 +3,13 @@
 #include "params/job_fields.h"
 
 #include "params/number_text.h"
+#include "params/text_encoding.h"
 
 #include <algorithm>
 
 namespace spirocut {
 
 namespace {
-
-// Text values longer than this are cut when read from the settings file.
-constexpr std::size_t kMaxTextLength = 2047;
 
 constexpr std::string_view kThreadMill = "ThreadMill";
 constexpr std::string_view kExternalThread = "ExternalThread";
@@ -239,15 +237,6 @@ ArcCentre CentreTypeFromInteger(std::int32_t value) {
     return static_cast<ArcCentre>(static_cast<std::int8_t>(low));
 }
 
-// A text value must stay on its own line: a line break in it would end the value there and
-// turn the rest into lines of their own, so line breaks are written as blanks.
-std::string OneLineText(std::string_view text) {
-    std::string result(text);
-    std::replace_if(
-        result.begin(), result.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    return result;
-}
-
 template <typename T> T& Member(const JobField& field, JobParameters& job) {
     return job.*std::get<T JobParameters::*>(field.member);
 }
@@ -261,6 +250,15 @@ bool AfterRead(const JobField& field, JobParameters& job) {
 }
 
 } // namespace
+
+// A text value must stay on its own line: a line break in it would end the value there and
+// turn the rest into lines of their own, so line breaks are written as blanks.
+std::string OneLineText(std::string_view text) {
+    std::string result(text);
+    std::replace_if(
+        result.begin(), result.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return result;
+}
 
 const std::array<JobField, kJobFieldCount>& JobFields() {
     return kJobFields;
@@ -291,7 +289,8 @@ void LoadStoredValue(const JobField& field, std::optional<std::string_view> valu
         break;
     case FieldKind::Text:
         Member<std::string>(field, job) =
-            value ? std::string(value->substr(0, kMaxTextLength)) : std::string(field.storedText);
+            value ? std::string(value->substr(0, Utf8PrefixBytes(*value, kMaxTextLength)))
+                  : std::string(field.storedText);
         break;
     }
     AfterRead(field, job);

@@ -54,12 +54,20 @@ struct JobField {
 inline constexpr std::size_t kJobFieldCount = 19;
 inline constexpr std::size_t kInputFieldCount = 17;
 
+// The most characters a text field keeps: the settings reader cuts a longer stored text
+// there (never inside a character), and the window's text fields take no more.
+inline constexpr std::size_t kMaxTextLength = 2047;
+
 // The rows in the order of the settings file's keys (the order in which missing keys are
 // added).
 const std::array<JobField, kJobFieldCount>& JobFields();
 
 // The rows that have an input field, in the order the fields are shown and read.
 const std::array<const JobField*, kInputFieldCount>& InputFields();
+
+// A text as the settings file stores it: on one line, every line break ("\r" or "\n") written
+// as a blank.
+std::string OneLineText(std::string_view text);
 
 // The field's value from its settings value (absent when the file lacks the key).
 void LoadStoredValue(const JobField& field, std::optional<std::string_view> value,

@@ -5,6 +5,7 @@
 #include "params/ini_document.h"
 #include "params/job_fields.h"
 #include "params/number_text.h"
+#include "params/text_encoding.h"
 
 #include <array>
 #include <cerrno>
@@ -23,6 +24,7 @@ namespace {
 
 // A settings file larger than this is not read (nor replaced): a few hundred bytes is normal.
 constexpr std::size_t kMaxFileSize = std::size_t{64} * 1024 * 1024;
+constexpr const char* kTooLarge = "it is larger than 64 MiB, more than any settings file holds";
 
 constexpr const char* kFileName = "Data.ini";
 constexpr const char* kConfigFolderName = "spirocut";
@@ -93,17 +95,48 @@ std::string FormatGeometry(const WindowGeometry& geometry) {
 
 enum class ReadResult : std::uint8_t { Read, Missing, Unreadable };
 
-ReadResult ReadWholeFile(const std::string& path, std::string& contents) {
+// Which files a reading takes: any that can be read (a pipe or a device too), or only a regular
+// file, the only kind a store can replace.
+enum class FileKinds : std::uint8_t { Any, RegularOnly };
+
+// Reads the whole file and brings its text to UTF-8 (SettingsTextAsUtf8). When it cannot be
+// read, `problem` says why in a few words.
+ReadResult ReadWholeFile(const std::string& path, std::string& contents,
+                         FileKinds kinds = FileKinds::Any, std::string* problem = nullptr) {
     contents.clear();
+    const auto fail = [&](const char* why) {
+        if (problem != nullptr) {
+            *problem = why;
+        }
+        contents.clear();
+        return ReadResult::Unreadable;
+    };
+    // A file that is not to be taken is not even opened (opening a device can act on it).
+    struct stat before {};
+    if (kinds == FileKinds::RegularOnly && ::stat(path.c_str(), &before) == 0 &&
+        !S_ISREG(before.st_mode)) {
+        return fail(S_ISDIR(before.st_mode) ? "it is a folder" : "it is not a regular file");
+    }
     // Not blocking on open, so that a pipe without a writer cannot hold the program up.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return ReadResult::Missing;
+        }
+        return fail(errno == EACCES || errno == EPERM ? "permission denied"
+                                                      : "it cannot be opened");
     }
-    ReadResult result = ReadResult::Read;
+    const char* why = nullptr;
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-        result = ReadResult::Unreadable;
+    if (::fstat(fd, &status) != 0) {
+        why = "its kind cannot be told";
+    } else if (S_ISDIR(status.st_mode)) {
+        why = "it is a folder";
+    } else if (kinds == FileKinds::RegularOnly && !S_ISREG(status.st_mode)) {
+        why = "it is not a regular file";
+    } else if (S_ISREG(status.st_mode) &&
+               static_cast<std::uint64_t>(status.st_size) > kMaxFileSize) {
+        why = kTooLarge;
     } else {
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags >= 0) {
@@ -116,24 +149,25 @@ ReadResult ReadWholeFile(const std::string& path, std::string& contents) {
                 continue;
             }
             if (count < 0) {
-                result = ReadResult::Unreadable;
+                why = "a read error";
                 break;
             }
             if (count == 0) {
                 break;
             }
             if (contents.size() + static_cast<std::size_t>(count) > kMaxFileSize) {
-                result = ReadResult::Unreadable;
+                why = kTooLarge;
                 break;
             }
             contents.append(buffer.data(), static_cast<std::size_t>(count));
         }
     }
     ::close(fd);
-    if (result != ReadResult::Read) {
-        contents.clear();
+    if (why != nullptr) {
+        return fail(why);
     }
-    return result;
+    contents = SettingsTextAsUtf8(contents);
+    return ReadResult::Read;
 }
 
 // "Data.ini" in the user's configuration folder.
@@ -270,6 +304,17 @@ bool LoadSettings(const std::string& path, JobParameters& job, char decimalSepar
     LoadJob(document, job, decimalSeparator);
     preview = LoadPreview(document);
     return read;
+}
+
+std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
+                                PreviewSettings& preview) {
+    std::string contents;
+    std::string problem;
+    ReadWholeFile(path, contents, FileKinds::RegularOnly, &problem);
+    const IniDocument document(contents);
+    LoadJob(document, job, decimalSeparator);
+    preview = LoadPreview(document);
+    return problem;
 }
 
 void StoreSettings(const std::string& path, const JobParameters& job, char decimalSeparator) {

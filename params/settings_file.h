@@ -65,13 +65,23 @@ std::string StoreSettingsText(std::string_view fileText, const JobParameters& jo
                               char decimalSeparator, const PreviewSettings& preview);
 
 // Reads the file (a missing or unreadable file gives all defaults). Returns whether the file
-// could be read; the record is filled either way.
+// could be read; the record is filled either way. A file that is not valid UTF-8 is read as
+// Windows-1252 (SettingsTextAsUtf8), so the record's texts are always UTF-8.
 bool LoadSettings(const std::string& path, JobParameters& job, char decimalSeparator);
 // The same, filling the preview's state from the same reading of the file as well.
 bool LoadSettings(const std::string& path, JobParameters& job, char decimalSeparator,
                   PreviewSettings& preview);
 
-// Writes the file atomically; throws SettingsError "Unable to write to <path>" and leaves
+// Reads the settings file of a session that stores its values back at its end, as
+// LoadSettings does. Returns empty when the file was read or does not exist yet; otherwise,
+// in a few words, why it cannot be read ("it is a folder", "it is not a regular file",
+// "permission denied", ...): the record then holds the defaults. A pipe or a device counts as
+// unreadable here, since a store could not replace it.
+std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
+                                PreviewSettings& preview);
+
+// Writes the file atomically in UTF-8 (an old file's lines are kept, read as LoadSettings
+// reads them); throws SettingsError "Unable to write to <path>" and leaves
 // the old file as it was when anything fails.
 void StoreSettings(const std::string& path, const JobParameters& job, char decimalSeparator);
 // The same with the preview's state, in the same single replacement of the file.

@@ -1,6 +1,7 @@
 #include "window/externalform.h"
 
 #include "gcode/regeneration.h"
+#include "params/file_system.h"
 #include "params/settings_file.h"
 #include "preview/toolpath_preview.h"
 #include "ui_externalform.h"
@@ -11,6 +12,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
+#include <QLockFile>
 #include <QMenu>
 #include <QScreen>
 #include <QShowEvent>
@@ -18,6 +20,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QValidator>
 
 #include <algorithm>
 #include <exception>
@@ -54,6 +57,22 @@ public:
     std::string text;
 };
 
+// Keeps a text field on one line as the settings file stores it: a line break that comes in
+// (a paste) becomes a blank at once, so the field shows what the next start will show.
+class OneLineValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& /*pos*/) const override {
+        input.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        input.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return Acceptable;
+    }
+};
+
+QString PathText(const std::string& path) {
+    return QString::fromStdString(AbsolutePath(path));
+}
+
 } // namespace
 
 TExtForm::TExtForm(QWidget* parent) : TExtForm(TExtFormSetup{}, parent) {}
@@ -79,6 +98,11 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
         InputFields[i] = findChild<QLineEdit*>(
             QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
         Q_ASSERT(InputFields[i] != nullptr);
+        // A text field takes no more than the settings file keeps, and only one line.
+        if (spirocut::InputFields()[i]->kind == FieldKind::Text) {
+            InputFields[i]->setMaxLength(static_cast<int>(kMaxTextLength));
+            InputFields[i]->setValidator(new OneLineValidator(InputFields[i]));
+        }
     }
 
     ApplyWindowFont();
@@ -186,7 +210,17 @@ void TExtForm::FormCreate() {
             SettingsPath = DefaultSettingsPath();
         }
         PreviewSettings preview;
-        LoadSettings(SettingsPath, Job, DecimalSeparator, preview);
+        const std::string readProblem =
+            LoadSessionSettings(SettingsPath, Job, DecimalSeparator, preview);
+        if (!readProblem.empty()) {
+            // Said now rather than at the end, when the user's work could not be stored.
+            StoreAtExit = false;
+            ShowError(QStringLiteral("The settings file %1 cannot be read (%2); the defaults are "
+                                     "used and nothing will be stored there.")
+                          .arg(PathText(SettingsPath), QString::fromStdString(readProblem)));
+        } else {
+            LockSettingsFile();
+        }
         PreviewWindow->setDecimalSeparator(DecimalSeparator);
         PreviewReopenPending = preview.open;
         StoredPreviewGeometry = preview.geometry;
@@ -203,8 +237,27 @@ void TExtForm::FormCreate() {
 }
 
 void TExtForm::FormDestroy() {
-    RunEvent([this] { StoreSettings(SettingsPath, Job, DecimalSeparator, PreviewState()); });
+    if (StoreAtExit) {
+        RunEvent([this] { StoreSettings(SettingsPath, Job, DecimalSeparator, PreviewState()); });
+    }
+    SettingsLock.reset();
     SetAutoRecalculate(false);
+}
+
+void TExtForm::LockSettingsFile() {
+    // A lock file beside the settings file tells a second copy that the file is in use; the
+    // lock of a copy that crashed is taken over (its process no longer runs).
+    auto lock = std::make_unique<QLockFile>(PathText(SettingsPath) + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        SettingsLock = std::move(lock);
+    } else if (lock->error() == QLockFile::LockFailedError) {
+        ShowError(QStringLiteral("Spirocut is already running with %1; the values of the copy "
+                                 "closed last are kept.")
+                      .arg(PathText(SettingsPath)));
+    }
+    // Where no lock file can be made (a folder without write permission), the store at the
+    // end will say what there is to say.
 }
 
 // ---- Record and fields ---------------------------------------------------------------------

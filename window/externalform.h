@@ -19,6 +19,7 @@
 
 class QAction;
 class QLabel;
+class QLockFile;
 class QLineEdit;
 class QTimer;
 
@@ -77,6 +78,8 @@ private:
     // Start-up and shut-down.
     void FormCreate();
     void FormDestroy();
+    // Takes the lock beside the settings file, or says that another copy holds it.
+    void LockSettingsFile();
 
     // Moving texts between the record and the input fields.
     void ShowParameters();
@@ -140,6 +143,10 @@ private:
     JobParameters Job;
     bool AutoRecalculate = false;
     std::string SettingsPath;
+    // Cleared when the settings file exists but cannot be read: it is then not replaced.
+    bool StoreAtExit = true;
+    // Held from start-up to shut-down when this copy is the first with the settings file.
+    std::unique_ptr<QLockFile> SettingsLock;
     ErrorDisplay ShowError;
     char DecimalSeparator = '.';
     // The seventeen input fields, found by the object names of the table of fields and in

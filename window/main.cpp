@@ -2,6 +2,7 @@
 
 #include "window/error_display.h"
 #include "window/externalform.h"
+#include "window/termination_signals.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,6 +10,9 @@
 #include <exception>
 
 int main(int argc, char* argv[]) {
+    // A write past the file-size limit fails as on a full disk: the old file stays and the
+    // window says so.
+    spirocut::IgnoreFileSizeSignal();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(spirocut::kApplicationTitle));
     // The menu entry installed beside the program, so the desktop shows its name and icon.
@@ -16,10 +20,27 @@ int main(int argc, char* argv[]) {
     try {
         // Creating the window loads the settings and writes the program into the pane;
         // destroying it, after the event loop has ended, stores the settings.
+        // A logout, a `kill` or Ctrl+C in the terminal closes the window as "Exit" does; one
+        // that comes while a box of the start-up is open ends the run right after it.
+        spirocut::TExtForm* window = nullptr;
+        bool stopRequested = false;
+        const spirocut::TerminationSignals stopRequests([&window, &stopRequested] {
+            if (window != nullptr) {
+                window->close();
+            } else {
+                stopRequested = true;
+            }
+        });
         spirocut::TExtForm ExtForm;
-        QApplication::setWindowIcon(ExtForm.windowIcon());
-        ExtForm.show();
-        QApplication::exec();
+        window = &ExtForm;
+        if (!stopRequested) {
+            QApplication::setWindowIcon(ExtForm.windowIcon());
+            ExtForm.show();
+            QApplication::exec();
+        }
+        // The window is being destroyed from here on; a signal during the shut-down's
+        // error box only closes the box.
+        window = nullptr;
     } catch (const std::exception& error) {
         spirocut::ShowStandardError(spirocut::ErrorBoxText(error.what()));
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <iterator>
@@ -89,11 +90,22 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     }
     envp.push_back(nullptr);
 
+    // The program starts with SIGXFSZ's default action (ending the program), as from a shell,
+    // even where this test ignores the signal.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
     Outcome outcome;
     pid_t child = 0;
     const int spawned =
-        posix_spawn(&child, kProgram.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&child, kProgram.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start " << kProgram;
         return outcome;
@@ -416,6 +428,41 @@ TEST(CliOutputFailureTest, shouldKeepOldFileWhenDiskFillsUp) {
     EXPECT_EQ("", outcome.out);
     EXPECT_EQ("old program\r\n", after);
     EXPECT_EQ(3, entries) << "only the old program, stdout and stderr: no temporary file";
+}
+
+TEST(CliOutputFailureTest, shouldReportStandardOutputPastTheFileSizeLimit) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    Outcome outcome;
+    {
+        spirocut::testing_support::FileSizeLimit limit(1024); // the program is about 1.5 KB
+        ASSERT_TRUE(limit.Active());
+        outcome = RunProgram({}, "C", folder);
+    }
+    RemoveTempFolder(folder);
+    EXPECT_EQ(2, outcome.exitStatus);
+    EXPECT_EQ("spirocut-gcode: Unable to write to standard output\n", outcome.err);
+}
+
+// A settings file written on Windows (Windows-1252) gives the program of the same job stored
+// in UTF-8, byte for byte, with the texts in UTF-8.
+TEST(CliEncodingTest, shouldReadWindows1252FileAsItsUtf8Twin) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const std::string job = "[ExternalThread]\r\nD=16\r\nP=2\r\n[GCode]\r\n";
+    WriteFile(folder / "windows.ini", job + "Header=(Gewinde \xD8"
+                                            "12 \xFC)\r\nFooter=M30\r\n");
+    WriteFile(folder / "utf8.ini", job + "Header=(Gewinde \xC3\x98"
+                                         "12 \xC3\xBC)\r\nFooter=M30\r\n");
+    const Outcome windows =
+        RunProgram({"--settings", (folder / "windows.ini").string()}, "C", folder);
+    const Outcome utf8 = RunProgram({"--settings", (folder / "utf8.ini").string()}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(0, windows.exitStatus);
+    EXPECT_EQ(0, utf8.exitStatus);
+    EXPECT_NE(std::string::npos, utf8.out.find("\r\n(Gewinde \xC3\x98"
+                                               "12 \xC3\xBC)\r\n"));
+    ExpectSameBytes(utf8.out, windows.out, "program of the Windows-1252 file");
 }
 
 TEST(CliPipeOutputTest, shouldWriteIntoPipeWithoutReplacingIt) {

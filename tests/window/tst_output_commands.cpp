@@ -75,12 +75,13 @@ struct DialogAnswer {
     int helpResult = QMessageBox::Ok;
 };
 
-// One window on a settings file of its own in a temporary folder. Error boxes are recorded;
+// One window on a settings file of its own in a temporary folder (apart from the folder the
+// files are saved into, which holds only what the commands write). Error boxes are recorded;
 // every dialog is looked at when it opens and answered as the test says.
 class Session {
 public:
     explicit Session(const QByteArray& settings = {}) {
-        settingsPath = dir.filePath("Data.ini");
+        settingsPath = settingsDir.filePath("Data.ini");
         if (!settings.isEmpty()) {
             WriteFile(settingsPath, settings);
         }
@@ -154,6 +155,7 @@ public:
     };
 
     QTemporaryDir dir;
+    QTemporaryDir settingsDir;
     QString settingsPath;
     QStringList errors;
     bool printerSet = true;

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs the tests that file permissions decide (a file or folder without read or write
+# permission) as an unprivileged user, where they would skip as root:
+#   run-unprivileged-tests.sh <build folder>
+# As root, the test programs are copied into a fresh world-readable folder owned by "nobody",
+# which runs them with HOME and TMPDIR in a folder of its own; every test must run and pass,
+# none may skip. Run by another user, the tests already ran unprivileged with the others.
+set -euo pipefail
+build=$1
+if [ "$(id -u)" -ne 0 ]; then
+    echo "unprivileged tests: not root, the permission tests ran with the others"
+    exit 0
+fi
+user=nobody
+group=$(id -gn "$user")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+mkdir "$work/bin" "$work/home"
+cp "$build/tests/params/settings_file_tests" "$work/bin/"
+chown -R "$user:$group" "$work/bin" "$work/home"
+chmod 700 "$work/home"
+
+run_as_user() {
+    setpriv --reuid="$user" --regid="$group" --clear-groups \
+        env HOME="$work/home" TMPDIR="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+        XDG_RUNTIME_DIR="$work/home" LC_ALL=C "$@"
+}
+
+log=$work/home/settings_file_tests.log
+status=0
+run_as_user "$work/bin/settings_file_tests" --gtest_color=no >"$log" 2>&1 || status=$?
+cat "$log"
+[ "$status" -eq 0 ] || { echo "unprivileged tests: failed (status $status)" >&2; exit 1; }
+if grep -q '^\[  SKIPPED \]' "$log"; then
+    echo "unprivileged tests: some tests skipped; every one must run here" >&2
+    exit 1
+fi
+passed=$(grep -c '^\[       OK \]' "$log" || true)
+echo "unprivileged tests: $passed settings and atomic-file tests passed as $user, none skipped"
