@@ -166,9 +166,9 @@ void InternalPlanner::PlanStart(std::int32_t k) {
 
     // Across to the hole's axis at clearance height, then straight down it: the bore leaves
     // the axis clear, so the tool never passes below clearance height except along it.
-    text_.assign("Rapid to the hole centre for Thread ")
+    text_.assign("Rapid to Thread ")
         .append(number)
-        .append(" Start at clearance height");
+        .append(" Start above the hole centre at clearance height");
     Comment(text_);
     Straight(Kind::Rapid, axisTop, true, false);
     text_.assign("NOTE Bottom of tool feeds down to Z")
