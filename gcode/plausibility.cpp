@@ -73,10 +73,96 @@ Geometry ComputeGeometry(const JobParameters& job) {
     return geometry;
 }
 
+// The bore and the path of an internal thread, where they can be computed.
+struct InternalGeometry {
+    std::optional<BoreValues> bore;
+    std::optional<double> pathRadius;
+    std::string failure;
+};
+
+InternalGeometry ComputeInternalGeometry(const JobParameters& job) {
+    InternalGeometry geometry;
+    try {
+        geometry.bore = ComputeBore(job.D, job.P, job.N, job.ThreadFit);
+        geometry.pathRadius = InternalPathRadius(job.D, job.toolD, job.P, job.N);
+    } catch (const GenerationError& error) {
+        geometry.failure = error.what();
+    }
+    return geometry;
+}
+
+std::string CrestPitchText(const JobParameters& job) {
+    return "the pitch between crests P / N = " + Input(job.P) + " / " + FormatInteger(job.N);
+}
+
+// The neck turns on the path radius r, so it reaches r + TD1/2 from the thread's axis, and
+// the crests of the nut stand at D1/2; the tool goes into the bore when TD is below its
+// smallest diameter D1. Both are quiet where the bore cannot be computed: the pitch and path
+// checks speak then.
+void CheckNeckAndBore(const JobParameters& job, const InternalGeometry& geometry,
+                      std::vector<CheckResult>& checks) {
+    if (!geometry.bore || !geometry.pathRadius) {
+        checks.push_back(Quiet(CheckIds::NeckClearsCrest));
+        checks.push_back(Quiet(CheckIds::ToolFitsBore));
+        return;
+    }
+    const double neckReach = *geometry.pathRadius + job.toolD1 / 2.0;
+    const double crestRadius = geometry.bore->minorDiameter / 2.0;
+    if (neckReach < crestRadius) {
+        checks.push_back(Quiet(CheckIds::NeckClearsCrest));
+    } else {
+        checks.push_back(Fired(
+            CheckIds::NeckClearsCrest,
+            "The neck rubs the crests of the nut: it reaches " + Computed(neckReach) +
+                " mm from the centre (path radius " + Computed(*geometry.pathRadius) +
+                " mm + TD1 " + Input(job.toolD1) + " mm / 2), not below the crest radius " +
+                "D1 / 2 = " + Computed(crestRadius) + " mm. Use a tool with a thinner neck."));
+    }
+    if (job.toolD < geometry.bore->boreLower) {
+        checks.push_back(Quiet(CheckIds::ToolFitsBore));
+    } else {
+        checks.push_back(Fired(CheckIds::ToolFitsBore,
+                               "The tool (TD " + Input(job.toolD) + ") does not fit the bore (" +
+                                   Computed(geometry.bore->boreLower) + " mm)."));
+    }
+}
+
+// The pitch must leave a bore: D1 = D - 1.082532 p must be positive for a pitch above 0.
+CheckResult InternalPitchCheck(const JobParameters& job, const InternalGeometry& geometry) {
+    if (!geometry.bore) {
+        return Quiet(CheckIds::PitchPerStart); // the path check says why
+    }
+    if (geometry.bore->pitch > 0.0 && geometry.bore->minorDiameter > 0.0) {
+        return Quiet(CheckIds::PitchPerStart);
+    }
+    return Fired(CheckIds::PitchPerStart, "The pitch per start: " + CrestPitchText(job) +
+                                              " mm leaves a bore D1 of " +
+                                              Computed(geometry.bore->minorDiameter) +
+                                              " mm; the pitch and the bore must be above 0.");
+}
+
+CheckResult InternalPathRadiusCheck(const JobParameters& job, const InternalGeometry& geometry) {
+    // A pitch of 0 writes no program at all; the pitch check speaks for it.
+    if (job.P == 0.0 || (geometry.pathRadius && *geometry.pathRadius > 0.0)) {
+        return Quiet(CheckIds::PathRadiusPositive);
+    }
+    if (!geometry.pathRadius) {
+        return Fired(CheckIds::PathRadiusPositive,
+                     "The cutter path radius cannot be computed: " + geometry.failure + ".");
+    }
+    return Fired(CheckIds::PathRadiusPositive,
+                 "The cutter path radius is " + Computed(*geometry.pathRadius) +
+                     " mm (half the thread " + Input(job.D) + " mm plus H/8 for " +
+                     CrestPitchText(job) + " mm, less half the tool " + Input(job.toolD) +
+                     " mm): it must be positive, else the tool is too large for the thread.");
+}
+
 } // namespace
 
 std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
-    const Geometry geometry = ComputeGeometry(job);
+    const bool internal = IsInternal(job);
+    const Geometry geometry = internal ? Geometry{} : ComputeGeometry(job);
+    const InternalGeometry bore = internal ? ComputeInternalGeometry(job) : InternalGeometry{};
     const double depth = ThreadDepth(job.P, job.N);
     const bool depthKnown = std::isfinite(depth);
     const std::string depthText = "the thread depth " + Computed(depth) + " mm (pitch " +
@@ -85,7 +171,9 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
 
     // The neck must not reach the crest: the tips stand out (TD - TD1) / 2 beyond it.
     const double neckStep = (job.toolD - job.toolD1) / 2.0;
-    if (depthKnown && !(depth < neckStep)) {
+    if (internal) {
+        CheckNeckAndBore(job, bore, checks);
+    } else if (depthKnown && !(depth < neckStep)) {
         checks.push_back(Fired(CheckIds::NeckClearsCrest,
                                "The neck rubs the thread: " + depthText +
                                    " is not below the step from neck to tip (TD " +
@@ -121,7 +209,9 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
     const std::optional<double> shankRadius =
         geometry.shankUpper ? std::optional<double>(*geometry.shankUpper / 2.0) : std::nullopt;
     const double radiusLimit = shankRadius.value_or(job.D / 2.0);
-    if (depthKnown && !(depth > 0.0 && depth < radiusLimit)) {
+    if (internal) {
+        checks.push_back(InternalPitchCheck(job, bore));
+    } else if (depthKnown && !(depth > 0.0 && depth < radiusLimit)) {
         checks.push_back(Fired(CheckIds::PitchPerStart,
                                "The pitch per start P / N = " + Input(job.P) + " / " +
                                    FormatInteger(job.N) + " gives " + depthText +
@@ -151,7 +241,9 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
     }
 
     // A pitch of 0 writes no program at all; the pitch check speaks for it.
-    if (job.P == 0.0 || (geometry.pathRadius && *geometry.pathRadius > 0.0)) {
+    if (internal) {
+        checks.push_back(InternalPathRadiusCheck(job, bore));
+    } else if (job.P == 0.0 || (geometry.pathRadius && *geometry.pathRadius > 0.0)) {
         checks.push_back(Quiet(CheckIds::PathRadiusPositive));
     } else if (!geometry.pathRadius) {
         checks.push_back(

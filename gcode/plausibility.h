@@ -16,6 +16,7 @@ namespace spirocut {
 // Stable names of the checks, in the order CheckPlausibility lists them.
 namespace CheckIds {
 inline constexpr std::string_view NeckClearsCrest = "neck-clears-crest";
+inline constexpr std::string_view ToolFitsBore = "tool-fits-bore"; // internal threads only
 inline constexpr std::string_view NeckThinnerThanTip = "neck-thinner-than-tip";
 inline constexpr std::string_view ThreadWithinTool = "thread-within-tool";
 inline constexpr std::string_view LengthBelowPoint = "length-below-point";
@@ -36,7 +37,8 @@ struct CheckResult {
     std::string message; // plain words with the numbers behind them; empty when quiet
 };
 
-// Every check, fired or not, in a fixed order. Never throws.
+// Every check, fired or not, in a fixed order (an internal thread's list has the bore check
+// after the neck's). Never throws.
 std::vector<CheckResult> CheckPlausibility(const JobParameters& job);
 
 // Only the checks that fired.

@@ -2,6 +2,7 @@
 
 #include "gcode/checked_math.h"
 #include "gcode/helical_path.h"
+#include "gcode/internal_path.h"
 #include "gcode/program_plan.h"
 #include "gcode/program_text.h"
 #include "gcode/program_writer.h"
@@ -141,6 +142,15 @@ std::string ShankComment(const FitValues& fit) {
            FormatFixed(fit.shankLower, kShankDecimals, '.') + "mm - " + upper;
 }
 
+std::string BoreComment(const BoreValues& bore) {
+    const std::string lower = FormatFixed(bore.boreLower, kShankDecimals, '.') + "mm";
+    if (!bore.hasUpperLimit) {
+        return "Bore diameter prior to threading: " + lower;
+    }
+    return "Bore diameter prior to threading: " + lower + " - " +
+           FormatFixed(bore.boreUpper, kShankDecimals, '.') + "mm";
+}
+
 } // namespace
 
 Normalisation NormaliseJob(JobParameters& job, ParameterTexts& texts, char decimalSeparator) {
@@ -169,17 +179,27 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
         out.Comment("Header");
         out.Take(TextMove(job.Header));
     }
-    out.Comment("External Thread, " + FormatInteger(job.N) + " Start");
+    const bool internal = IsInternal(job);
+    out.Comment((internal ? "Internal Thread, " : "External Thread, ") + FormatInteger(job.N) +
+                " Start");
     // The fields' texts are quoted as typed, with their parentheses made harmless.
     out.Comment("Tool Dia " + CommentSafeText(texts.toolD) + "mm");
     out.Comment("M" + CommentSafeText(texts.D) + "x" + CommentSafeText(texts.P) + ", " +
                 CommentSafeText(texts.L) + " Long");
     out.Comment("Centre X" + CommentSafeText(texts.CX) + ", Y" + CommentSafeText(texts.CY) + ", Z" +
                 CommentSafeText(texts.CZ) + ", Start Angle " + CommentSafeText(texts.SA) + "deg.");
-    out.Comment(std::string("Thread Fit Specified: ") + FitText(job.ThreadFit));
+    out.Comment(std::string("Thread Fit Specified: ") +
+                (internal ? InternalFitText(job.ThreadFit) : FitText(job.ThreadFit)));
 
-    const FitValues fit = ComputeFit(job.D, job.P, job.ThreadFit);
-    out.Comment(ShankComment(fit));
+    // The external thread's fit is computed before its radius, the internal one's bore with
+    // its radius: each stops at a fault with the lines before it delivered.
+    std::optional<FitValues> fit;
+    if (internal) {
+        out.Comment(BoreComment(ComputeBore(job.D, job.P, job.N, job.ThreadFit)));
+    } else {
+        fit = ComputeFit(job.D, job.P, job.ThreadFit);
+        out.Comment(ShankComment(*fit));
+    }
     out.Comment("XY Plane, Metric units, Abs co-ords, Abs arc centre pos'ns if possible");
     PlannedMove move;
     move.kind = PlannedMove::Kind::Setup;
@@ -190,13 +210,23 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
     move.end.Z = clearanceZ;
     out.Take(move);
 
-    const double pathRadius = PathRadius(fit.shankUpper, job.toolD, job.P, job.N);
-    const double minorDiameter = MinorDiameter(pathRadius, job.toolD);
-    out.Comment("Minor Diameter = " + FormatFixed(minorDiameter, kMinorDiameterDecimals, '.') +
-                "mm ");
+    double pathRadius = 0.0;
+    if (internal) {
+        // The tip's reach across the roots; the tool runs inside it, on a smaller circle.
+        pathRadius = InternalPathRadius(job.D, job.toolD, job.P, job.N);
+        const double majorDiameter = MajorDiameter(pathRadius, job.toolD);
+        out.Comment("Major Diameter = " + FormatFixed(majorDiameter, kMinorDiameterDecimals, '.') +
+                    "mm ");
+    } else {
+        pathRadius = PathRadius(fit->shankUpper, job.toolD, job.P, job.N);
+        const double minorDiameter = MinorDiameter(pathRadius, job.toolD);
+        out.Comment("Minor Diameter = " + FormatFixed(minorDiameter, kMinorDiameterDecimals, '.') +
+                    "mm ");
+    }
     out.Comment("Set Feed Rate. Surface feed rate = " + FormatFixed(job.F, kFeedDecimals, '.') +
                 "mm/min");
-    out.Comment("The tool is at a greater radius, so moves faster");
+    out.Comment(internal ? "The tool is at a smaller radius, so moves slower"
+                         : "The tool is at a greater radius, so moves faster");
 
     const double pathFeed = PathFeed(job.F, pathRadius, job.D);
     move = PlannedMove{};
@@ -206,7 +236,8 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
 
     // Refuse, before the first start, a program that would be longer than the bound. The
     // starts are counted once, here.
-    const std::uint64_t pathLines = CountHelicalPathLines(job, pathRadius, notation);
+    const std::uint64_t pathLines = internal ? CountInternalPathLines(job, notation)
+                                             : CountHelicalPathLines(job, pathRadius, notation);
     const std::uint64_t footerLines = job.Footer.empty()
                                           ? 0
                                           : LineCountOf(PlannedMove::Kind::Comment, notation) +
@@ -214,7 +245,11 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
     if (pathLines > kMaxProgramLines || out.Lines() + pathLines + footerLines > kMaxProgramLines) {
         throw GenerationError(LengthLimitMessage());
     }
-    PlanHelicalPaths(job, pathRadius, sink);
+    if (internal) {
+        PlanInternalPaths(job, pathRadius, sink);
+    } else {
+        PlanHelicalPaths(job, pathRadius, sink);
+    }
 
     if (!job.Footer.empty()) {
         out.Comment("Footer");

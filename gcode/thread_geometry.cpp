@@ -32,6 +32,17 @@ constexpr double kGrade8Factor = 1.6;
 constexpr double kTolerance6Root = 3.15;
 constexpr double kTriangleHeight = 0.866025404;
 
+// ISO 68-1 basic minor diameter of the nut per unit pitch, and the ISO 965-1 constants of
+// the minor-diameter tolerance TD1 (micrometres, pitch in mm).
+constexpr double kBasicMinorFactor = 1.082532;
+constexpr double kFinePitchLimit = 0.8;
+constexpr double kFineLinear = 433.0;
+constexpr double kFinePowerFactor = 190.0;
+constexpr double kFineExponent = 1.22;
+constexpr double kCoarseFactor = 230.0;
+constexpr double kCoarseExponent = 0.7;
+constexpr double kInternalGrade7Factor = 1.25;
+
 // Double arithmetic without fault checks, for the checks that only look.
 struct PlainArithmetic {
     static double Mul(double a, double b) { return a * b; }
@@ -112,6 +123,70 @@ double PathRadius(double shankUpper, double toolD, double P, std::int32_t N) {
     using namespace checked;
     const double threadDepth = ThreadDepthOf<CheckedArithmetic>(P, N);
     return Sub(Add(Mul(shankUpper, 0.5), Mul(toolD, 0.5)), threadDepth);
+}
+
+const char* InternalFitText(Fit fit) {
+    switch (fit) {
+    case Fit::CloseFit:
+        return "Close Fit - 4H";
+    case Fit::MediumFit:
+        return "Medium Fit - 6H";
+    case Fit::FreeFit:
+        return "Free Fit - 7H";
+    case Fit::ExactSize:
+        break;
+    }
+    return "Exact Size - Clearance from Cutter";
+}
+
+double MinorDiameterTolerance6(double p) {
+    using namespace checked;
+    if (p <= kFinePitchLimit) {
+        return Mul(Sub(Mul(kFineLinear, p), Mul(kFinePowerFactor, Pow(p, kFineExponent))),
+                   kMicrometre);
+    }
+    return Mul(Mul(kCoarseFactor, Pow(p, kCoarseExponent)), kMicrometre);
+}
+
+BoreValues ComputeBore(double D, double P, std::int32_t N, Fit fit) {
+    using namespace checked;
+    if (P < 0.0) {
+        throw GenerationError("The pitch P = " + FormatGeneral(P, '.') +
+                              " is negative; enter a positive pitch");
+    }
+    BoreValues values;
+    values.pitch = Div(P, static_cast<double>(N));
+    values.minorDiameter = Sub(D, Mul(kBasicMinorFactor, values.pitch));
+    values.tolerance6 = MinorDiameterTolerance6(values.pitch);
+    values.boreLower = values.minorDiameter;
+    values.boreUpper = values.minorDiameter;
+    values.hasUpperLimit = IsToleranceClass(fit);
+    switch (fit) {
+    case Fit::CloseFit:
+        values.boreUpper = Add(values.minorDiameter, Mul(kGrade4Factor, values.tolerance6));
+        break;
+    case Fit::MediumFit:
+        values.boreUpper = Add(values.minorDiameter, values.tolerance6);
+        break;
+    case Fit::FreeFit:
+        values.boreUpper = Add(values.minorDiameter, Mul(kInternalGrade7Factor, values.tolerance6));
+        break;
+    case Fit::ExactSize:
+        break;
+    }
+    return values;
+}
+
+double InternalPathRadius(double D, double toolD, double P, std::int32_t N) {
+    using namespace checked;
+    const double p = Div(P, static_cast<double>(N));
+    const double H = Mul(kTriangleHeight, p);
+    return Sub(Add(Mul(D, 0.5), Div(H, 8.0)), Mul(toolD, 0.5));
+}
+
+double MajorDiameter(double pathRadius, double toolD) {
+    using namespace checked;
+    return Add(Mul(pathRadius, 2.0), toolD);
 }
 
 double ClearanceHeight(const JobParameters& job) {

@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kThreadMill = "ThreadMill";
 constexpr std::string_view kExternalThread = "ExternalThread";
 constexpr std::string_view kGCode = "GCode";
+constexpr std::string_view kMachining = "Machining";
 
 constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
     {.section = kThreadMill,
@@ -179,6 +180,12 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .objectName = "GCodeFooterEdit",
      .text = &FieldTexts::Footer,
      .fieldPosition = 16},
+    {.section = kMachining,
+     .key = "ThreadType",
+     .kind = FieldKind::Thread8,
+     .member = &JobParameters::ThreadType,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true},
 }};
 
 // Every row's member is of its kind, and the input fields' places are 0 to 16, each once.
@@ -232,9 +239,13 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 // The low 8 bits of the stored integer, as a signed value.
-ArcCentre CentreTypeFromInteger(std::int32_t value) {
+template <typename Enum> Enum EnumFromInteger(std::int32_t value) {
     const auto low = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFu);
-    return static_cast<ArcCentre>(static_cast<std::int8_t>(low));
+    return static_cast<Enum>(static_cast<std::int8_t>(low));
+}
+
+ArcCentre CentreTypeFromInteger(std::int32_t value) {
+    return EnumFromInteger<ArcCentre>(value);
 }
 
 template <typename T> T& Member(const JobField& field, JobParameters& job) {
@@ -284,6 +295,10 @@ void LoadStoredValue(const JobField& field, std::optional<std::string_view> valu
     case FieldKind::Integer8:
         Member<ArcCentre>(field, job) = CentreTypeFromInteger(ParseInteger(number, integerDefault));
         break;
+    case FieldKind::Thread8:
+        Member<ThreadKind>(field, job) =
+            EnumFromInteger<ThreadKind>(ParseInteger(number, integerDefault));
+        break;
     case FieldKind::Boolean:
         Member<bool>(field, job) = ParseInteger(number, integerDefault) != 0;
         break;
@@ -300,7 +315,8 @@ std::string StoredValueText(const JobField& field, const JobParameters& job,
                             char decimalSeparator) {
     switch (field.kind) {
     case FieldKind::Integer8:
-        return FormatInteger(static_cast<std::int8_t>(Member<ArcCentre>(field, job)));
+    case FieldKind::Thread8:
+        return ShownText(field, job, decimalSeparator);
     case FieldKind::Boolean:
         return Member<bool>(field, job) ? "1" : "0";
     case FieldKind::Text:
@@ -320,6 +336,8 @@ std::string ShownText(const JobField& field, const JobParameters& job, char deci
         return FormatInteger(Member<std::int32_t>(field, job));
     case FieldKind::Integer8:
         return FormatInteger(static_cast<std::int8_t>(Member<ArcCentre>(field, job)));
+    case FieldKind::Thread8:
+        return FormatInteger(static_cast<std::int8_t>(Member<ThreadKind>(field, job)));
     case FieldKind::Boolean:
         return Member<bool>(field, job) ? "1" : "0";
     case FieldKind::Text:
@@ -342,6 +360,10 @@ bool ReadInputText(const JobField& field, const std::string& text, JobParameters
     case FieldKind::Integer8:
         Member<ArcCentre>(field, job) =
             CentreTypeFromInteger(ParseInteger(text, static_cast<std::int32_t>(fallback)));
+        break;
+    case FieldKind::Thread8:
+        Member<ThreadKind>(field, job) =
+            EnumFromInteger<ThreadKind>(ParseInteger(text, static_cast<std::int32_t>(fallback)));
         break;
     case FieldKind::Boolean:
         Member<bool>(field, job) = ParseInteger(text, static_cast<std::int32_t>(fallback)) != 0;

@@ -22,11 +22,12 @@ enum class FieldKind : std::uint8_t {
     Integer8, // a signed 8-bit enumeration, stored as an integer whose low 8 bits count
     Boolean,  // stored as an integer, any but 0 reading as true
     Text,     // free text: cut when read from the file, kept on one line when stored
+    Thread8,  // the thread type, signed 8-bit, stored as an integer whose low 8 bits count
 };
 
 using FieldMember =
     std::variant<double JobParameters::*, std::int32_t JobParameters::*, ArcCentre JobParameters::*,
-                 bool JobParameters::*, std::string JobParameters::*>;
+                 bool JobParameters::*, std::string JobParameters::*, ThreadKind JobParameters::*>;
 
 struct JobField {
     std::string_view section; // settings file section
@@ -47,11 +48,15 @@ struct JobField {
     // or from its text (it returns whether it changed the value).
     double JobParameters::*fallbackFrom = nullptr;
     bool (*afterRead)(JobParameters&) = nullptr;
+    // A section that a file need not have: while it is missing and every value of its rows
+    // is at its stored default, storing leaves it out, so files of jobs that never chose
+    // anything in it stay as they were.
+    bool sectionOnlyWhenChanged = false;
 
     constexpr bool HasInputField() const { return text != nullptr; }
 };
 
-inline constexpr std::size_t kJobFieldCount = 19;
+inline constexpr std::size_t kJobFieldCount = 20;
 inline constexpr std::size_t kInputFieldCount = 17;
 
 // The most characters a text field keeps: the settings reader cuts a longer stored text

@@ -14,6 +14,10 @@ enum class ArcCentre : std::int8_t { Absolute = 0, CP1 = 1, P1C = 2, CP2 = 3, P2
 // Tolerance class of the finished thread. Any value outside 0..3 acts as ExactSize.
 enum class Fit : std::int8_t { ExactSize = 0, CloseFit = 1, MediumFit = 2, FreeFit = 3 };
 
+// Which side of the work the thread is cut on: a bolt or stud (External), or a tapped hole or
+// nut (Internal). Signed 8-bit like CentreType; any value but Internal acts as External.
+enum class ThreadKind : std::int8_t { External = 0, Internal = 1 };
+
 struct JobParameters {
     double toolD = 0.0;
     double toolD1 = 0.0;
@@ -35,7 +39,13 @@ struct JobParameters {
     std::string Header;
     std::string Footer;
     Fit ThreadFit = Fit::ExactSize;
+    ThreadKind ThreadType = ThreadKind::External;
 };
+
+// Whether the job mills an internal thread (any other ThreadType value is external).
+inline bool IsInternal(const JobParameters& job) {
+    return job.ThreadType == ThreadKind::Internal;
+}
 
 // The values taken when the settings file lacks a key or cannot be read.
 JobParameters StoredDefaults();

@@ -189,8 +189,24 @@ void LoadJob(const IniDocument& document, JobParameters& job, char decimalSepara
     }
 }
 
+// Whether every row of the section holds the value a missing key would give.
+bool SectionAtDefaults(std::string_view section, const JobParameters& job, char decimalSeparator) {
+    const JobParameters defaults = StoredDefaults();
+    for (const JobField& field : JobFields()) {
+        if (field.section == section && StoredValueText(field, job, decimalSeparator) !=
+                                            StoredValueText(field, defaults, decimalSeparator)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void StoreJob(IniDocument& document, const JobParameters& job, char decimalSeparator) {
     for (const JobField& field : JobFields()) {
+        if (field.sectionOnlyWhenChanged && !document.HasSection(field.section) &&
+            SectionAtDefaults(field.section, job, decimalSeparator)) {
+            continue;
+        }
         document.Set(field.section, field.key, StoredValueText(field, job, decimalSeparator));
     }
 }

@@ -43,11 +43,13 @@ struct PreviewSettings {
 // "Data.ini" in $XDG_CONFIG_HOME/spirocut (else ~/.config/spirocut).
 std::string DefaultSettingsPath();
 
-// Fills fields 1 to 19 of the record from the file's text (missing or unreadable values take
-// their defaults, L is limited to toolL); ThreadFit is left alone.
+// Fills fields 1 to 19 and the thread type of the record from the file's text (missing or
+// unreadable values take their defaults, L is limited to toolL); ThreadFit is left alone.
 void LoadSettingsText(std::string_view fileText, JobParameters& job, char decimalSeparator);
 
-// The file's new text: the nineteen keys set from the record, every other line kept.
+// The file's new text: the nineteen keys set from the record, every other line kept; the
+// section "Machining" (ThreadType) only when the file has it or the record's thread type
+// is not the default, so the file of an external job stays as it was.
 std::string StoreSettingsText(std::string_view fileText, const JobParameters& job,
                               char decimalSeparator);
 
@@ -60,7 +62,7 @@ PreviewSettings LoadPreviewSettingsText(std::string_view fileText);
 // when the state differs from the default, so a preview never opened leaves no trace.
 std::string StorePreviewSettingsText(std::string_view fileText, const PreviewSettings& preview);
 
-// Both at once: the nineteen keys, then the preview's section.
+// Both at once: the job's keys, then the preview's section.
 std::string StoreSettingsText(std::string_view fileText, const JobParameters& job,
                               char decimalSeparator, const PreviewSettings& preview);
 

@@ -244,9 +244,12 @@ void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, 
         v.Add(scene.pathBounds.min.Z);
         v.Add(scene.pathBounds.max.Z);
     }
+    // An internal thread's work stands around the hole, out to this many thread radii.
+    constexpr double kNutWidth = 1.6;
     if (ref.majorRadius) {
-        u.Add(ref.centreX - *ref.majorRadius);
-        u.Add(ref.centreX + *ref.majorRadius);
+        const double extent = ref.internal ? *ref.majorRadius * kNutWidth : *ref.majorRadius;
+        u.Add(ref.centreX - extent);
+        u.Add(ref.centreX + extent);
     }
     if (u.empty) {
         DrawNothing(painter, rect);
@@ -260,7 +263,17 @@ void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, 
     painter.save();
     painter.setClipRect(rect.adjusted(1, kTitleHeight, -1, -1));
     const PlaneMap map(PlotRect(rect), u.min, u.max, v.min, v.max);
-    if (ref.majorRadius && ref.topZ && ref.bottomZ) {
+    if (ref.internal && ref.majorRadius && ref.minorRadius && ref.topZ && ref.bottomZ) {
+        // The hole's walls: the work on either side of the bore, down to the thread bottom.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kWorkColour);
+        const double outer = *ref.majorRadius * kNutWidth;
+        for (const double side : {-1.0, 1.0}) {
+            const QPointF corner1 = map(ref.centreX + side * *ref.minorRadius, *ref.topZ);
+            const QPointF corner2 = map(ref.centreX + side * outer, *ref.bottomZ);
+            painter.drawRect(QRectF(corner1, corner2).normalized());
+        }
+    } else if (!ref.internal && ref.majorRadius && ref.topZ && ref.bottomZ) {
         const QPointF corner1 = map(ref.centreX - *ref.majorRadius, *ref.topZ);
         const QPointF corner2 = map(ref.centreX + *ref.majorRadius, *ref.bottomZ);
         painter.setPen(Qt::NoPen);

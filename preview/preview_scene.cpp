@@ -277,10 +277,16 @@ SceneReference ComputeReference(const JobParameters& job) {
     if (Sane(job.D) && job.D > 0.0) {
         reference.majorRadius = job.D / 2.0;
     }
+    reference.internal = IsInternal(job);
     try {
-        const FitValues fit = ComputeFit(job.D, job.P, job.ThreadFit);
-        const double pathRadius = PathRadius(fit.shankUpper, job.toolD, job.P, job.N);
-        const double minor = MinorDiameter(pathRadius, job.toolD) / 2.0;
+        double minor = 0.0;
+        if (reference.internal) {
+            minor = ComputeBore(job.D, job.P, job.N, job.ThreadFit).boreLower / 2.0;
+        } else {
+            const FitValues fit = ComputeFit(job.D, job.P, job.ThreadFit);
+            const double pathRadius = PathRadius(fit.shankUpper, job.toolD, job.P, job.N);
+            minor = MinorDiameter(pathRadius, job.toolD) / 2.0;
+        }
         if (Sane(minor) && minor > 0.0) {
             reference.minorRadius = minor;
         }
@@ -330,6 +336,8 @@ ReaderOptions PreviewReaderOptions(const JobParameters& job, char decimalSeparat
     ReaderOptions options;
     options.fallbackNotation = job.CentreType;
     options.decimalSeparator = decimalSeparator;
+    // The internal thread's arcs all turn anticlockwise.
+    options.readCounterClockwise = IsInternal(job);
     return options;
 }
 

@@ -47,7 +47,9 @@ struct SceneReference {
     double centreX = 0.0;
     double centreY = 0.0;
     std::optional<double> majorRadius; // D / 2
-    std::optional<double> minorRadius; // minor diameter / 2
+    std::optional<double> minorRadius; // minor diameter / 2; an internal thread's bore D1 / 2
+    // An internal thread: the work lies around the hole, whose walls stand at the bore.
+    bool internal = false;
     std::optional<double> clearanceZ;  // CZ + G + TL1
     std::optional<double> topZ;        // CZ
     std::optional<double> bottomZ;     // CZ - L

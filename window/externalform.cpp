@@ -1,6 +1,7 @@
 #include "window/externalform.h"
 
 #include "gcode/regeneration.h"
+#include "gcode/thread_geometry.h"
 #include "params/file_system.h"
 #include "params/settings_file.h"
 #include "preview/toolpath_preview.h"
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLockFile>
 #include <QMenu>
+#include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -85,6 +87,8 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
         ShowError = ShowStandardError;
     }
     ui->setupUi(this);
+    ExternalFitCaptions = {ui->ExactSize1->text(), ui->CloseFit1->text(), ui->MediumFit1->text(),
+                           ui->FreeFit1->text()};
     Output = std::make_unique<OutputCommands>(
         *this, *ui->Memo1,
         OutputSetup{std::move(setup.runModal), std::move(setup.defaultPrinterSet)});
@@ -164,6 +168,7 @@ void TExtForm::ConnectMenus() {
     connect(ui->ArcCentreDefinition1, &QMenu::aboutToShow, this,
             &TExtForm::ArcCentreDefinition1Click);
     connect(ui->ThreadFit1, &QMenu::aboutToShow, this, &TExtForm::ThreadFit1Click);
+    connect(ui->Machining1, &QMenu::aboutToShow, this, &TExtForm::Machining1Click);
     connect(ui->View1, &QMenu::aboutToShow, this, &TExtForm::View1Click);
 
     // A click toggles a checkable action before it reports the click; the marks are the
@@ -181,6 +186,9 @@ void TExtForm::ConnectMenus() {
         bind(item, &TExtForm::ExactSize1Click);
     }
     bind(ui->ShowG9011, &TExtForm::ShowG9011Click);
+    for (QAction* item : {ui->ExternalThread1, ui->InternalThread1}) {
+        bind(item, &TExtForm::ExternalThread1Click);
+    }
 
     connect(ui->Save1, &QAction::triggered, this, &TExtForm::Save1Click);
     connect(ui->Print1, &QAction::triggered, this, &TExtForm::Print1Click);
@@ -226,6 +234,7 @@ void TExtForm::FormCreate() {
         StoredPreviewGeometry = preview.geometry;
         // 3. The thread fit is not stored: every run starts with the exact size.
         Job.ThreadFit = Fit::ExactSize;
+        ShowThreadType();
         // 4. The record into the fields, change handlers detached.
         ShowParameters();
         // 5, 6. From now on every change of a field regenerates the program.
@@ -398,9 +407,32 @@ void TExtForm::ArcCentreDefinition1Click() {
 }
 
 void TExtForm::ThreadFit1Click() {
+    ShowThreadType();
     for (QAction* item : {ui->ExactSize1, ui->CloseFit1, ui->MediumFit1, ui->FreeFit1}) {
         item->setChecked(static_cast<std::int8_t>(Job.ThreadFit) == TagOf(item));
     }
+}
+
+void TExtForm::Machining1Click() {
+    for (QAction* item : {ui->ExternalThread1, ui->InternalThread1}) {
+        item->setChecked(static_cast<std::int8_t>(Job.ThreadType) == TagOf(item));
+    }
+}
+
+void TExtForm::ShowThreadType() {
+    const bool internal = IsInternal(Job);
+    const std::array<QAction*, 4> items = {ui->ExactSize1, ui->CloseFit1, ui->MediumFit1,
+                                           ui->FreeFit1};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i]->setText(
+            internal ? QString::fromLatin1(InternalFitText(static_cast<Fit>(TagOf(items[i]))))
+                     : ExternalFitCaptions[i]);
+    }
+    // The nut's drawings have the sizes of the bolt's, those of the pictures.
+    ui->Image2->setPixmap(QPixmap(
+        QString::fromLatin1(internal ? ":/diagrams/nut_side.svg" : ":/diagrams/thread_side.svg")));
+    ui->Image3->setPixmap(QPixmap(
+        QString::fromLatin1(internal ? ":/diagrams/nut_top.svg" : ":/diagrams/thread_top.svg")));
 }
 
 void TExtForm::View1Click() {
@@ -417,6 +449,14 @@ void TExtForm::Absolute1Click(QAction* sender) {
 void TExtForm::ExactSize1Click(QAction* sender) {
     RunEvent([this, sender] {
         Job.ThreadFit = static_cast<Fit>(TagOf(sender));
+        Regenerate();
+    });
+}
+
+void TExtForm::ExternalThread1Click(QAction* sender) {
+    RunEvent([this, sender] {
+        Job.ThreadType = static_cast<ThreadKind>(TagOf(sender));
+        ShowThreadType();
         Regenerate();
     });
 }

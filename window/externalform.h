@@ -99,12 +99,18 @@ private:
     void Edit1Click();
     void ArcCentreDefinition1Click();
     void ThreadFit1Click();
+    void Machining1Click();
     void View1Click();
 
     // Option commands.
     void Absolute1Click(QAction* sender);
     void ExactSize1Click(QAction* sender);
     void ShowG9011Click(QAction* sender);
+    void ExternalThread1Click(QAction* sender);
+
+    // The captions of the Thread Fit items and the thread diagrams for the record's thread
+    // type: a bolt's for the external thread, a nut's for the internal one.
+    void ShowThreadType();
 
     // Output commands.
     void Save1Click();
@@ -137,6 +143,9 @@ private:
     void PlaceOnScreen();
 
     std::unique_ptr<Ui::TExtForm> ui;
+    // The Thread Fit items' captions as the window description gives them (the external
+    // thread's).
+    std::array<QString, 4> ExternalFitCaptions;
     std::unique_ptr<OutputCommands> Output;
     HintTracker* Hints = nullptr;
     QLabel* HintPanel = nullptr;

@@ -390,6 +390,31 @@ TEST(CliHelpTest, shouldPrintUsageAndSucceed) {
     EXPECT_EQ("", outcome.err);
 }
 
+TEST(CliInternalThreadTest, shouldWriteTheInternalProgramOfTheSettingsFile) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    WriteFile(folder / "Data.ini", "[ExternalThread]\nP=1.75\n[Machining]\nThreadType=1\n");
+    const Outcome outcome =
+        RunProgram({"--settings", (folder / "Data.ini").string(), "--fit", "2"}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(0, outcome.exitStatus) << outcome.err;
+    EXPECT_EQ(0u, outcome.out.find("(Internal Thread, 1 Start)\r\n"));
+    EXPECT_NE(std::string::npos, outcome.out.find("\r\n(Thread Fit Specified: Medium Fit - 6H)\r\n"
+                                                  "(Bore diameter prior to threading: "
+                                                  "10.106mm - 10.446mm)\r\n"));
+    EXPECT_NE(std::string::npos, outcome.out.find("\r\nG3 X"));
+    EXPECT_EQ(std::string::npos, outcome.out.find("\r\nG2 "));
+}
+
+TEST(CliHelpTest, shouldListTheThreadTypeKey) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome outcome = RunProgram({"--help"}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_NE(std::string::npos, outcome.out.find("[Machining] ThreadType"));
+    EXPECT_NE(std::string::npos, outcome.out.find("1 an internal thread"));
+}
+
 TEST(CliLengthBoundTest, shouldStopOverlongProgramWithStatusOne) {
     const fs::path folder = MakeTempFolder("spirocut-cli");
     ASSERT_FALSE(folder.empty());

@@ -9,6 +9,13 @@ file, read by rs274, and then:
   - the arcs' sense must be the one the job asks for;
   - the tool's lowest point on the arcs must be the thread bottom CZ - L (within a pitch);
   - no rapid may run below the top of the work CZ inside the thread's major diameter.
+An internal thread's job ([Machining] ThreadType=1) is checked as its path is made instead:
+  - every helical arc is about (CX, CY) on the path radius D/2 + H/8 - TD/2, rising; the
+    others are the half circles in and out, at constant height, between the hole's axis and
+    the helix, about the point halfway between them, in the helix's sense;
+  - the helix reaches down to the thread bottom CZ - L and up to at least P/N/2 above CZ;
+  - the feed into the hole runs down its axis, and no rapid runs below clearance height
+    except along the axis, nor below CZ at all.
 
 Usage: rs274_check.py SPIROCUT_GCODE RS274
 Prints one line per job and a closing "N passed, N failed" line; exits 1 when any failed.
@@ -52,6 +59,26 @@ JOBS = [
         "[ThreadMill]\ntoolD=10\ntoolD1=7\ntoolL=20\ntoolL1=1\n[ExternalThread]\n"
         "D=20\nP=4.5\nN=3\nL=12\nG=1\nF=200\nSA=30\n",
         -1,
+        ["--fit", "3"],
+    ),
+    (
+        "internal M12x1.75, Absolute with G90.1",
+        "[ExternalThread]\nD=12\nP=1.75\nL=10\n[Machining]\nThreadType=1\n",
+        1,
+        [],
+    ),
+    (
+        "internal M12x1.75 medium fit, C-P1 with G91.1",
+        "[ThreadMill]\nUse G90.1=1\n[ExternalThread]\nD=12\nP=1.75\nL=10\nCentreType=1\n"
+        "[Machining]\nThreadType=1\n",
+        1,
+        ["--fit", "2"],
+    ),
+    (
+        "internal two starts, M16 lead 4, off centre, C-P1 without mode codes",
+        "[ThreadMill]\nUse G90.1=0\ntoolD=8\ntoolL=20\n[ExternalThread]\nCX=12.5\nCY=-7\n"
+        "CZ=-1.8\nD=16\nP=4\nN=2\nL=8\nSA=-90\nCentreType=1\n[Machining]\nThreadType=1\n",
+        1,
         ["--fit", "3"],
     ),
 ]
@@ -106,6 +133,9 @@ def check_job(gcode, rs274, folder, name, settings, rotation, extra):
     length = min(settings_value(settings, "L", 10.0), tool_l)
     pitch = settings_value(settings, "P", 1.0)
 
+    if settings_value(settings, "ThreadType", 0.0) == 1.0:
+        return problems + check_internal(canon_path, settings, rotation, cx, cy, cz, length, pitch)
+
     position = None
     arcs = 0
     lowest = math.inf
@@ -140,6 +170,82 @@ def check_job(gcode, rs274, folder, name, settings, rotation, extra):
         problems.append("no arc at all")
     elif abs(lowest - (cz - length)) > pitch:
         problems.append("lowest arc point %.4f, thread bottom %.4f" % (lowest, cz - length))
+    return problems
+
+
+def check_internal(canon_path, settings, rotation, cx, cy, cz, length, lead):
+    """The internal thread's path: see the module's description."""
+    problems = []
+    d = settings_value(settings, "D", 12.0)
+    starts = settings_value(settings, "N", 1.0)
+    tool_d = settings_value(settings, "toolD", 6.35)
+    tool_l1 = settings_value(settings, "toolL1", 1.5)
+    clearance = cz + settings_value(settings, "G", 2.0) + tool_l1
+    pitch = lead / starts
+    radius = d / 2 + 0.866025404 * pitch / 8 - tool_d / 2
+
+    def on_axis(point):
+        return math.hypot(point[0] - cx, point[1] - cy) < TOLERANCE
+
+    position = None
+    helix_arcs = half_circles = 0
+    lowest = highest = None
+    with open(canon_path, encoding="utf-8") as f:
+        for line in f:
+            if m := TRAVERSE.search(line):
+                end = tuple(float(v) for v in m.groups()[:3])
+                if position is not None:
+                    low = min(end[2], position[2])
+                    if low < cz - TOLERANCE:
+                        problems.append("rapid below the top of the work to %s" % (end,))
+                    elif low < clearance - TOLERANCE and not (on_axis(end) and on_axis(position)):
+                        problems.append("rapid below clearance height off the axis to %s" % (end,))
+                position = end
+            elif m := FEED.search(line):
+                end = tuple(float(v) for v in m.groups()[:3])
+                if not (on_axis(end) and on_axis(position)):
+                    problems.append("straight feed off the hole's axis to %s" % (end,))
+                position = end
+            elif m := ARC.search(line):
+                v = [float(x) for x in m.groups()]
+                end = (v[0], v[1], v[5])
+                centre = (v[2], v[3])
+                if int(v[4]) != rotation:
+                    problems.append("arc turning %d, expected %d" % (int(v[4]), rotation))
+                r_start = math.hypot(position[0] - centre[0], position[1] - centre[1])
+                r_end = math.hypot(end[0] - centre[0], end[1] - centre[1])
+                if abs(r_start - r_end) > 2 * TOLERANCE:
+                    problems.append("arc radius %.4f to %.4f" % (r_start, r_end))
+                if abs(centre[0] - cx) <= TOLERANCE and abs(centre[1] - cy) <= TOLERANCE:
+                    helix_arcs += 1
+                    if abs(r_end - radius) > 2 * TOLERANCE:
+                        problems.append("helix on radius %.4f, not %.4f" % (r_end, radius))
+                    if not end[2] > position[2]:
+                        problems.append("helix arc not rising to %s" % (end,))
+                    lowest = position[2] if lowest is None else min(lowest, position[2])
+                    highest = end[2] if highest is None else max(highest, end[2])
+                else:
+                    half_circles += 1
+                    rim = end if on_axis(position) else position
+                    if not (on_axis(position) or on_axis(end)):
+                        problems.append("arc about %s neither from nor to the axis" % (centre,))
+                    if abs(end[2] - position[2]) > TOLERANCE:
+                        problems.append("half circle not level, to %s" % (end,))
+                    halfway = ((cx + rim[0]) / 2, (cy + rim[1]) / 2)
+                    if math.hypot(centre[0] - halfway[0], centre[1] - halfway[1]) > 2 * TOLERANCE:
+                        problems.append("half circle about %s, not halfway" % (centre,))
+                    if abs(math.hypot(rim[0] - cx, rim[1] - cy) - radius) > 2 * TOLERANCE:
+                        problems.append("half circle ends off the helix at %s" % (rim,))
+                position = end
+    if helix_arcs == 0:
+        problems.append("no helical arc at all")
+        return problems
+    if half_circles != 2 * starts:
+        problems.append("%d half circles for %d starts" % (half_circles, starts))
+    if abs(lowest - (cz - length)) > TOLERANCE:
+        problems.append("helix bottom %.4f, thread bottom %.4f" % (lowest, cz - length))
+    if highest < cz + pitch / 2 - TOLERANCE:
+        problems.append("helix top %.4f, below CZ + p/2 = %.4f" % (highest, cz + pitch / 2))
     return problems
 
 

@@ -66,6 +66,7 @@ JobParameters ChangedRecord() {
     job.UseG901 = false;
     job.Header = "G54";
     job.Footer = "M30";
+    job.ThreadType = ThreadKind::Internal;
     return job;
 }
 

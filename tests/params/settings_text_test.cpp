@@ -275,6 +275,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadSettingsTextTest, testing::ValuesIn(kLoadCas
                              return info.param.name;
                          });
 
+struct ThreadTypeCase {
+    const char* name;
+    std::string fileText;
+    ThreadKind expected;
+};
+
+class LoadThreadTypeTest : public testing::TestWithParam<ThreadTypeCase> {};
+
+TEST_P(LoadThreadTypeTest, readsThreadType) {
+    JobParameters job;
+    job.ThreadType = static_cast<ThreadKind>(5);
+    LoadSettingsText(GetParam().fileText, job, '.');
+    EXPECT_EQ(GetParam().expected, job.ThreadType);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadThreadTypeTest,
+    testing::Values(ThreadTypeCase{"missingSectionIsExternal", kExampleFile, ThreadKind::External},
+                    ThreadTypeCase{"internal", "[Machining]\nThreadType=1\n", ThreadKind::Internal},
+                    ThreadTypeCase{"blanksAroundValue", "[machining]\n ThreadType = 1 \n",
+                                   ThreadKind::Internal},
+                    ThreadTypeCase{"unreadableIsExternal", "[Machining]\nThreadType=nut\n",
+                                   ThreadKind::External},
+                    ThreadTypeCase{"lowEightBitsCount", "[Machining]\nThreadType=257\n",
+                                   ThreadKind::Internal},
+                    ThreadTypeCase{"otherSectionDoesNotCount", "[ExternalThread]\nThreadType=1\n",
+                                   ThreadKind::External}),
+    [](const testing::TestParamInfo<ThreadTypeCase>& info) { return info.param.name; });
+
 TEST(LoadSettingsTextTest, leavesThreadFitAlone) {
     JobParameters job;
     job.ThreadFit = Fit::FreeFit;
@@ -482,6 +511,14 @@ const StoreCase kStoreCases[] = {
     {"shouldNotTakeCommentedKeyForKey", "[GCode]\n;Footer=M30\n", '.', [](JobParameters&) {},
      "[GCode]\nHeader=\nFooter=M2\n;Footer=M30\n" +
          kExampleFile.substr(0, kExampleFile.find("[GCode]"))},
+    // The thread type's section is added only for an internal thread, and kept once there.
+    {"shouldAddMachiningSectionForInternalThread", "", '.',
+     [](JobParameters& j) { j.ThreadType = ThreadKind::Internal; },
+     kExampleFile + "[Machining]\nThreadType=1\n"},
+    {"shouldKeepMachiningSectionBackAtExternal", "[Machining]\nThreadType=1\n", '.',
+     [](JobParameters&) {}, "[Machining]\nThreadType=0\n" + kExampleFile},
+    {"shouldLeaveExampleFileWithoutMachiningAlone", kExampleFile, '.', [](JobParameters&) {},
+     kExampleFile},
 };
 
 class StoreSettingsTextTest : public testing::TestWithParam<StoreCase> {};

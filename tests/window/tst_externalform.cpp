@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScreen>
@@ -195,6 +196,7 @@ private slots:
     void notationItemSetsCentreType();
     void fitItemSetsThreadFit_data();
     void fitItemSetsThreadFit();
+    void threadTypeItemsSwitchTheProgramCaptionsAndDiagrams();
     void useG901TwiceRestoresTheProgram();
     void storedCentreTypeIsCheckedByLowEightBits_data();
     void storedCentreTypeIsCheckedByLowEightBits();
@@ -1174,6 +1176,60 @@ void ExternalFormTest::commaSeparatorInFields() {
     QFile file(session.settingsPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("toolD=6,35"));
+}
+
+void ExternalFormTest::threadTypeItemsSwitchTheProgramCaptionsAndDiagrams() {
+    const auto sameImage = [](const QLabel* label, const char* path) {
+        return label->pixmap().toImage() == QPixmap(QString::fromLatin1(path)).toImage();
+    };
+    Session session;
+    QCOMPARE(session.Item("ExternalThread1")->text(), QString("&External Thread"));
+    QCOMPARE(session.Item("ExternalThread1")->statusTip(),
+             QString("Mill an external thread: a bolt or stud."));
+    QCOMPARE(session.Item("InternalThread1")->text(), QString("&Internal Thread"));
+    QCOMPARE(session.Item("InternalThread1")->statusTip(),
+             QString("Mill an internal thread: a tapped hole or nut."));
+    QCOMPARE(session.Find<QMenu>("Machining1")->title(), QString("&Machining"));
+    session.OpenMenu("Machining1");
+    QVERIFY(session.Item("ExternalThread1")->isChecked());
+    QVERIFY(!session.Item("InternalThread1")->isChecked());
+    QVERIFY(sameImage(session.Find<QLabel>("Image2"), ":/diagrams/thread_side.svg"));
+
+    session.Item("InternalThread1")->trigger();
+    QCOMPARE(session.regenerations->count(), 1);
+    QCOMPARE(session.Record().ThreadType, spirocut::ThreadKind::Internal);
+    QCOMPARE(session.PaneLines().value(0), QString("(Internal Thread, 1 Start)"));
+    session.OpenMenu("Machining1");
+    QVERIFY(!session.Item("ExternalThread1")->isChecked());
+    QVERIFY(session.Item("InternalThread1")->isChecked());
+    const QStringList internalCaptions = {"Exact Size - Clearance from Cutter", "Close Fit - 4H",
+                                          "Medium Fit - 6H", "Free Fit - 7H"};
+    const QStringList items = {"ExactSize1", "CloseFit1", "MediumFit1", "FreeFit1"};
+    session.OpenMenu("ThreadFit1");
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(session.Item(items[i])->text(), internalCaptions[i]);
+    }
+    QVERIFY(sameImage(session.Find<QLabel>("Image2"), ":/diagrams/nut_side.svg"));
+    QVERIFY(sameImage(session.Find<QLabel>("Image3"), ":/diagrams/nut_top.svg"));
+    session.Item("MediumFit1")->trigger();
+    QCOMPARE(session.PaneLines().value(4), QString("(Thread Fit Specified: Medium Fit - 6H)"));
+
+    // The thread type is stored: the next start is internal again, captions and all.
+    session.Close();
+    session.Open();
+    QCOMPARE(session.Record().ThreadType, spirocut::ThreadKind::Internal);
+    QCOMPARE(session.Item("CloseFit1")->text(), QString("Close Fit - 4H"));
+    QVERIFY(sameImage(session.Find<QLabel>("Image3"), ":/diagrams/nut_top.svg"));
+
+    session.Item("ExternalThread1")->trigger();
+    QCOMPARE(session.PaneLines().value(0), QString("(External Thread, 1 Start)"));
+    const QStringList externalCaptions = {"Exact Size - Clearance from Cutter", "Close Fit - 4h",
+                                          "Medium Fit - 6g", "Free Fit - 8g"};
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(session.Item(items[i])->text(), externalCaptions[i]);
+    }
+    QVERIFY(sameImage(session.Find<QLabel>("Image2"), ":/diagrams/thread_side.svg"));
+    QVERIFY(sameImage(session.Find<QLabel>("Image3"), ":/diagrams/thread_top.svg"));
 }
 
 QTEST_MAIN(ExternalFormTest)

@@ -202,7 +202,8 @@ void PreviewWindowTest::viewMenuStandsBetweenEditAndHelp() {
         QVERIFY(item->menu() != nullptr);
         menus.append(item->menu()->objectName() + "=" + item->text());
     }
-    QCOMPARE(menus, (QStringList{"File1=&File", "Edit1=&Edit", "View1=&View", "Help1=&Help"}));
+    QCOMPARE(menus, (QStringList{"File1=&File", "Edit1=&Edit", "Machining1=&Machining",
+                                 "View1=&View", "Help1=&Help"}));
 
     const QList<QAction*> items = session.Find<QMenu>("View1")->actions();
     QCOMPARE(items.size(), 1);

@@ -1,0 +1,25 @@
+#pragma once
+// The plan of every start of an internal thread (a tapped hole or nut): rapid above the
+// hole's centre, feed down its axis to the bottom of the thread, a half circle out to the
+// helix, the helix upward in complete circles and a final partial arc, a half circle back to
+// the axis, and the rise to clearance height.
+
+#include "gcode/program_writer.h"
+#include "gcode/toolpath.h"
+#include "params/job_parameters.h"
+
+#include <cstdint>
+
+namespace spirocut {
+
+// Hands the moves of every start to the sink as they are planned, without bounding their
+// number (the caller has counted them). Throws GenerationError on a floating-point fault.
+void PlanInternalPaths(const JobParameters& job, double pathRadius, MoveSink& sink);
+
+// The number of lines the moves of PlanInternalPaths make in the notation, found without
+// planning them (saturating at kMaxProgramLines + 1); it depends on the heights alone, which
+// are the same for every start. Where the planning would stop at a floating-point fault, at
+// least the lines of the moves planned before it.
+std::uint64_t CountInternalPathLines(const JobParameters& job, const ArcNotation& notation);
+
+} // namespace spirocut
