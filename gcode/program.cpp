@@ -176,7 +176,7 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
                 texts.SA + "deg.");
     out.Comment(std::string("Thread Fit Specified: ") + FitText(job.ThreadFit));
 
-    const FitValues fit = ComputeFit(job.D, job.P, job.ThreadFit);
+    const FitValues fit = ComputeFit(job.D, job.P, job.N, job.ThreadFit);
     out.Comment(ShankComment(fit));
     out.Comment("XY Plane, Metric units, Abs co-ords, Abs arc centre pos'ns if possible");
     PlannedMove move;

@@ -47,6 +47,8 @@ struct JobField {
     // or from its text (it returns whether it changed the value).
     double JobParameters::*fallbackFrom = nullptr;
     bool (*afterRead)(JobParameters&) = nullptr;
+    // What the value means, in a few words (the command line's list of keys).
+    std::string_view meaning = {};
 
     constexpr bool HasInputField() const { return text != nullptr; }
 };
@@ -60,6 +62,9 @@ const std::array<JobField, kJobFieldCount>& JobFields();
 
 // The rows that have an input field, in the order the fields are shown and read.
 const std::array<const JobField*, kInputFieldCount>& InputFields();
+
+// The row of a settings key, its letter case ignored; null when no row has that key.
+const JobField* FindJobField(std::string_view key);
 
 // The field's value from its settings value (absent when the file lacks the key).
 void LoadStoredValue(const JobField& field, std::optional<std::string_view> value,

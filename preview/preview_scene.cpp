@@ -278,7 +278,7 @@ SceneReference ComputeReference(const JobParameters& job) {
         reference.majorRadius = job.D / 2.0;
     }
     try {
-        const FitValues fit = ComputeFit(job.D, job.P, job.ThreadFit);
+        const FitValues fit = ComputeFit(job.D, job.P, job.N, job.ThreadFit);
         const double pathRadius = PathRadius(fit.shankUpper, job.toolD, job.P, job.N);
         const double minor = MinorDiameter(pathRadius, job.toolD) / 2.0;
         if (Sane(minor) && minor > 0.0) {

@@ -205,7 +205,13 @@ const CliCase kCliCases[] = {
      "C",
      0,
      FirstStartProgramText(),
-     "",
+     "spirocut-gcode: warning: toolD=6,35 is not a number with the decimal separator '.'; "
+     "6.35 is used\n"
+     "spirocut-gcode: warning: toolL=12,5 is not a number with the decimal separator '.'; "
+     "12.5 is used\n"
+     "spirocut-gcode: warning: toolL1=1,5 is not a number with the decimal separator '.'; "
+     "1.5 is used\n"
+     "spirocut-gcode: warning: P=1,25 is not a number with the decimal separator '.'; 1 is used\n",
      std::nullopt},
     {"shouldLetSeparatorOptionOverrideUsersLocale",
      kExampleFile,
