@@ -73,14 +73,11 @@ constexpr std::string_view kUsage =
 std::string KeyList() {
     std::string text = "\nSettings keys (for --set and the settings file):\n";
     for (const JobField& field : JobFields()) {
-        std::string defaultText;
-        if (field.kind == FieldKind::Text) {
-            defaultText = "\"" + std::string(field.storedText) + "\"";
-        } else {
-            JobParameters job;
-            LoadStoredValue(field, std::nullopt, job, '.');
-            defaultText = StoredValueText(field, job, '.');
-        }
+        const std::string defaultText =
+            field.kind == FieldKind::Text ? "\"" + std::string(field.storedText) + "\""
+            : field.kind == FieldKind::Real
+                ? FormatGeneral(field.storedDefault, '.')
+                : FormatInteger(static_cast<std::int32_t>(field.storedDefault));
         std::string line = "  [" + std::string(field.section) + "] " + std::string(field.key) +
                            " (default " + defaultText + ")";
         text += line + "\n      " + std::string(field.meaning) + "\n";
