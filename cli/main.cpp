@@ -2,12 +2,17 @@
 // scripts, batch jobs and CAM pipelines.
 
 #include "gcode/line_sink.h"
+#include "gcode/plausibility.h"
 #include "gcode/regeneration.h"
 #include "gcode/thread_geometry.h"
 #include "params/atomic_file.h"
 #include "params/decimal_separator.h"
+#include "params/field_reading.h"
 #include "params/file_system.h"
+#include "params/ini_document.h"
+#include "params/job_fields.h"
 #include "params/job_parameters.h"
+#include "params/number_text.h"
 #include "params/settings_file.h"
 
 #include <cerrno>
@@ -24,6 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -34,10 +40,11 @@ constexpr const char* kProgramName = "spirocut-gcode";
 constexpr int kExitDone = 0;
 constexpr int kExitRunStopped = 1;
 constexpr int kExitBadRequest = 2;
+constexpr int kExitChecksFired = 3;
 
 constexpr std::string_view kUsage =
     "Usage: spirocut-gcode [--settings FILE] [--fit 0|1|2|3] [--decimal-separator C]\n"
-    "                      [--output FILE]\n"
+    "                      [--output FILE] [--set KEY=VALUE]... [--strict] [--check]\n"
     "\n"
     "Writes the G-code program for one thread, exactly as the main window shows it right\n"
     "after start-up, with CR LF after every line.\n"
@@ -49,6 +56,11 @@ constexpr std::string_view kUsage =
     "  --decimal-separator C    the decimal separator of the settings file and the program\n"
     "                           (one character; the default is the user's)\n"
     "  --output FILE            write the program to FILE instead of standard output\n"
+    "  --set KEY=VALUE          set a settings key as if the file held the line KEY=VALUE\n"
+    "                           (after the file is read; repeatable; letter case ignored)\n"
+    "  --strict                 a number that cannot be read is an error, not a warning\n"
+    "  --check                  print every plausibility check that fires to standard\n"
+    "                           error as \"check <id>: <message>\"\n"
     "  --help                   show this text\n"
     "\n"
     "Settings file keys beyond the input fields and the arc options:\n"
@@ -56,14 +68,36 @@ constexpr std::string_view kUsage =
     "                           1 an internal thread: a tapped hole or nut\n"
     "\n"
     "Exit status: 0 the whole program was written; 1 the run stopped (the lines before the\n"
-    "fault are written, the message goes to standard error); 2 a bad option, an unreadable\n"
-    "settings file or an output that cannot be written (nothing is written).\n";
+    "fault are written, the message goes to standard error) or the program cuts nothing;\n"
+    "2 a bad option, an unknown key, an unreadable settings file or number (with --strict)\n"
+    "or an output that cannot be written (nothing is written); 3 the program was written\n"
+    "but checks fired (only with --check).\n";
+
+// The keys of the settings file, from the table of the job's fields.
+std::string KeyList() {
+    std::string text = "\nSettings keys (for --set and the settings file):\n";
+    for (const JobField& field : JobFields()) {
+        const std::string defaultText =
+            field.kind == FieldKind::Text ? "\"" + std::string(field.storedText) + "\""
+            : field.kind == FieldKind::Real
+                ? FormatGeneral(field.storedDefault, '.')
+                : FormatInteger(static_cast<std::int32_t>(field.storedDefault));
+        std::string line = "  [" + std::string(field.section) + "] " + std::string(field.key) +
+                           " (default " + defaultText + ")";
+        text += line + "\n      " + std::string(field.meaning) + "\n";
+    }
+    return text;
+}
 
 struct Options {
     std::optional<std::string> settings;
     Fit fit = Fit::ExactSize;
     std::optional<char> separator;
     std::optional<std::string> output;
+    // The --set lines in their order: the row of the key and the value.
+    std::vector<std::pair<const JobField*, std::string>> sets;
+    bool strict = false;
+    bool check = false;
     bool help = false;
 };
 
@@ -80,6 +114,10 @@ Options ParseOptions(int argc, char** argv) {
             options.help = true;
             continue;
         }
+        if (argument == "--strict" || argument == "--check") {
+            (argument == "--strict" ? options.strict : options.check) = true;
+            continue;
+        }
         std::string_view name = argument;
         std::optional<std::string_view> value;
         if (const std::size_t equals = argument.find('=');
@@ -88,7 +126,7 @@ Options ParseOptions(int argc, char** argv) {
             value = argument.substr(equals + 1);
         }
         const bool known = name == "--settings" || name == "--fit" ||
-                           name == "--decimal-separator" || name == "--output";
+                           name == "--decimal-separator" || name == "--output" || name == "--set";
         if (!known) {
             if (argument.substr(0, 1) == "-" && argument.size() > 1) {
                 throw RequestError{"unknown option '" + std::string(argument) + "'"};
@@ -112,6 +150,18 @@ Options ParseOptions(int argc, char** argv) {
                                    "'"};
             }
             options.fit = static_cast<Fit>((*value)[0] - '0');
+        } else if (name == "--set") {
+            const std::size_t equals = value->find('=');
+            if (equals == std::string_view::npos) {
+                throw RequestError{"option --set takes KEY=VALUE, not '" + std::string(*value) +
+                                   "'"};
+            }
+            const std::string_view key = value->substr(0, equals);
+            const JobField* field = FindJobField(key);
+            if (field == nullptr) {
+                throw RequestError{"unknown settings key '" + std::string(key) + "'"};
+            }
+            options.sets.emplace_back(field, std::string(value->substr(equals + 1)));
         } else {
             if (value->size() != 1 || !IsUsableDecimalSeparator((*value)[0])) {
                 throw RequestError{"option --decimal-separator takes one character that is not "
@@ -244,16 +294,92 @@ void PrintError(std::string_view message) {
     std::fflush(stderr);
 }
 
-// Runs the generator on the texts the window's start-up shows for the record; returns the
-// message of a stopped run.
-std::optional<std::string> Generate(JobParameters& job, char separator, LineSink& sink) {
-    FieldCorrections corrections;
-    try {
-        RegenerateProgram(ShowParameters(job, separator), job, separator, sink, corrections);
-    } catch (const GenerationError& error) {
-        return std::string(error.what());
+// Passes the lines on and counts the arcs among them, the moves that cut the thread.
+class CuttingMoveCounter final : public LineSink {
+public:
+    explicit CuttingMoveCounter(LineSink& next) : next_(next) {}
+    void AppendLine(std::string_view line) override {
+        if (line.size() >= 2 && line[0] == 'G' && (line[1] == '2' || line[1] == '3') &&
+            (line.size() == 2 || line[2] == ' ')) {
+            ++arcs_;
+        }
+        next_.AppendLine(line);
     }
-    return std::nullopt;
+    std::size_t Arcs() const { return arcs_; }
+
+private:
+    LineSink& next_;
+    std::size_t arcs_ = 0;
+};
+
+// How a run ended: the message of a stop, or why nothing is cut.
+struct RunOutcome {
+    std::optional<std::string> stopped;
+    std::optional<std::string> nothingCut;
+};
+
+// Why a job whose program holds no cutting move cuts nothing.
+std::string NothingCutReason(const JobParameters& job) {
+    if (job.N < 1) {
+        return "the number of starts N is " + FormatInteger(job.N) +
+               "; at least one start is needed";
+    }
+    if (job.P == 0.0) {
+        return "the pitch P is 0";
+    }
+    return "the program has no cutting move";
+}
+
+// Runs the generator on the texts the window's start-up shows for the record.
+RunOutcome Generate(JobParameters& job, char separator, LineSink& sink) {
+    FieldCorrections corrections;
+    CuttingMoveCounter counter(sink);
+    RunOutcome outcome;
+    try {
+        RegenerateProgram(ShowParameters(job, separator), job, separator, counter, corrections);
+    } catch (const GenerationError& error) {
+        outcome.stopped = std::string(error.what());
+        return outcome;
+    }
+    if (counter.Arcs() == 0) {
+        outcome.nothingCut = "nothing is cut: " + NothingCutReason(job);
+    }
+    return outcome;
+}
+
+// The settings: the file's lines (none without --settings) with the --set lines put in, then
+// read as the window reads its file. Warns on every number that cannot be read; returns false
+// when that is an error (--strict) or the file cannot be read.
+bool ReadJob(const Options& options, char separator, JobParameters& job) {
+    std::string contents;
+    if (options.settings) {
+        std::optional<std::string> text = ReadSettingsFileText(*options.settings);
+        if (!text) {
+            PrintError("cannot read the settings file " + AbsolutePath(*options.settings) + ": " +
+                       ReadProblem(*options.settings));
+            return false;
+        }
+        contents = std::move(*text);
+    }
+    if (!options.sets.empty()) {
+        IniDocument document(contents);
+        for (const auto& [field, value] : options.sets) {
+            // A value stays on its key's line, as the store writes it.
+            document.Set(field->section, field->key, OneLineText(value));
+        }
+        contents = document.Text();
+    }
+    LoadSettingsText(contents, job, separator);
+    const IniDocument document(contents);
+    bool readable = true;
+    for (const JobField& field : JobFields()) {
+        if (const std::optional<std::string> warning =
+                StoredValueWarning(field, document.Get(field.section, field.key), separator)) {
+            PrintError((options.strict ? "" : "warning: ") + *warning);
+            readable = false;
+        }
+    }
+    return readable || !options.strict;
 }
 
 int Run(int argc, char** argv) {
@@ -265,20 +391,19 @@ int Run(int argc, char** argv) {
         return kExitBadRequest;
     }
     if (options.help) {
-        std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+        const std::string usage = std::string(kUsage) + KeyList();
+        std::fwrite(usage.data(), 1, usage.size(), stdout);
         return std::fflush(stdout) == 0 ? kExitDone : kExitBadRequest;
     }
 
     const char separator = options.separator ? *options.separator : CLibraryDecimalSeparator();
     JobParameters job = StoredDefaults();
-    if (options.settings && !LoadSettings(*options.settings, job, separator)) {
-        PrintError("cannot read the settings file " + AbsolutePath(*options.settings) + ": " +
-                   ReadProblem(*options.settings));
+    if (!ReadJob(options, separator, job)) {
         return kExitBadRequest;
     }
     job.ThreadFit = options.fit;
 
-    std::optional<std::string> stopped;
+    RunOutcome stopped;
     if (options.output) {
         const std::string fullPath = AbsolutePath(*options.output);
         std::optional<OutputFile> file = OutputFile::Open(fullPath);
@@ -302,11 +427,24 @@ int Run(int argc, char** argv) {
             return kExitBadRequest;
         }
     }
-    if (stopped) {
-        PrintError(*stopped);
+    bool checksFired = false;
+    if (options.check) {
+        for (const CheckResult& check : FiredChecks(job)) {
+            const std::string line = "check " + std::string(check.id) + ": " + check.message + "\n";
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            checksFired = true;
+        }
+        std::fflush(stderr);
+    }
+    if (stopped.stopped) {
+        PrintError(*stopped.stopped);
         return kExitRunStopped;
     }
-    return kExitDone;
+    if (stopped.nothingCut) {
+        PrintError(*stopped.nothingCut);
+        return kExitRunStopped;
+    }
+    return checksFired ? kExitChecksFired : kExitDone;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "gcode/thread_geometry.h"
 #include "params/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -65,7 +66,7 @@ struct Geometry {
 Geometry ComputeGeometry(const JobParameters& job) {
     Geometry geometry;
     try {
-        geometry.shankUpper = ComputeFit(job.D, job.P, job.ThreadFit).shankUpper;
+        geometry.shankUpper = ComputeFit(job.D, job.P, job.N, job.ThreadFit).shankUpper;
         geometry.pathRadius = PathRadius(*geometry.shankUpper, job.toolD, job.P, job.N);
     } catch (const GenerationError& error) {
         geometry.failure = error.what();
@@ -258,6 +259,14 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
                       "): it must be positive, else the feed-away move crosses the thread axis."));
     }
 
+    if (StartsSpindle(job.Header)) {
+        checks.push_back(Quiet(CheckIds::HeaderStartsSpindle));
+    } else {
+        checks.push_back(Fired(CheckIds::HeaderStartsSpindle,
+                               "The program starts no spindle: put e.g. 'T1 M6 S3000 M3' in the "
+                               "G Code Header."));
+    }
+
     const bool misread = job.CentreType == ArcCentre::P1C || job.CentreType == ArcCentre::CP2 ||
                          job.CentreType == ArcCentre::P2C;
     if (misread && job.UseG901) {
@@ -271,7 +280,42 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
     } else {
         checks.push_back(Quiet(CheckIds::NotationWithG901));
     }
+
     return checks;
+}
+
+bool StartsSpindle(std::string_view gcode) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    int commentDepth = 0;
+    for (std::size_t i = 0; i < gcode.size(); ++i) {
+        const char c = gcode[i];
+        if (c == '(') {
+            ++commentDepth;
+        } else if (c == ')') {
+            commentDepth = std::max(0, commentDepth - 1);
+        } else if (c == ';') {
+            // The rest of the line is a comment.
+            while (i + 1 < gcode.size() && gcode[i + 1] != '\n' && gcode[i + 1] != '\r') {
+                ++i;
+            }
+        } else if (c == '\n' || c == '\r') {
+            commentDepth = 0;
+        } else if (commentDepth == 0 && (c == 'M' || c == 'm') &&
+                   (i == 0 || !isLetter(gcode[i - 1]))) {
+            std::size_t end = i + 1;
+            while (end < gcode.size() && gcode[end] == '0') {
+                ++end;
+            }
+            const bool spindle = end < gcode.size() && (gcode[end] == '3' || gcode[end] == '4');
+            const bool wordEnds =
+                end + 1 >= gcode.size() || (!isDigit(gcode[end + 1]) && gcode[end + 1] != '.');
+            if (spindle && wordEnds && end - (i + 1) <= 1) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 std::vector<CheckResult> FiredChecks(const JobParameters& job) {

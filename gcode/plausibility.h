@@ -28,6 +28,7 @@ inline constexpr std::string_view ToolDiameterPositive = "tool-diameter-positive
 inline constexpr std::string_view NeckDiameterPositive = "neck-diameter-positive";
 inline constexpr std::string_view StartsAtLeastOne = "starts-at-least-one";
 inline constexpr std::string_view PathRadiusPositive = "path-radius-positive";
+inline constexpr std::string_view HeaderStartsSpindle = "header-starts-spindle";
 inline constexpr std::string_view NotationWithG901 = "notation-with-g90.1";
 } // namespace CheckIds
 
@@ -40,6 +41,10 @@ struct CheckResult {
 // Every check, fired or not, in a fixed order (an internal thread's list has the bore check
 // after the neck's). Never throws.
 std::vector<CheckResult> CheckPlausibility(const JobParameters& job);
+
+// Whether the text holds a word M3, M03, M4 or M04 (either letter case; not M30, M3.1 or a
+// letter run such as "NUM3") outside comments in parentheses and after a semicolon.
+bool StartsSpindle(std::string_view gcode);
 
 // Only the checks that fired.
 std::vector<CheckResult> FiredChecks(const JobParameters& job);

@@ -197,7 +197,7 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
     if (internal) {
         out.Comment(BoreComment(ComputeBore(job.D, job.P, job.N, job.ThreadFit)));
     } else {
-        fit = ComputeFit(job.D, job.P, job.ThreadFit);
+        fit = ComputeFit(job.D, job.P, job.N, job.ThreadFit);
         out.Comment(ShankComment(*fit));
     }
     out.Comment("XY Plane, Metric units, Abs co-ords, Abs arc centre pos'ns if possible");

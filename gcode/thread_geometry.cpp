@@ -87,6 +87,10 @@ const char* FitText(Fit fit) {
 }
 
 FitValues ComputeFit(double D, double P, Fit fit) {
+    return ComputeFit(D, P, 1, fit);
+}
+
+FitValues ComputeFit(double D, double P, std::int32_t N, Fit fit) {
     using namespace checked;
     if (P < 0.0) {
         // The tolerance takes the square root of the pitch, and the path would climb at
@@ -94,12 +98,14 @@ FitValues ComputeFit(double D, double P, Fit fit) {
         throw GenerationError("The pitch P = " + FormatGeneral(P, '.') +
                               " is negative; enter a positive pitch");
     }
+    // The distance between neighbouring crests: the lead itself for one start.
+    const double pitch = N >= 2 ? Div(P, static_cast<double>(N)) : P;
     FitValues values;
     if (HasDeviationG(fit)) {
-        values.deviation = Mul(-Add(Mul(11.0, P), 15.0), kMicrometre);
+        values.deviation = Mul(-Add(Mul(11.0, pitch), 15.0), kMicrometre);
     }
-    const double c = Pow(Mul(P, P), kOneThird);
-    values.tolerance6 = Mul(Sub(Mul(180.0, c), Div(kTolerance6Root, Sqrt(P))), kMicrometre);
+    const double c = Pow(Mul(pitch, pitch), kOneThird);
+    values.tolerance6 = Mul(Sub(Mul(180.0, c), Div(kTolerance6Root, Sqrt(pitch))), kMicrometre);
 
     values.shankUpper = HasDeviationG(fit) ? Add(D, values.deviation) : D;
     values.hasLowerLimit = IsToleranceClass(fit);

@@ -30,7 +30,11 @@ struct FitValues {
 // The fit text of the "Thread Fit Specified" comment.
 const char* FitText(Fit fit);
 
-// Throws GenerationError on a floating-point fault, and on a negative pitch.
+// Throws GenerationError on a floating-point fault, and on a negative pitch. P is the lead of
+// one helix; with N >= 2 starts the crests stand P / N apart, and that pitch is what the
+// deviation and the crest-diameter tolerance are based on. The three-argument form is the
+// single-start thread.
+FitValues ComputeFit(double D, double P, std::int32_t N, Fit fit);
 FitValues ComputeFit(double D, double P, Fit fit);
 double PathRadius(double shankUpper, double toolD, double P, std::int32_t N);
 // The height of every rapid move across the work: CZ + G + TL1.

@@ -52,6 +52,8 @@ struct JobField {
     // is at its stored default, storing leaves it out, so files of jobs that never chose
     // anything in it stay as they were.
     bool sectionOnlyWhenChanged = false;
+    // What the value means, in a few words (the command line's list of keys).
+    std::string_view meaning = {};
 
     constexpr bool HasInputField() const { return text != nullptr; }
 };
@@ -73,6 +75,8 @@ const std::array<const JobField*, kInputFieldCount>& InputFields();
 // A text as the settings file stores it: on one line, every line break ("\r" or "\n") written
 // as a blank.
 std::string OneLineText(std::string_view text);
+// The row of a settings key, its letter case ignored; null when no row has that key.
+const JobField* FindJobField(std::string_view key);
 
 // The field's value from its settings value (absent when the file lacks the key).
 void LoadStoredValue(const JobField& field, std::optional<std::string_view> value,

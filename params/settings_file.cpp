@@ -322,6 +322,14 @@ bool LoadSettings(const std::string& path, JobParameters& job, char decimalSepar
     return read;
 }
 
+std::optional<std::string> ReadSettingsFileText(const std::string& path) {
+    std::string contents;
+    if (ReadWholeFile(path, contents) != ReadResult::Read) {
+        return std::nullopt;
+    }
+    return contents;
+}
+
 std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
                                 PreviewSettings& preview) {
     std::string contents;

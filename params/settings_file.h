@@ -74,6 +74,10 @@ bool LoadSettings(const std::string& path, JobParameters& job, char decimalSepar
 bool LoadSettings(const std::string& path, JobParameters& job, char decimalSeparator,
                   PreviewSettings& preview);
 
+// The file's text as the readers above take it (bounded in size, brought to UTF-8); empty when
+// the file is missing or cannot be read.
+std::optional<std::string> ReadSettingsFileText(const std::string& path);
+
 // Reads the settings file of a session that stores its values back at its end, as
 // LoadSettings does. Returns empty when the file was read or does not exist yet; otherwise,
 // in a few words, why it cannot be read ("it is a folder", "it is not a regular file",

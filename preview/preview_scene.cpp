@@ -283,7 +283,7 @@ SceneReference ComputeReference(const JobParameters& job) {
         if (reference.internal) {
             minor = ComputeBore(job.D, job.P, job.N, job.ThreadFit).boreLower / 2.0;
         } else {
-            const FitValues fit = ComputeFit(job.D, job.P, job.ThreadFit);
+            const FitValues fit = ComputeFit(job.D, job.P, job.N, job.ThreadFit);
             const double pathRadius = PathRadius(fit.shankUpper, job.toolD, job.P, job.N);
             minor = MinorDiameter(pathRadius, job.toolD) / 2.0;
         }

@@ -93,6 +93,7 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
         *this, *ui->Memo1,
         OutputSetup{std::move(setup.runModal), std::move(setup.defaultPrinterSet)});
     HintPanel = AddHintPanel(*ui->StatusBar1);
+    CreateCheckIndicator();
     PreviewWindow = new ToolpathPreview(this);
     PaneEditTimer = new QTimer(this);
     PaneEditTimer->setSingleShot(true);
@@ -108,6 +109,7 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
             InputFields[i]->setValidator(new OneLineValidator(InputFields[i]));
         }
     }
+    ConnectEditEnds();
 
     ApplyWindowFont();
     // The pane is anchored on all four sides: it follows the client area's size while its
@@ -308,20 +310,33 @@ FieldTexts TExtForm::ReadParameters() const {
 
 // ---- Regeneration --------------------------------------------------------------------------
 
-void TExtForm::Recalculate(QObject* /*sender*/) {
-    RunEvent([this] { Regenerate(); });
+void TExtForm::Recalculate(QObject* sender) {
+    // A change in the field being typed in waits for the end of the edit; any other change
+    // (a paste into a field without the focus, a change by the program) is an edit of its own.
+    auto* field = qobject_cast<QLineEdit*>(sender);
+    const bool typing = field != nullptr && field->hasFocus();
+    RunEvent([this, typing, field] { Regenerate(!typing, field); });
 }
 
-void TExtForm::Regenerate() {
+void TExtForm::Regenerate(bool immediate, QLineEdit* edited) {
     struct Announce {
         TExtForm* form;
         ~Announce() { emit form->Recalculated(); }
     } announce{this};
 
-    // Every field is read once; the corrections of L and SA go back into their fields.
+    // Every field is read once; the corrections of L and SA go back into their fields, at
+    // once or when the edit that caused them ends.
     const FieldTexts texts = ReadParameters();
     FieldCorrections corrections;
-    const auto writeCorrections = [this, &corrections] {
+    EditPending = false;
+    PendingCorrections = {};
+    PendingError.reset();
+    const auto writeCorrections = [this, &corrections, immediate] {
+        if (!immediate) {
+            PendingCorrections = corrections;
+            EditPending = corrections.L.has_value() || corrections.SA.has_value();
+            return;
+        }
         if (corrections.L) {
             WriteField(ui->LEdit, *corrections.L);
         }
@@ -335,15 +350,25 @@ void TExtForm::Regenerate() {
     PaneTextSink sink;
     try {
         RegenerateProgram(texts, Job, DecimalSeparator, sink, corrections);
-    } catch (...) {
+    } catch (const std::exception& error) {
         writeCorrections();
         ShowProgram(std::move(sink.text));
         ui->Memo1->moveCursor(QTextCursor::End);
-        throw;
+        const QString text = ErrorBoxText(error.what());
+        ShowFieldMarks(texts, corrections, edited, text);
+        ShowChecks();
+        if (immediate) {
+            throw;
+        }
+        PendingError = text;
+        EditPending = true;
+        return;
     }
     writeCorrections();
     ShowProgram(std::move(sink.text));
     ui->Memo1->moveCursor(QTextCursor::Start);
+    ShowFieldMarks(texts, corrections, nullptr, QString());
+    ShowChecks();
 }
 
 void TExtForm::ShowProgram(std::string text) {
@@ -582,6 +607,7 @@ void TExtForm::changeEvent(QEvent* event) {
 }
 
 void TExtForm::closeEvent(QCloseEvent* event) {
+    EndFieldEdit();
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) {
         PreviewOpenAtClose = PreviewWindow->isVisible();
@@ -602,6 +628,9 @@ void TExtForm::showEvent(QShowEvent* event) {
 }
 
 bool TExtForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && IsInputField(watched)) {
+        EndFieldEdit(true);
+    }
     if (watched == ui->ClientArea && event->type() == QEvent::Resize) {
         const QSize client = ui->ClientArea->size();
         ui->Memo1->setGeometry(0, kPaneTop, client.width(),

@@ -2,6 +2,8 @@
 // The main window: the seventeen input fields of the job, the program pane, the menus and the
 // status bar. It owns the job record and regenerates the whole program on every change.
 
+#include "gcode/plausibility.h"
+#include "gcode/regeneration.h"
 #include "params/job_fields.h"
 #include "params/job_parameters.h"
 #include "params/settings_file.h"
@@ -16,12 +18,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
 class QLockFile;
 class QLineEdit;
 class QTimer;
+class QToolButton;
 
 namespace Ui {
 class TExtForm;
@@ -90,7 +94,24 @@ private:
 
     // The change handler of the input fields; the option commands and start-up call it too.
     void Recalculate(QObject* sender);
-    void Regenerate();
+    // immediate: the corrections of L and SA go into their fields and an error propagates at
+    // once (start-up, menu commands, a change no one is typing). Otherwise the regeneration
+    // was started by a keystroke in `edited`: both wait for the end of that field's edit.
+    void Regenerate(bool immediate = true, QLineEdit* edited = nullptr);
+
+    // The edit of an input field ends (focus leaves it, Enter, a menu opens, the window
+    // closes): the corrections waiting are written and the error waiting is shown.
+    // boxAfterFocusMove: an error box waits until the focus has moved on.
+    void EndFieldEdit(bool boxAfterFocusMove = false);
+    bool IsInputField(const QObject* object) const;
+    // Watches the input fields and the menus for the end of an edit.
+    void ConnectEditEnds();
+    // After every regeneration: the marks of the fields not read as typed and the indicator
+    // of the plausibility checks.
+    void ShowFieldMarks(const FieldTexts& texts, const FieldCorrections& corrections,
+                        const QLineEdit* errorField, const QString& error);
+    void ShowChecks();
+    void CreateCheckIndicator();
     // Replaces the pane's text with the program's lines and hands them to the preview.
     void ShowProgram(std::string text);
 
@@ -162,6 +183,16 @@ private:
     // its order of the input fields.
     std::array<QLineEdit*, kInputFieldCount> InputFields{};
     std::array<QMetaObject::Connection, kInputFieldCount> ChangeHandlers;
+    // The warning mark inside the right end of each input field, shown when its text was not
+    // read as typed.
+    std::array<QAction*, kInputFieldCount> FieldMarks{};
+    // A keystroke's regeneration left corrections unwritten or an error unshown.
+    bool EditPending = false;
+    FieldCorrections PendingCorrections;
+    std::optional<QString> PendingError;
+    // The plausibility checks of the last regeneration and their status-bar indicator.
+    std::vector<CheckResult> Checks;
+    QToolButton* CheckIndicator = nullptr;
 
     ToolpathPreview* PreviewWindow = nullptr;
     // Restarted by every hand edit of the pane; when it runs out the preview reads the pane.

@@ -5,6 +5,8 @@
 #include "tests/support/first_start_program.h"
 #include "tests/support/temp_folder.h"
 
+#include "params/job_fields.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,6 +149,15 @@ const std::string kTwoStartsFile =
     "[ThreadMill]\ntoolD=8\ntoolL=12\ntoolL1=1.5\n[ExternalThread]\nCX=5\nCY=-5\nCZ=1\n"
     "SA=-335\nN=2\nD=16\nG=2\nL=10\nP=3\nCentreType=1\n[GCode]\nHeader=M3 S10000\nFooter=M30\n";
 
+// The first start written with a decimal comma (its pitch 1).
+std::string CommaFirstStartProgram() {
+    std::string text = FirstStartProgramText();
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"6.35mm", "6,35mm"}}) {
+        text.replace(text.find(from), from.size(), to);
+    }
+    return text;
+}
+
 struct CliCase {
     std::string name;
     std::optional<std::string> settings; // written to {dir}/Data.ini when given
@@ -217,7 +228,13 @@ const CliCase kCliCases[] = {
      "C",
      0,
      FirstStartProgramText(),
-     "",
+     "spirocut-gcode: warning: toolD=6,35 is not a number with the decimal separator '.'; "
+     "6.35 is used\n"
+     "spirocut-gcode: warning: toolL=12,5 is not a number with the decimal separator '.'; "
+     "12.5 is used\n"
+     "spirocut-gcode: warning: toolL1=1,5 is not a number with the decimal separator '.'; "
+     "1.5 is used\n"
+     "spirocut-gcode: warning: P=1,25 is not a number with the decimal separator '.'; 1 is used\n",
      std::nullopt},
     {"shouldLetSeparatorOptionOverrideUsersLocale",
      kExampleFile,
@@ -251,6 +268,110 @@ const CliCase kCliCases[] = {
      ExpectedProgram("zero_starts_stopped.txt"),
      "spirocut-gcode: Floating point division by zero\n",
      "thread.nc"},
+    {"shouldSetKeysOfAnyLetterCaseAfterTheFile",
+     std::nullopt,
+     {"--decimal-separator", ",", "--set", "TOOLD=6,35", "--set=p=1,25"},
+     "C",
+     0,
+     ExpectedProgram("first_start_comma.txt"),
+     "",
+     std::nullopt},
+    {"shouldLetSetOverrideTheFilesValue",
+     kCommaFile,
+     {"--decimal-separator", ",", "--settings", "{dir}/Data.ini", "--set", "P=1"},
+     "C",
+     0,
+     CommaFirstStartProgram(),
+     "",
+     std::nullopt},
+    {"shouldWarnOnASetValueThatIsNoNumber",
+     std::nullopt,
+     {"--set", "P=1,5"},
+     "C",
+     0,
+     FirstStartProgramText(),
+     "spirocut-gcode: warning: P=1,5 is not a number with the decimal separator '.'; 1 is used\n",
+     std::nullopt},
+    {"shouldWarnOnAStartCountThatIsNoWholeNumber",
+     "[ExternalThread]\nN=two\n",
+     {"--settings", "{dir}/Data.ini"},
+     "C",
+     0,
+     FirstStartProgramText(),
+     "spirocut-gcode: warning: N=two is not a whole number; 1 is used\n",
+     std::nullopt},
+    {"shouldRefuseAnUnreadableNumberWhenStrict",
+     kCommaFile,
+     {"--strict", "--settings", "{dir}/Data.ini", "--output", "{dir}/thread.nc"},
+     "C",
+     2,
+     "",
+     "spirocut-gcode: toolD=6,35 is not a number with the decimal separator '.'; 6.35 is used\n"
+     "spirocut-gcode: toolL=12,5 is not a number with the decimal separator '.'; 12.5 is used\n"
+     "spirocut-gcode: toolL1=1,5 is not a number with the decimal separator '.'; 1.5 is used\n"
+     "spirocut-gcode: P=1,25 is not a number with the decimal separator '.'; 1 is used\n",
+     std::nullopt},
+    {"shouldRefuseAnUnreadableSetValueWhenStrict",
+     std::nullopt,
+     {"--set", "P=1,5", "--strict"},
+     "C",
+     2,
+     "",
+     "spirocut-gcode: P=1,5 is not a number with the decimal separator '.'; 1 is used\n",
+     std::nullopt},
+    {"shouldRunStrictlyWhenEveryNumberReads",
+     kExampleFile,
+     {"--strict", "--settings", "{dir}/Data.ini"},
+     "C",
+     0,
+     FirstStartProgramText(),
+     "",
+     std::nullopt},
+    {"shouldRefuseAnUnknownKey",
+     std::nullopt,
+     {"--set", "Q=1"},
+     "C",
+     2,
+     "",
+     "spirocut-gcode: unknown settings key 'Q' (see --help)\n",
+     std::nullopt},
+    {"shouldRefuseASetWithoutValue",
+     std::nullopt,
+     {"--set", "P"},
+     "C",
+     2,
+     "",
+     "spirocut-gcode: option --set takes KEY=VALUE, not 'P' (see --help)\n",
+     std::nullopt},
+    {"shouldReportFiredChecksWithStatusThree",
+     std::nullopt,
+     {"--check"},
+     "C",
+     3,
+     FirstStartProgramText(),
+     "check header-starts-spindle: The program starts no spindle: put e.g. 'T1 M6 S3000 M3' in "
+     "the G Code Header.\n",
+     std::nullopt},
+    {"shouldReportEveryFiredCheckInItsOrder",
+     std::nullopt,
+     {"--check", "--set", "toolD1=5.5", "--output", "{dir}/thread.nc"},
+     "C",
+     3,
+     FirstStartProgramText(),
+     "check neck-clears-crest: The neck rubs the thread: the thread depth 0.7578 mm (pitch 1 mm, "
+     "1 start) is not below the step from neck to tip (TD 6.35 mm - TD1 5.5 mm) / 2 = 0.4250 mm. "
+     "Use a tool with a thinner neck or a finer pitch.\n"
+     "check header-starts-spindle: The program starts no spindle: put e.g. 'T1 M6 S3000 M3' in "
+     "the G Code Header.\n",
+     "thread.nc"},
+    {"shouldFinishQuietlyWhenNoCheckFires",
+     std::nullopt,
+     {"--check", "--set", "Header=T1 M6 S3000 M3"},
+     "C",
+     0,
+     "(Header)\r\nT1 M6 S3000 M3\r\n" + FirstStartProgramText(),
+     "",
+     std::nullopt},
     {"shouldRefuseMissingSettingsFile",
      std::nullopt,
      {"--settings", "{dir}/Data.ini"},
@@ -406,14 +527,58 @@ TEST(CliInternalThreadTest, shouldWriteTheInternalProgramOfTheSettingsFile) {
     EXPECT_EQ(std::string::npos, outcome.out.find("\r\nG2 "));
 }
 
-TEST(CliHelpTest, shouldListTheThreadTypeKey) {
+TEST(CliHelpTest, shouldListEverySettingsKeyWithSectionDefaultAndMeaning) {
     const fs::path folder = MakeTempFolder("spirocut-cli");
     ASSERT_FALSE(folder.empty());
     const Outcome outcome = RunProgram({"--help"}, "C", folder);
     RemoveTempFolder(folder);
-    EXPECT_NE(std::string::npos, outcome.out.find("[Machining] ThreadType"));
+    EXPECT_EQ(0, outcome.exitStatus);
+    for (const spirocut::JobField& field : spirocut::JobFields()) {
+        const std::string heading =
+            "  [" + std::string(field.section) + "] " + std::string(field.key) + " (default ";
+        const std::size_t at = outcome.out.find(heading);
+        ASSERT_NE(std::string::npos, at) << field.key;
+        EXPECT_FALSE(field.meaning.empty()) << field.key;
+        EXPECT_NE(std::string::npos, outcome.out.find(std::string(field.meaning), at)) << field.key;
+    }
+    EXPECT_NE(std::string::npos, outcome.out.find("  [ExternalThread] L (default 10)\n"));
+    EXPECT_NE(std::string::npos, outcome.out.find("  [GCode] Footer (default \"M2\")\n"));
+    EXPECT_NE(std::string::npos, outcome.out.find("  [ThreadMill] toolD (default 6.35)\n"));
+    EXPECT_NE(std::string::npos, outcome.out.find("  [Machining] ThreadType (default 0)\n"));
     EXPECT_NE(std::string::npos, outcome.out.find("1 an internal thread"));
 }
+
+struct NothingCutRow {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* reason;
+};
+
+class CliNothingCutTest : public testing::TestWithParam<NothingCutRow> {};
+
+// A program without a single arc is written whole, but the run fails and says why.
+TEST_P(CliNothingCutTest, shouldWriteTheLinesAndEndWithStatusOne) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome outcome = RunProgram(GetParam().arguments, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(1, outcome.exitStatus);
+    EXPECT_EQ(std::string("spirocut-gcode: ") + GetParam().reason + "\n", outcome.err);
+    EXPECT_EQ(std::string::npos, outcome.out.find("\nG2 "));
+    EXPECT_EQ(outcome.out.size() - 14, outcome.out.rfind("(Footer)\r\nM2\r\n")) << outcome.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliNothingCutTest,
+    testing::Values(
+        NothingCutRow{"NegativeStarts",
+                      {"--set", "N=-1"},
+                      "nothing is cut: the number of starts N is -1; at least one start is needed"},
+        NothingCutRow{
+            "ManyNegativeStartsWithACheck",
+            {"--set", "N=-3", "--set", "Header=M3"},
+            "nothing is cut: the number of starts N is -3; at least one start is needed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliLengthBoundTest, shouldStopOverlongProgramWithStatusOne) {
     const fs::path folder = MakeTempFolder("spirocut-cli");

@@ -37,7 +37,8 @@ JobParameters WorkedExampleJob() {
 }
 
 double RadiusOf(const JobParameters& job) {
-    return PathRadius(ComputeFit(job.D, job.P, job.ThreadFit).shankUpper, job.toolD, job.P, job.N);
+    return PathRadius(ComputeFit(job.D, job.P, job.N, job.ThreadFit).shankUpper, job.toolD, job.P,
+                      job.N);
 }
 
 Lines PathLines(const JobParameters& job) {

@@ -457,6 +457,8 @@ class InternalChecks : public testing::TestWithParam<InternalTripRow> {};
 TEST_P(InternalChecks, shouldFireExactlyTheChecksTheCaseTrips) {
     const InternalTripRow& row = GetParam();
     JobParameters job = NutJob();
+    // A header that starts the spindle, so that each row fires only the checks of the nut.
+    job.Header = "T1 M6 S3000 M3";
     row.change(job);
     std::set<std::string> fired;
     std::string messages;
@@ -515,7 +517,7 @@ TEST(InternalChecks, shouldListTheBoreCheckOnlyForInternalThreads) {
     for (const CheckResult& check : CheckPlausibility(job)) {
         ids.push_back(check.id);
     }
-    ASSERT_EQ(14u, ids.size());
+    ASSERT_EQ(15u, ids.size());
     EXPECT_EQ(CheckIds::ToolFitsBore, ids[1]);
     job.ThreadType = ThreadKind::External;
     for (const CheckResult& check : CheckPlausibility(job)) {

@@ -264,8 +264,8 @@ TEST_P(PlannedLineCounts, shouldBeTheNumberOfLinesWritten) {
     PlanProgram(job, testing_support::TextsOf(job), counter);
     EXPECT_EQ(counter.lines, testing_support::ProgramLines(job).size());
 
-    const double radius =
-        PathRadius(ComputeFit(job.D, job.P, job.ThreadFit).shankUpper, job.toolD, job.P, job.N);
+    const double radius = PathRadius(ComputeFit(job.D, job.P, job.N, job.ThreadFit).shankUpper,
+                                     job.toolD, job.P, job.N);
     LineListSink starts;
     WriteHelicalPaths(job, radius, starts);
     EXPECT_EQ(CountHelicalPathLines(job, radius, NotationOf(job)), starts.lines.size());

@@ -33,21 +33,72 @@ std::string Messages(const JobParameters& job) {
     return text;
 }
 
-TEST(Plausibility, shouldStayQuietOnTheFirstStartJob) {
+// The first-start job with a header that starts the spindle.
+JobParameters SpindleJob() {
+    JobParameters job = FirstStartJob();
+    job.Header = "T1 M6 S3000 M3";
+    return job;
+}
+
+TEST(Plausibility, shouldFireOnlyTheSpindleCheckOnTheFirstStartJob) {
     const JobParameters job = FirstStartJob();
     // The numbers behind it: depth 7/8 of 0.866025404 for pitch 1 is 0.7577722285, below
     // the step (6.35 - 4) / 2 = 1.175 from neck to tip and below the shank radius 6; the
-    // path radius is 6 + 3.175 - 0.7577722285 = 8.4172277715.
+    // path radius is 6 + 3.175 - 0.7577722285 = 8.4172277715. Its header is empty, so it
+    // starts no spindle.
     EXPECT_DOUBLE_EQ(ThreadDepth(job.P, job.N), 0.7577722285);
     EXPECT_LT(ThreadDepth(job.P, job.N), (job.toolD - job.toolD1) / 2.0);
     const std::vector<CheckResult> checks = CheckPlausibility(job);
-    EXPECT_EQ(checks.size(), 13u);
+    EXPECT_EQ(checks.size(), 14u);
     for (const CheckResult& check : checks) {
+        if (check.id == CheckIds::HeaderStartsSpindle) {
+            continue;
+        }
         EXPECT_FALSE(check.fired) << check.id << ": " << check.message;
         EXPECT_TRUE(check.message.empty()) << check.id;
     }
-    EXPECT_TRUE(FiredChecks(job).empty());
+    const std::vector<CheckResult> fired = FiredChecks(job);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0].id, CheckIds::HeaderStartsSpindle);
+    EXPECT_EQ(fired[0].message, "The program starts no spindle: put e.g. 'T1 M6 S3000 M3' in the "
+                                "G Code Header.");
+    EXPECT_TRUE(FiredChecks(SpindleJob()).empty()) << Messages(SpindleJob());
 }
+
+struct SpindleRow {
+    const char* name;
+    const char* header;
+    bool starts;
+};
+
+class SpindleWords : public ::testing::TestWithParam<SpindleRow> {};
+
+TEST_P(SpindleWords, shouldFindASpindleStartOnlyInAnMThreeOrFourWord) {
+    const SpindleRow& row = GetParam();
+    EXPECT_EQ(StartsSpindle(row.header), row.starts) << row.header;
+    JobParameters job = FirstStartJob();
+    job.Header = row.header;
+    EXPECT_EQ(FiredIds(job).count(std::string(CheckIds::HeaderStartsSpindle)),
+              row.starts ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, SpindleWords,
+                         ::testing::Values(SpindleRow{"Empty", "", false},
+                                           SpindleRow{"M3", "M3", true},
+                                           SpindleRow{"M03", "S1000 M03", true},
+                                           SpindleRow{"M4", "T1 M6 S3000 M4", true},
+                                           SpindleRow{"M04Lower", "m04 s500", true},
+                                           SpindleRow{"SecondLine", "G54\nT1 M6 S3000 M3", true},
+                                           SpindleRow{"ToolChangeOnly", "T1 M6 S3000", false},
+                                           SpindleRow{"ProgramEnd", "M30", false},
+                                           SpindleRow{"SpindleStop", "M5", false},
+                                           SpindleRow{"Decimal", "M3.1", false},
+                                           SpindleRow{"ThreeZeros", "M003", false},
+                                           SpindleRow{"InsideComment", "(M3 by hand) T1 M6", false},
+                                           SpindleRow{"AfterSemicolon", "T1 M6 ; M3 later", false},
+                                           SpindleRow{"AfterComment", "(start) M3", true},
+                                           SpindleRow{"PartOfAWord", "NUM3", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Plausibility, shouldGiveEveryCheckItsOwnStableName) {
     const std::vector<CheckResult> checks = CheckPlausibility(FirstStartJob());
@@ -71,7 +122,7 @@ class PlausibilityTrips : public ::testing::TestWithParam<TripRow> {};
 
 TEST_P(PlausibilityTrips, shouldFireExactlyTheChecksTheCaseTrips) {
     const TripRow& row = GetParam();
-    JobParameters job = FirstStartJob();
+    JobParameters job = SpindleJob();
     row.change(job);
     EXPECT_EQ(FiredIds(job), row.fired) << Messages(job);
     const std::string messages = Messages(job);

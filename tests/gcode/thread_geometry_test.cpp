@@ -63,8 +63,20 @@ INSTANTIATE_TEST_SUITE_P(
                                       "5.797mm - 5.974mm", "4.45846", "F281.95"},
                       WorkedValuesRow{"M6x1FreeFit", 6, 1, 1, 4, 200, Fit::FreeFit,
                                       "5.691mm - 5.974mm", "4.45846", "F281.95"},
+                      // Two starts at lead 3: the fit is that of the pitch 1.5 between
+                      // neighbouring crests, the depth still that of the lead per start.
+                      WorkedValuesRow{"M16TwoStartLead3CloseFit", 16, 3, 2, 8, 100, Fit::CloseFit,
+                                      "15.853mm - 16.000mm", "13.72668", "F135.79"},
                       WorkedValuesRow{"M16TwoStartLead3MediumFit", 16, 3, 2, 8, 100, Fit::MediumFit,
-                                      "15.579mm - 15.952mm", "13.67868", "F135.49"}),
+                                      "15.735mm - 15.969mm", "13.69518", "F135.59"},
+                      WorkedValuesRow{"M16TwoStartLead3FreeFit", 16, 3, 2, 8, 100, Fit::FreeFit,
+                                      "15.595mm - 15.969mm", "13.69518", "F135.59"},
+                      WorkedValuesRow{"M16ThreeStartLead3MediumFit", 16, 3, 3, 8, 100,
+                                      Fit::MediumFit, "15.797mm - 15.974mm", "14.45846", "F140.37"},
+                      // One start: the lead is the pitch, as it always was.
+                      WorkedValuesRow{"M16OneStartPitch3MediumFit", 16, 3, 1, 8, 100,
+                                      Fit::MediumFit, "15.579mm - 15.952mm", "11.40537",
+                                      "F121.28"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FitValues, shouldComputeIntermediatesOfTheM12Rows) {
@@ -84,6 +96,23 @@ TEST(FitValues, shouldUseTheLeadForToleranceAndThePitchOfOneStartForDepth) {
     EXPECT_NEAR(fit.tolerance6, 0.372596434801, 1e-12);
     const double depth = fit.shankUpper * 0.5 + 4 - PathRadius(fit.shankUpper, 8, 3, 2);
     EXPECT_NEAR(depth, 1.13665834275, 1e-12);
+}
+
+TEST(FitValues, shouldBaseTheFitOfSeveralStartsOnThePitchBetweenCrests) {
+    for (const Fit fit : {Fit::CloseFit, Fit::MediumFit, Fit::FreeFit}) {
+        const FitValues twoStarts = ComputeFit(16, 3, 2, fit);
+        const FitValues pitch = ComputeFit(16, 1.5, 1, fit);
+        EXPECT_EQ(twoStarts.deviation, pitch.deviation);
+        EXPECT_EQ(twoStarts.tolerance6, pitch.tolerance6);
+        EXPECT_EQ(twoStarts.shankLower, pitch.shankLower);
+        // Zero or fewer starts leave the lead as it is.
+        for (const std::int32_t starts : {-2, 0, 1}) {
+            const FitValues single = ComputeFit(16, 3, starts, fit);
+            EXPECT_EQ(single.tolerance6, ComputeFit(16, 3, fit).tolerance6) << starts;
+            EXPECT_EQ(single.deviation, ComputeFit(16, 3, fit).deviation) << starts;
+        }
+    }
+    EXPECT_DOUBLE_EQ(ComputeFit(16, 3, 2, Fit::MediumFit).deviation, -0.0315);
 }
 
 TEST(FitValues, shouldGiveTheUnitPitchTolerance) {

@@ -1,5 +1,7 @@
 #include "preview/toolpath_preview.h"
 
+#include "gcode/plausibility.h"
+
 #include "gcode/thread_geometry.h"
 #include "tests/support/generated_program.h"
 
@@ -15,6 +17,21 @@
 using namespace spirocut;
 
 namespace {
+
+// A header that starts the spindle, so that the check on it stays quiet.
+constexpr const char* kSpindleStart = "T1 M6 S3000 M3";
+
+// The fired checks but the one on the header's spindle start: the jobs here have no header.
+std::vector<spirocut::CheckResult>
+ChecksBesideSpindle(const std::vector<spirocut::CheckResult>& checks) {
+    std::vector<spirocut::CheckResult> others;
+    for (const spirocut::CheckResult& check : checks) {
+        if (check.id != spirocut::CheckIds::HeaderStartsSpindle) {
+            others.push_back(check);
+        }
+    }
+    return others;
+}
 
 QString ProgramOf(const JobParameters& job) {
     return QString::fromStdString(testing_support::ProgramText(job));
@@ -91,8 +108,8 @@ private slots:
         ToolpathPreview preview;
         preview.setProgram(ProgramOf(job), job);
         const PreviewScene& scene = preview.scene();
-        const double pathRadius =
-            PathRadius(ComputeFit(job.D, job.P, job.ThreadFit).shankUpper, job.toolD, job.P, job.N);
+        const double pathRadius = PathRadius(
+            ComputeFit(job.D, job.P, job.N, job.ThreadFit).shankUpper, job.toolD, job.P, job.N);
         QCOMPARE(scene.reading.problemCount, std::size_t{0});
         QCOMPARE(scene.starts.size(), static_cast<std::size_t>(starts));
         for (const StartSummary& start : scene.starts) {
@@ -105,7 +122,7 @@ private slots:
                 std::fabs(std::hypot(start.startPoint->X - job.CX, start.startPoint->Y - job.CY) -
                           pathRadius) < 1.0e-5);
         }
-        QVERIFY(scene.checks.empty());
+        QVERIFY(ChecksBesideSpindle(scene.checks).empty());
     }
 
     void shouldBoundThePathOfTheFirstStartProgram() {
@@ -158,6 +175,7 @@ private slots:
 
     void shouldListFiredChecksAndUnreadLines() {
         JobParameters job = testing_support::FirstStartJob();
+        job.Header = kSpindleStart;
         job.toolD1 = 5.5; // the neck rubs the crest
         std::vector<std::string> lines = testing_support::ProgramLines(job);
         lines.insert(lines.begin() + 20, "G3 X1 Y1 I1 J1");
@@ -175,6 +193,7 @@ private slots:
 
     void shouldShowTheOtherPathWhenG911MisreadsTheNotation() {
         JobParameters job = testing_support::WorkedExampleJob();
+        job.Header = kSpindleStart;
         job.CentreType = ArcCentre::P1C;
         job.UseG901 = true;
         ToolpathPreview preview;
@@ -189,7 +208,8 @@ private slots:
     }
 
     void shouldSaySoWhenNothingIsWrong() {
-        const JobParameters job = testing_support::FirstStartJob();
+        JobParameters job = testing_support::FirstStartJob();
+        job.Header = kSpindleStart;
         ToolpathPreview preview;
         preview.setProgram(ProgramOf(job), job);
         preview.show();

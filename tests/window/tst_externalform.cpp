@@ -396,6 +396,11 @@ void ExternalFormTest::noControlShowsPopUpTips() {
     QWidgetList widgets = session.form->findChildren<QWidget*>();
     widgets.append(session.form.get());
     for (const QWidget* widget : widgets) {
+        // The status bar's indicator of the plausibility checks lists their messages in its
+        // tip; it is no control of the job.
+        if (widget->objectName() == QLatin1String("CheckIndicator")) {
+            continue;
+        }
         QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
     }
     for (const QMenu* menu : session.form->findChildren<QMenu*>()) {

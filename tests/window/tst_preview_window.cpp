@@ -2,6 +2,7 @@
 // preview following every regeneration and the hand edits of the pane, and its state kept in
 // the settings file between runs. Beside them, where the preview is placed on the screen.
 
+#include "gcode/plausibility.h"
 #include "params/number_text.h"
 #include "params/settings_file.h"
 #include "preview/toolpath_preview.h"
@@ -33,6 +34,18 @@ using spirocut::ToolpathPreview;
 Q_DECLARE_METATYPE(std::optional<QRect>)
 
 namespace {
+
+// The fired checks but the one on the header's spindle start: the jobs here have no header.
+std::vector<spirocut::CheckResult>
+ChecksBesideSpindle(const std::vector<spirocut::CheckResult>& checks) {
+    std::vector<spirocut::CheckResult> others;
+    for (const spirocut::CheckResult& check : checks) {
+        if (check.id != spirocut::CheckIds::HeaderStartsSpindle) {
+            others.push_back(check);
+        }
+    }
+    return others;
+}
 
 // The file the first shut-down writes when nothing was changed and no file was there.
 const QByteArray kExampleFile = QByteArray::fromStdString(spirocut::testing_support::kExampleFile);
@@ -373,7 +386,7 @@ void PreviewWindowTest::previewReadsEveryRegeneration() {
     } else {
         QVERIFY(Count(scene, spirocut::MoveKind::ArcCw) != arcsBefore);
     }
-    QVERIFY(scene.checks.empty());
+    QVERIFY(ChecksBesideSpindle(scene.checks).empty());
     QVERIFY(session.errors.isEmpty());
 }
 

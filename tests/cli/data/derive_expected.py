@@ -25,9 +25,11 @@ def digits18(x):
     q = Decimal(1).scaleb(e - 17)
     return d.quantize(q, rounding=ROUND_HALF_EVEN)
 
-def fixed(x, n):
+def fixed(x, n, exact=False):
+    # exact: x comes from + - * / and pow alone, which Python computes as the C++ code does,
+    # so a value on a rounding boundary is rounded by the rule instead of being refused.
     frac = abs(x) * 10**n % 1
-    assert abs(frac - 0.5) > 1e-6, (x, n)
+    assert exact or abs(frac - 0.5) > 1e-6, (x, n)
     d = digits18(abs(x)).quantize(Decimal(1).scaleb(-n), rounding=ROUND_HALF_UP)
     s = format(d, 'f')
     if x < 0 and d != 0: s = '-' + s
@@ -54,17 +56,20 @@ def program(job, fit, texts):
     out.append('(Centre X%s, Y%s, Z%s, Start Angle %sdeg.)' % (texts['CX'], texts['CY'], texts['CZ'], texts['SA']))
     fittext = {1: 'Close Fit - 4h', 2: 'Medium Fit - 6g', 3: 'Free Fit - 8g'}.get(fit, 'Machine to Size - default')
     out.append('(Thread Fit Specified: ' + fittext + ')')
-    deviation = -((11 * P) + 15) * 0.001 if fit in (2, 3) else 0.0
-    c = (P * P) ** (1 / 3)
-    tol6 = ((180 * c) - (3.15 / math.sqrt(P))) * 0.001
+    # The fit is based on the distance between neighbouring crests: the lead P divided by the
+    # number of starts when there are two or more.
+    p = P / N if N >= 2 else P
+    deviation = -((11 * p) + 15) * 0.001 if fit in (2, 3) else 0.0
+    c = (p * p) ** (1 / 3)
+    tol6 = ((180 * c) - (3.15 / math.sqrt(p))) * 0.001
     upper = D + deviation if fit in (2, 3) else D
     if fit == 1: lower = upper - (0.63 * tol6)
     elif fit == 2: lower = upper - tol6
     elif fit == 3: lower = upper - (tol6 * 1.6)
     if fit in (1, 2, 3):
-        out.append('(Shank diameter prior to threading: %smm - %smm)' % (fixed(lower, 3), fixed(upper, 3)))
+        out.append('(Shank diameter prior to threading: %smm - %smm)' % (fixed(lower, 3, True), fixed(upper, 3, True)))
     else:
-        out.append('(Shank diameter prior to threading: %smm)' % fixed(upper, 3))
+        out.append('(Shank diameter prior to threading: %smm)' % fixed(upper, 3, True))
     out.append("(XY Plane, Metric units, Abs co-ords, Abs arc centre pos'ns if possible)")
     out.append('G17 G21 G90' + (' G90.1' if job['UseG901'] else ''))
     out.append('(Rapid to Clearance Height)')

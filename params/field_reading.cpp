@@ -1,0 +1,108 @@
+#include "params/field_reading.h"
+
+#include "params/number_text.h"
+
+#include <cmath>
+#include <limits>
+#include <variant>
+
+namespace spirocut {
+
+namespace {
+
+std::string NotANumber(const std::string& used) {
+    return "Not a number here: " + used + " is used";
+}
+
+// Whether the integer text is read as a number at all (rather than giving the fallback).
+bool ReadsAsInteger(std::string_view text) {
+    return ParseInteger(text, 0) == ParseInteger(text, 1);
+}
+
+constexpr bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+} // namespace
+
+std::optional<std::string> InputReadingNote(const JobField& field, std::string_view text,
+                                            const JobParameters& job, char decimalSeparator) {
+    const double fallback =
+        field.fallbackFrom != nullptr ? job.*field.fallbackFrom : field.inputFallback;
+    switch (field.kind) {
+    case FieldKind::Real: {
+        if (ParseReal(text, decimalSeparator)) {
+            return std::nullopt;
+        }
+        const double read =
+            ParseNumber(text, std::numeric_limits<double>::quiet_NaN(), decimalSeparator);
+        if (std::isnan(read)) {
+            return NotANumber(FormatGeneral(fallback, decimalSeparator));
+        }
+        return "Read as " + FormatGeneral(read, decimalSeparator) +
+               " (the text is not a plain number)";
+    }
+    case FieldKind::Integer:
+    case FieldKind::Integer8:
+    case FieldKind::Thread8:
+    case FieldKind::Boolean:
+        if (ReadsAsInteger(text)) {
+            return std::nullopt;
+        }
+        return NotANumber(FormatInteger(static_cast<std::int32_t>(fallback)));
+    case FieldKind::Text:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::string LengthLimitNote(const JobParameters& job, char decimalSeparator) {
+    return "Limited to the tool length TL (" + FormatGeneral(job.toolL, decimalSeparator) + ")";
+}
+
+std::string StartAngleNote(std::string_view correctedText) {
+    return "Taken as " + std::string(correctedText) + "\u00B0 (whole turns removed)";
+}
+
+std::optional<std::string> StoredValueWarning(const JobField& field,
+                                              std::optional<std::string_view> value,
+                                              char decimalSeparator) {
+    if (!value || field.kind == FieldKind::Text) {
+        return std::nullopt;
+    }
+    const std::string_view number = TrimBlanks(*value);
+    const std::string prefix = std::string(field.key) + "=" + std::string(*value);
+    switch (field.kind) {
+    case FieldKind::Real:
+        if (!number.empty() && ParseReal(number, decimalSeparator)) {
+            return std::nullopt;
+        }
+        return prefix + " is not a number with the decimal separator '" +
+               std::string(1, decimalSeparator) + "'; " +
+               FormatGeneral(field.storedDefault, decimalSeparator) + " is used";
+    case FieldKind::Integer:
+    case FieldKind::Integer8:
+    case FieldKind::Thread8:
+    case FieldKind::Boolean:
+        if (ReadsAsInteger(number)) {
+            return std::nullopt;
+        }
+        return prefix + " is not a whole number; " +
+               FormatInteger(static_cast<std::int32_t>(field.storedDefault)) + " is used";
+    case FieldKind::Text:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace spirocut

@@ -1,0 +1,111 @@
+// The notes on field texts not read as typed, and the warnings on settings values.
+
+#include "params/field_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace spirocut {
+namespace {
+
+const JobField& Row(std::string_view key) {
+    const JobField* field = FindJobField(key);
+    if (field == nullptr) {
+        throw std::logic_error("no row");
+    }
+    return *field;
+}
+
+struct NoteRow {
+    const char* name;
+    const char* key;
+    const char* text;
+    char separator;
+    const char* note; // "" when the text reads as typed
+};
+
+class InputNotes : public ::testing::TestWithParam<NoteRow> {};
+
+TEST_P(InputNotes, shouldTellWhatTheTextWasReadAs) {
+    const NoteRow& row = GetParam();
+    JobParameters job = StoredDefaults();
+    job.toolL = 12.5;
+    const std::optional<std::string> note =
+        InputReadingNote(Row(row.key), row.text, job, row.separator);
+    EXPECT_EQ(note.value_or(""), row.note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InputNotes,
+    ::testing::Values(
+        NoteRow{"PlainNumber", "P", "1.5", '.', ""}, NoteRow{"BlanksAround", "P", " 1.5 ", '.', ""},
+        NoteRow{"CommaUnderPoint", "P", "1,5", '.', "Read as 15 (the text is not a plain number)"},
+        NoteRow{"PointUnderComma", "P", "1.5", ',', "Not a number here: 1 is used"},
+        NoteRow{"CommaUnderComma", "P", "1,5", ',', ""},
+        NoteRow{"Unit", "D", "12mm", '.', "Read as 12 (the text is not a plain number)"},
+        NoteRow{"Letters", "F", "abc", '.', "Not a number here: 100 is used"},
+        NoteRow{"Empty", "P", "", '.', "Not a number here: 1 is used"},
+        NoteRow{"EmptyLengthTakesToolLength", "L", "", '.', "Not a number here: 12.5 is used"},
+        NoteRow{"FractionalStarts", "N", "2.5", '.', "Not a number here: 1 is used"},
+        NoteRow{"HexadecimalStarts", "N", "$2", '.', ""},
+        NoteRow{"ZeroStartsReadAsTyped", "N", "0", '.', ""},
+        NoteRow{"HeaderIsText", "Header", "anything", '.', ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CorrectionNotes, shouldNameTheToolLengthAndTheAngleTaken) {
+    JobParameters job = StoredDefaults();
+    job.toolL = 12.5;
+    EXPECT_EQ(LengthLimitNote(job, '.'), "Limited to the tool length TL (12.5)");
+    EXPECT_EQ(LengthLimitNote(job, ','), "Limited to the tool length TL (12,5)");
+    EXPECT_EQ(StartAngleNote("315"), "Taken as 315\u00B0 (whole turns removed)");
+}
+
+struct WarningRow {
+    const char* name;
+    const char* key;
+    std::optional<std::string> value;
+    char separator;
+    const char* warning; // "" for none
+};
+
+class StoredWarnings : public ::testing::TestWithParam<WarningRow> {};
+
+TEST_P(StoredWarnings, shouldNameKeyTextAndValueUsed) {
+    const WarningRow& row = GetParam();
+    const std::optional<std::string_view> value =
+        row.value ? std::optional<std::string_view>(*row.value) : std::nullopt;
+    EXPECT_EQ(StoredValueWarning(Row(row.key), value, row.separator).value_or(""), row.warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StoredWarnings,
+    ::testing::Values(
+        WarningRow{"Readable", "P", "1.5", '.', ""},
+        WarningRow{"Missing", "P", std::nullopt, '.', ""},
+        WarningRow{"CommaUnderPoint", "P", "1,5", '.',
+                   "P=1,5 is not a number with the decimal separator '.'; 1 is used"},
+        WarningRow{"PointUnderComma", "toolD", "6.35", ',',
+                   "toolD=6.35 is not a number with the decimal separator ','; 6,35 is used"},
+        WarningRow{"EmptyNumber", "D", "", '.',
+                   "D= is not a number with the decimal separator '.'; 12 is used"},
+        WarningRow{"WordForStarts", "N", "two", '.', "N=two is not a whole number; 1 is used"},
+        WarningRow{"BooleanOfLetters", "use g90.1", "yes", '.',
+                   "Use G90.1=yes is not a whole number; 1 is used"},
+        WarningRow{"TextNeverWarns", "Footer", "", '.', ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FindJobField, shouldIgnoreLetterCaseAndRefuseUnknownKeys) {
+    ASSERT_NE(FindJobField("tooll1"), nullptr);
+    EXPECT_EQ(FindJobField("tooll1")->key, "toolL1");
+    EXPECT_EQ(FindJobField("HEADER")->key, "Header");
+    EXPECT_EQ(FindJobField("Q"), nullptr);
+    EXPECT_EQ(FindJobField("toolL1 "), nullptr);
+    for (const JobField& field : JobFields()) {
+        EXPECT_EQ(FindJobField(field.key), &field);
+        EXPECT_FALSE(field.meaning.empty()) << field.key;
+    }
+}
+
+} // namespace
+} // namespace spirocut

@@ -1,0 +1,146 @@
+// What the window tells about the job beside the program: the end of a field's edit (when
+// the corrections waiting are written and an error waiting is shown), the warning marks of
+// the fields not read as typed, and the indicator of the plausibility checks.
+
+#include "params/field_reading.h"
+#include "preview/toolpath_preview.h"
+#include "ui_externalform.h"
+#include "window/externalform.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+#include <utility>
+
+namespace spirocut {
+
+namespace {
+
+constexpr int kIndicatorIconPixels = 14;
+
+QIcon ThemeIcon(const QWidget& widget, const char* name, QStyle::StandardPixmap fallback) {
+    QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+    if (icon.isNull()) {
+        icon = widget.style()->standardIcon(fallback, nullptr, &widget);
+    }
+    return icon;
+}
+
+QString FromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+void TExtForm::ConnectEditEnds() {
+    const QIcon warning = ThemeIcon(*this, "dialog-warning", QStyle::SP_MessageBoxWarning);
+    for (std::size_t i = 0; i < InputFields.size(); ++i) {
+        QLineEdit* field = InputFields[i];
+        QAction* mark = field->addAction(warning, QLineEdit::TrailingPosition);
+        mark->setObjectName(QStringLiteral("FieldMark"));
+        mark->setVisible(false);
+        FieldMarks[i] = mark;
+        // Focus leaving the field is watched in eventFilter.
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::returnPressed, this, [this] { EndFieldEdit(); });
+    }
+    // Opening any menu ends the edit before its refresh handler runs.
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        connect(menu, &QMenu::aboutToShow, this, [this] { EndFieldEdit(); });
+    }
+}
+
+bool TExtForm::IsInputField(const QObject* object) const {
+    return std::find(InputFields.begin(), InputFields.end(), object) != InputFields.end();
+}
+
+void TExtForm::EndFieldEdit(bool boxAfterFocusMove) {
+    if (!EditPending) {
+        return;
+    }
+    EditPending = false;
+    const FieldCorrections corrections = std::exchange(PendingCorrections, FieldCorrections{});
+    const std::optional<QString> error = std::exchange(PendingError, std::nullopt);
+    // The last regeneration read the fields as they stand now, so what it corrected still
+    // applies.
+    if (corrections.L) {
+        WriteField(ui->LEdit, *corrections.L);
+    }
+    if (corrections.SA) {
+        WriteField(ui->SAEdit, *corrections.SA);
+    }
+    if (!error) {
+        return;
+    }
+    if (boxAfterFocusMove) {
+        // The box takes the focus, so it waits until the focus has arrived where it goes.
+        QTimer::singleShot(0, this, [this, text = *error] { ShowError(text); });
+    } else {
+        ShowError(*error);
+    }
+}
+
+void TExtForm::ShowFieldMarks(const FieldTexts& texts, const FieldCorrections& corrections,
+                              const QLineEdit* errorField, const QString& error) {
+    for (std::size_t i = 0; i < InputFields.size(); ++i) {
+        const JobField& row = *spirocut::InputFields()[i];
+        QStringList notes;
+        if (errorField == InputFields[i] && !error.isEmpty()) {
+            notes.append(error);
+        }
+        if (row.text == &FieldTexts::L && corrections.L) {
+            notes.append(FromStd(LengthLimitNote(Job, DecimalSeparator)));
+        }
+        if (row.text == &FieldTexts::SA && corrections.SA) {
+            notes.append(FromStd(StartAngleNote(*corrections.SA)));
+        }
+        if (const std::optional<std::string> note =
+                InputReadingNote(row, texts.*row.text, Job, DecimalSeparator)) {
+            notes.append(FromStd(*note));
+        }
+        QAction* mark = FieldMarks[i];
+        mark->setToolTip(notes.join(QLatin1Char('\n')));
+        mark->setVisible(!notes.isEmpty());
+    }
+}
+
+void TExtForm::CreateCheckIndicator() {
+    CheckIndicator = new QToolButton(ui->StatusBar1);
+    CheckIndicator->setObjectName(QStringLiteral("CheckIndicator"));
+    CheckIndicator->setAutoRaise(true);
+    CheckIndicator->setFocusPolicy(Qt::NoFocus);
+    CheckIndicator->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    CheckIndicator->setIconSize(QSize(kIndicatorIconPixels, kIndicatorIconPixels));
+    ui->StatusBar1->addPermanentWidget(CheckIndicator);
+    connect(CheckIndicator, &QToolButton::clicked, this, [this] {
+        RunEvent([this] { ShowPreview(); });
+        ui->ToolpathPreview1->setChecked(PreviewWindow->isVisible());
+    });
+}
+
+void TExtForm::ShowChecks() {
+    Checks = FiredChecks(Job);
+    QStringList messages;
+    for (const CheckResult& check : Checks) {
+        messages.append(FromStd(check.message));
+    }
+    if (Checks.empty()) {
+        CheckIndicator->setText(tr("No problems found"));
+        CheckIndicator->setIcon(ThemeIcon(*this, "dialog-ok", QStyle::SP_DialogApplyButton));
+        CheckIndicator->setToolTip(tr("No plausibility check fires for this job."));
+    } else {
+        CheckIndicator->setText(Checks.size() == 1
+                                    ? tr("1 problem")
+                                    : tr("%1 problems").arg(static_cast<qsizetype>(Checks.size())));
+        CheckIndicator->setIcon(ThemeIcon(*this, "dialog-warning", QStyle::SP_MessageBoxWarning));
+        CheckIndicator->setToolTip(messages.join(QLatin1Char('\n')));
+    }
+}
+
+} // namespace spirocut
