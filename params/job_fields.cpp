@@ -186,6 +186,44 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::ThreadType,
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true},
+    // The cutting strategy, chosen in the Machining menu and its Cutting Passes dialog.
+    {.section = kMachining,
+     .key = "Hand",
+     .kind = FieldKind::Hand8,
+     .member = &JobParameters::Hand,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true},
+    {.section = kMachining,
+     .key = "Direction",
+     .kind = FieldKind::Direction8,
+     .member = &JobParameters::Direction,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true},
+    {.section = kMachining,
+     .key = "RadialPasses",
+     .kind = FieldKind::Integer,
+     .member = &JobParameters::RadialPasses,
+     .storedDefault = 1,
+     .afterRead = &LimitRadialPasses,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true},
+    {.section = kMachining,
+     .key = "SpringPass",
+     .kind = FieldKind::Boolean,
+     .member = &JobParameters::SpringPass,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true},
+    {.section = kMachining,
+     .key = "FitTarget",
+     .kind = FieldKind::Real,
+     .member = &JobParameters::FitTarget,
+     .storedDefault = 0.0,
+     .afterRead = &LimitFitTarget,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true},
 }};
 
 // Every row's member is of its kind, and the input fields' places are 0 to 16, each once.
@@ -299,6 +337,14 @@ void LoadStoredValue(const JobField& field, std::optional<std::string_view> valu
         Member<ThreadKind>(field, job) =
             EnumFromInteger<ThreadKind>(ParseInteger(number, integerDefault));
         break;
+    case FieldKind::Hand8:
+        Member<ThreadHand>(field, job) =
+            EnumFromInteger<ThreadHand>(ParseInteger(number, integerDefault));
+        break;
+    case FieldKind::Direction8:
+        Member<MillingDirection>(field, job) =
+            EnumFromInteger<MillingDirection>(ParseInteger(number, integerDefault));
+        break;
     case FieldKind::Boolean:
         Member<bool>(field, job) = ParseInteger(number, integerDefault) != 0;
         break;
@@ -316,6 +362,8 @@ std::string StoredValueText(const JobField& field, const JobParameters& job,
     switch (field.kind) {
     case FieldKind::Integer8:
     case FieldKind::Thread8:
+    case FieldKind::Hand8:
+    case FieldKind::Direction8:
         return ShownText(field, job, decimalSeparator);
     case FieldKind::Boolean:
         return Member<bool>(field, job) ? "1" : "0";
@@ -338,6 +386,10 @@ std::string ShownText(const JobField& field, const JobParameters& job, char deci
         return FormatInteger(static_cast<std::int8_t>(Member<ArcCentre>(field, job)));
     case FieldKind::Thread8:
         return FormatInteger(static_cast<std::int8_t>(Member<ThreadKind>(field, job)));
+    case FieldKind::Hand8:
+        return FormatInteger(static_cast<std::int8_t>(Member<ThreadHand>(field, job)));
+    case FieldKind::Direction8:
+        return FormatInteger(static_cast<std::int8_t>(Member<MillingDirection>(field, job)));
     case FieldKind::Boolean:
         return Member<bool>(field, job) ? "1" : "0";
     case FieldKind::Text:
@@ -364,6 +416,14 @@ bool ReadInputText(const JobField& field, const std::string& text, JobParameters
     case FieldKind::Thread8:
         Member<ThreadKind>(field, job) =
             EnumFromInteger<ThreadKind>(ParseInteger(text, static_cast<std::int32_t>(fallback)));
+        break;
+    case FieldKind::Hand8:
+        Member<ThreadHand>(field, job) =
+            EnumFromInteger<ThreadHand>(ParseInteger(text, static_cast<std::int32_t>(fallback)));
+        break;
+    case FieldKind::Direction8:
+        Member<MillingDirection>(field, job) = EnumFromInteger<MillingDirection>(
+            ParseInteger(text, static_cast<std::int32_t>(fallback)));
         break;
     case FieldKind::Boolean:
         Member<bool>(field, job) = ParseInteger(text, static_cast<std::int32_t>(fallback)) != 0;
