@@ -3,6 +3,7 @@
 // tolerances, the comments, and the bound on the program's length with its passes.
 
 #include "gcode/cutting_passes.h"
+#include "gcode/plausibility.h"
 #include "gcode/program.h"
 #include "gcode/program_reader.h"
 #include "gcode/program_text.h"
@@ -300,6 +301,47 @@ TEST(CuttingPasses, shouldRefuseBeforeTheFirstStartWhenThePassesMakeItTooLong) {
         EXPECT_NE(0u, line.rfind("G2 ", 0)) << line;
     }
 }
+
+struct PassCheckRow {
+    const char* name;
+    ThreadKind type;
+    double pitch;
+    std::int32_t passes;
+    int listed; // -1 not listed, 0 quiet, 1 fired
+};
+
+class PassesTooMany : public testing::TestWithParam<PassCheckRow> {};
+
+TEST_P(PassesTooMany, shouldFireWhereAPassWouldCutNextToNothing) {
+    const PassCheckRow& row = GetParam();
+    JobParameters job = StudJob(1);
+    job.ThreadType = row.type;
+    job.P = row.pitch;
+    job.RadialPasses = row.passes;
+    const std::vector<CheckResult> checks = CheckPlausibility(job);
+    const auto check = std::find_if(checks.begin(), checks.end(), [](const CheckResult& c) {
+        return c.id == CheckIds::PassesTooMany;
+    });
+    if (row.listed < 0) {
+        EXPECT_EQ(checks.end(), check);
+        return;
+    }
+    ASSERT_NE(checks.end(), check);
+    EXPECT_EQ(row.listed == 1, check->fired) << check->message;
+    if (check->fired) {
+        EXPECT_EQ(0u, check->message.rfind("Radial passes too many for this depth", 0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, PassesTooMany,
+    testing::Values(PassCheckRow{"onePassNotListed", ThreadKind::External, 0.25, 1, -1},
+                    PassCheckRow{"coarseFiftyPasses", ThreadKind::External, 1.0, 50, 0},
+                    PassCheckRow{"fineFiftyPasses", ThreadKind::External, 0.25, 50, 1},
+                    PassCheckRow{"fineThreePasses", ThreadKind::External, 0.25, 3, 0},
+                    PassCheckRow{"internalFineFiftyPasses", ThreadKind::Internal, 0.25, 50, 1},
+                    PassCheckRow{"internalCoarseTenPasses", ThreadKind::Internal, 1.75, 10, 0}),
+    [](const testing::TestParamInfo<PassCheckRow>& info) { return std::string(info.param.name); });
 
 // ---- Pitch-diameter tolerance and aim ------------------------------------------------------
 
