@@ -24,44 +24,6 @@ constexpr double kHeightTolerance = 0.0001;
 
 using Kind = PlannedMove::Kind;
 
-// The heights of the helix, the same for every start: it rises from the thread bottom
-// CZ - L in complete circles (one pitch P each) while a whole circle still ends at or below
-// the top, and then in one partial arc to the top, half a crest pitch p = P / N above CZ, so
-// that the tool's point leaves the thread at least p/2 above the top of the thread.
-struct HelixRise {
-    double bottomZ = 0.0;
-    double topZ = 0.0;
-    double circlesTopZ = 0.0;  // the height after the complete circles
-    std::uint64_t circles = 0; // complete circles of one start
-    bool partial = false;      // a partial arc from circlesTopZ up to topZ follows
-    bool tooMany = false;      // more circles than any program may have; not counted on
-};
-
-HelixRise RiseOf(const JobParameters& job) {
-    using namespace checked;
-    HelixRise rise;
-    const double P = job.P;
-    rise.bottomZ = ThreadBottomZ(job);
-    const double p = Div(P, static_cast<double>(job.N));
-    rise.topZ = Add(job.CZ, Mul(p, 0.5));
-    double z = rise.bottomZ;
-    if ((rise.topZ - z) / P > static_cast<double>(kMaxProgramLines)) {
-        rise.tooMany = true;
-        return rise;
-    }
-    while (Sub(rise.topZ, z) >= P) {
-        z = Add(z, P);
-        if (++rise.circles > kMaxProgramLines) {
-            // A pitch too small to change the height any more.
-            rise.tooMany = true;
-            return rise;
-        }
-    }
-    rise.circlesTopZ = z;
-    rise.partial = Sub(rise.topZ, z) > kHeightTolerance;
-    return rise;
-}
-
 // The lines of one start in the notation, for the moves WalkStart plans.
 std::uint64_t StartLines(const HelixRise& rise, const ArcNotation& notation) {
     const auto lines = [&](Kind kind) { return LineCountOf(kind, notation); };
@@ -141,7 +103,7 @@ void InternalPlanner::Run() {
         return;
     }
     clearanceZ_ = ClearanceHeight(job_);
-    rise_ = RiseOf(job_);
+    rise_ = HelixRiseOf(job_);
     if (rise_.tooMany) {
         throw GenerationError(LengthLimitMessage());
     }
@@ -220,6 +182,31 @@ void InternalPlanner::PlanStart(std::int32_t k) {
 
 } // namespace
 
+HelixRise HelixRiseOf(const JobParameters& job) {
+    using namespace checked;
+    HelixRise rise;
+    const double P = job.P;
+    rise.bottomZ = ThreadBottomZ(job);
+    const double p = Div(P, static_cast<double>(job.N));
+    rise.topZ = Add(job.CZ, Mul(p, 0.5));
+    double z = rise.bottomZ;
+    if ((rise.topZ - z) / P > static_cast<double>(kMaxProgramLines)) {
+        rise.tooMany = true;
+        return rise;
+    }
+    while (Sub(rise.topZ, z) >= P) {
+        z = Add(z, P);
+        if (++rise.circles > kMaxProgramLines) {
+            // A pitch too small to change the height any more.
+            rise.tooMany = true;
+            return rise;
+        }
+    }
+    rise.circlesTopZ = z;
+    rise.partial = Sub(rise.topZ, z) > kHeightTolerance;
+    return rise;
+}
+
 void PlanInternalPaths(const JobParameters& job, double pathRadius, MoveSink& sink) {
     InternalPlanner planner(job, pathRadius, sink);
     planner.Run();
@@ -231,7 +218,7 @@ std::uint64_t CountInternalPathLines(const JobParameters& job, const ArcNotation
     }
     HelixRise rise;
     try {
-        rise = RiseOf(job);
+        rise = HelixRiseOf(job);
     } catch (const GenerationError&) {
         // The planning stops at this fault too, before the first move of a start.
         return 0;

@@ -12,6 +12,23 @@
 
 namespace spirocut {
 
+// The heights of the helix, the same for every start: it rises from the thread bottom
+// CZ - L in complete circles (one pitch P each) while a whole circle still ends at or below
+// the top, and then in one partial arc to the top, half a crest pitch p = P / N above CZ, so
+// that the tool's point leaves the thread at least p/2 above the top of the thread.
+struct HelixRise {
+    double bottomZ = 0.0;
+    double topZ = 0.0;
+    double circlesTopZ = 0.0;  // the height after the complete circles
+    std::uint64_t circles = 0; // complete circles of one start
+    bool partial = false;      // a partial arc from circlesTopZ up to topZ follows
+    bool tooMany = false;      // more circles than any program may have; not counted on
+};
+
+// The heights for the job; the helix of an external thread cut from the bottom up climbs the
+// same way. Throws GenerationError on a floating-point fault.
+HelixRise HelixRiseOf(const JobParameters& job);
+
 // Hands the moves of every start to the sink as they are planned, without bounding their
 // number (the caller has counted them). Throws GenerationError on a floating-point fault.
 void PlanInternalPaths(const JobParameters& job, double pathRadius, MoveSink& sink);

@@ -1,11 +1,13 @@
 #include "gcode/plausibility.h"
 
+#include "gcode/cutting_passes.h"
 #include "gcode/thread_geometry.h"
 #include "params/number_text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace spirocut {
 namespace {
@@ -158,6 +160,42 @@ CheckResult InternalPathRadiusCheck(const JobParameters& job, const InternalGeom
                      " mm): it must be positive, else the tool is too large for the thread.");
 }
 
+// Each radial pass should cut a measurable depth deeper than the one before it.
+constexpr double kMinPassDepth = 0.005;
+
+CheckResult PassDepthCheck(const JobParameters& job) {
+    try {
+        const bool internal = IsInternal(job);
+        double touch = 0.0;
+        double final = 0.0;
+        if (internal) {
+            const BoreValues bore = ComputeBore(job.D, job.P, job.N, job.ThreadFit);
+            touch = TouchRadius(job, 0.0, bore.minorDiameter);
+            final = InternalPathRadius(job.D, job.toolD, job.P, job.N);
+        } else {
+            const FitValues fit = ComputeFit(job.D, job.P, job.ThreadFit);
+            touch = TouchRadius(job, fit.shankUpper, 0.0);
+            final = PathRadius(fit.shankUpper, job.toolD, job.P, job.N);
+        }
+        const std::vector<double> radii = PassRadii(touch, final, job.RadialPasses, false);
+        double previous = touch;
+        for (const double radius : radii) {
+            if (!(std::fabs(radius - previous) >= kMinPassDepth)) {
+                return Fired(
+                    CheckIds::PassesTooMany,
+                    "Radial passes too many for this depth: " + FormatInteger(job.RadialPasses) +
+                        " passes share " + Computed(std::fabs(final - touch)) +
+                        " mm, and a pass would cut less than " + Computed(kMinPassDepth) +
+                        " mm deeper than the one before.");
+            }
+            previous = radius;
+        }
+    } catch (const GenerationError&) {
+        // The other checks say why there is no path.
+    }
+    return Quiet(CheckIds::PassesTooMany);
+}
+
 } // namespace
 
 std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
@@ -265,6 +303,10 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
         checks.push_back(Fired(CheckIds::HeaderStartsSpindle,
                                "The program starts no spindle: put e.g. 'T1 M6 S3000 M3' in the "
                                "G Code Header."));
+    }
+
+    if (job.RadialPasses > 1) {
+        checks.push_back(PassDepthCheck(job));
     }
 
     const bool misread = job.CentreType == ArcCentre::P1C || job.CentreType == ArcCentre::CP2 ||

@@ -29,6 +29,8 @@ inline constexpr std::string_view NeckDiameterPositive = "neck-diameter-positive
 inline constexpr std::string_view StartsAtLeastOne = "starts-at-least-one";
 inline constexpr std::string_view PathRadiusPositive = "path-radius-positive";
 inline constexpr std::string_view HeaderStartsSpindle = "header-starts-spindle";
+// Listed only for a job of more than one radial pass.
+inline constexpr std::string_view PassesTooMany = "passes-too-many";
 inline constexpr std::string_view NotationWithG901 = "notation-with-g90.1";
 } // namespace CheckIds
 

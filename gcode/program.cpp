@@ -1,6 +1,7 @@
 #include "gcode/program.h"
 
 #include "gcode/checked_math.h"
+#include "gcode/cutting_passes.h"
 #include "gcode/helical_path.h"
 #include "gcode/internal_path.h"
 #include "gcode/program_plan.h"
@@ -13,6 +14,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace spirocut {
 
@@ -151,6 +154,30 @@ std::string BoreComment(const BoreValues& bore) {
            FormatFixed(bore.boreUpper, kShankDecimals, '.') + "mm";
 }
 
+// The cutting strategy in words, for a job whose options are not all at their defaults.
+std::string StrategyComment(const JobParameters& job) {
+    std::string text = IsLeftHand(job) ? "Left-Hand Thread" : "Right-Hand Thread";
+    text += IsConventional(job) ? ", Conventional Milling" : ", Climb Milling";
+    text += ", " + FormatInteger(job.RadialPasses) +
+            (job.RadialPasses == 1 ? " Radial Pass" : " Radial Passes");
+    if (job.SpringPass) {
+        text += ", Spring Pass";
+    }
+    if (job.FitTarget > 0.0) {
+        text += ", Aimed " + FormatGeneral(job.FitTarget, '.') + "% into the Tolerance";
+    }
+    return text;
+}
+
+std::string PitchDiameterComment(const PitchDiameterValues& values) {
+    const bool internal = values.minMaterial > values.maxMaterial;
+    const double low = internal ? values.maxMaterial : values.minMaterial;
+    const double high = internal ? values.minMaterial : values.maxMaterial;
+    return "Pitch diameter " + FormatFixed(low, kShankDecimals, '.') + "mm - " +
+           FormatFixed(high, kShankDecimals, '.') + "mm, aimed at " +
+           FormatFixed(values.aimed, kShankDecimals, '.') + "mm";
+}
+
 } // namespace
 
 Normalisation NormaliseJob(JobParameters& job, ParameterTexts& texts, char decimalSeparator) {
@@ -190,15 +217,31 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
                 CommentSafeText(texts.CZ) + ", Start Angle " + CommentSafeText(texts.SA) + "deg.");
     out.Comment(std::string("Thread Fit Specified: ") +
                 (internal ? InternalFitText(job.ThreadFit) : FitText(job.ThreadFit)));
+    if (!HasDefaultStrategy(job)) {
+        out.Comment(StrategyComment(job));
+    }
 
     // The external thread's fit is computed before its radius, the internal one's bore with
     // its radius: each stops at a fault with the lines before it delivered.
     std::optional<FitValues> fit;
+    std::optional<BoreValues> bore;
     if (internal) {
-        out.Comment(BoreComment(ComputeBore(job.D, job.P, job.N, job.ThreadFit)));
+        bore = ComputeBore(job.D, job.P, job.N, job.ThreadFit);
+        out.Comment(BoreComment(*bore));
     } else {
         fit = ComputeFit(job.D, job.P, job.N, job.ThreadFit);
         out.Comment(ShankComment(*fit));
+    }
+    // Aimed into the pitch-diameter tolerance, the final path moves by a share of half of it:
+    // inward on a stud, outward in a hole.
+    double aimOffset = 0.0;
+    if (job.FitTarget > 0.0) {
+        const PitchDiameterValues pitchDiameter =
+            ComputePitchDiameter(job, internal ? job.D : fit->shankUpper);
+        if (pitchDiameter.tolerance > 0.0) {
+            aimOffset = AimOffset(pitchDiameter.tolerance, job.FitTarget);
+            out.Comment(PitchDiameterComment(pitchDiameter));
+        }
     }
     out.Comment("XY Plane, Metric units, Abs co-ords, Abs arc centre pos'ns if possible");
     PlannedMove move;
@@ -214,11 +257,17 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
     if (internal) {
         // The tip's reach across the roots; the tool runs inside it, on a smaller circle.
         pathRadius = InternalPathRadius(job.D, job.toolD, job.P, job.N);
+        if (aimOffset != 0.0) {
+            pathRadius = checked::Add(pathRadius, aimOffset);
+        }
         const double majorDiameter = MajorDiameter(pathRadius, job.toolD);
         out.Comment("Major Diameter = " + FormatFixed(majorDiameter, kMinorDiameterDecimals, '.') +
                     "mm ");
     } else {
         pathRadius = PathRadius(fit->shankUpper, job.toolD, job.P, job.N);
+        if (aimOffset != 0.0) {
+            pathRadius = checked::Sub(pathRadius, aimOffset);
+        }
         const double minorDiameter = MinorDiameter(pathRadius, job.toolD);
         out.Comment("Minor Diameter = " + FormatFixed(minorDiameter, kMinorDiameterDecimals, '.') +
                     "mm ");
@@ -228,16 +277,23 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
     out.Comment(internal ? "The tool is at a smaller radius, so moves slower"
                          : "The tool is at a greater radius, so moves faster");
 
-    const double pathFeed = PathFeed(job.F, pathRadius, job.D);
-    move = PlannedMove{};
-    move.kind = PlannedMove::Kind::FeedRate;
-    move.value = pathFeed;
-    out.Take(move);
+    // One pass writes its feed rate here; several passes each write their own.
+    if (!HasPassComments(job)) {
+        const double pathFeed = PathFeed(job.F, pathRadius, job.D);
+        move = PlannedMove{};
+        move.kind = PlannedMove::Kind::FeedRate;
+        move.value = pathFeed;
+        out.Take(move);
+    }
+    const std::vector<double> radii =
+        HasPassComments(job) ? PassRadii(TouchRadius(job, internal ? 0.0 : fit->shankUpper,
+                                                     internal ? bore->minorDiameter : 0.0),
+                                         pathRadius, job.RadialPasses, job.SpringPass)
+                             : std::vector<double>{pathRadius};
 
     // Refuse, before the first start, a program that would be longer than the bound. The
-    // starts are counted once, here.
-    const std::uint64_t pathLines = internal ? CountInternalPathLines(job, notation)
-                                             : CountHelicalPathLines(job, pathRadius, notation);
+    // starts of every pass are counted once, here.
+    const std::uint64_t pathLines = CountPassLines(job, radii, notation);
     const std::uint64_t footerLines = job.Footer.empty()
                                           ? 0
                                           : LineCountOf(PlannedMove::Kind::Comment, notation) +
@@ -245,11 +301,7 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
     if (pathLines > kMaxProgramLines || out.Lines() + pathLines + footerLines > kMaxProgramLines) {
         throw GenerationError(LengthLimitMessage());
     }
-    if (internal) {
-        PlanInternalPaths(job, pathRadius, sink);
-    } else {
-        PlanHelicalPaths(job, pathRadius, sink);
-    }
+    PlanPasses(job, radii, sink);
 
     if (!job.Footer.empty()) {
         out.Comment("Footer");

@@ -3,6 +3,8 @@
 #include "gcode/checked_math.h"
 #include "params/number_text.h"
 
+#include <array>
+#include <cmath>
 #include <limits>
 
 namespace spirocut {
@@ -193,6 +195,102 @@ double InternalPathRadius(double D, double toolD, double P, std::int32_t N) {
 double MajorDiameter(double pathRadius, double toolD) {
     using namespace checked;
     return Add(Mul(pathRadius, 2.0), toolD);
+}
+
+namespace {
+
+// ISO 965-1: the upper limits of the diameter ranges, the first range starting over 0.99 mm.
+constexpr std::array<double, 10> kDiameterRangeLimits = {1.4,  2.8,  5.6,   11.2,  22.4,
+                                                         45.0, 90.0, 180.0, 355.0, 600.0};
+constexpr double kFirstRangeLower = 0.99;
+constexpr double kPitchDiameterFactor = 90.0;
+constexpr double kPitchExponent = 0.4;
+constexpr double kDiameterExponent = 0.1;
+// The basic pitch diameter lies 3/8 H = 0.649519 p below the major diameter (ISO 68-1).
+constexpr double kPitchDiameterDepth = 0.649519;
+constexpr double kPercent = 100.0;
+
+double GradeFactor(Fit fit, bool internal) {
+    switch (fit) {
+    case Fit::CloseFit:
+        return internal ? 0.85 : 0.63;
+    case Fit::MediumFit:
+        return internal ? 1.32 : 1.0;
+    case Fit::FreeFit:
+        return internal ? 1.7 : 1.6;
+    case Fit::ExactSize:
+        break;
+    }
+    return 0.0;
+}
+
+} // namespace
+
+double DiameterRangeMean(double D) {
+    double lower = kFirstRangeLower;
+    for (const double upper : kDiameterRangeLimits) {
+        if (D <= upper || upper == kDiameterRangeLimits.back()) {
+            return std::sqrt(lower * upper);
+        }
+        lower = upper;
+    }
+    return std::sqrt(lower * kDiameterRangeLimits.back());
+}
+
+double PitchDiameterTolerance6(double D, double p) {
+    using namespace checked;
+    return Mul(Mul(Mul(kPitchDiameterFactor, Pow(p, kPitchExponent)),
+                   Pow(DiameterRangeMean(D), kDiameterExponent)),
+               kMicrometre);
+}
+
+double MultiStartFactor(std::int32_t N) {
+    switch (N) {
+    case 2:
+        return 1.12;
+    case 3:
+        return 1.25;
+    case 4:
+        return 1.4;
+    default:
+        break;
+    }
+    return N >= 5 ? 1.6 : 1.0;
+}
+
+double PitchDiameterTolerance(double D, double P, std::int32_t N, Fit fit, bool internal) {
+    using namespace checked;
+    const double grade = GradeFactor(fit, internal);
+    if (grade == 0.0) {
+        return 0.0;
+    }
+    const double p = Div(P, static_cast<double>(N));
+    return Mul(Mul(PitchDiameterTolerance6(D, p), grade), MultiStartFactor(N));
+}
+
+PitchDiameterValues ComputePitchDiameter(const JobParameters& job, double shankUpper) {
+    using namespace checked;
+    const bool internal = IsInternal(job);
+    PitchDiameterValues values;
+    const double p = Div(job.P, static_cast<double>(job.N));
+    values.tolerance = PitchDiameterTolerance(job.D, job.P, job.N, job.ThreadFit, internal);
+    const double depth = Mul(kPitchDiameterDepth, p);
+    const double share = Div(job.FitTarget, kPercent);
+    if (internal) {
+        values.maxMaterial = Sub(job.D, depth);
+        values.minMaterial = Add(values.maxMaterial, values.tolerance);
+        values.aimed = Add(values.maxMaterial, Mul(share, values.tolerance));
+    } else {
+        values.maxMaterial = Sub(shankUpper, depth);
+        values.minMaterial = Sub(values.maxMaterial, values.tolerance);
+        values.aimed = Sub(values.maxMaterial, Mul(share, values.tolerance));
+    }
+    return values;
+}
+
+double AimOffset(double tolerance, double target) {
+    using namespace checked;
+    return Mul(Div(target, kPercent), Mul(tolerance, 0.5));
 }
 
 double ClearanceHeight(const JobParameters& job) {

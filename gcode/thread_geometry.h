@@ -88,4 +88,38 @@ double InternalPathRadius(double D, double toolD, double P, std::int32_t N);
 // The diameter the cutter's tip reaches on an internal thread: 2 r + TD (D + H/4).
 double MajorDiameter(double pathRadius, double toolD);
 
+// Pitch-diameter tolerance (ISO 965-1). For grade 6 it is 90 p^0.4 d^0.1 micrometres, with
+// p = P / N in mm and d the geometric mean of the limits of the diameter range that holds
+// D (over 0.99 up to 1.4, 2.8, 5.6, 11.2, 22.4, 45, 90, 180, 355 and 600 mm; a D outside
+// them takes the nearest range). The fits' grades scale it: external 4h 0.63, 6g 1, 8g 1.6;
+// internal 4H 0.85, 6H 1.32, 7H 1.7; and a thread of several starts widens it by 1.12 for
+// two starts, 1.25 for three, 1.4 for four and 1.6 for five or more. "Exact Size" has none.
+struct PitchDiameterValues {
+    double tolerance = 0.0;   // Td2 or TD2 of the fit, mm; 0 for "Exact Size"
+    double maxMaterial = 0.0; // the pitch diameter at the maximum-material limit, mm
+    double minMaterial = 0.0; // at the minimum-material limit, mm
+    double aimed = 0.0;       // the pitch diameter the path aims at, mm
+};
+
+// The mean diameter of the ISO 965-1 range that holds D, mm.
+double DiameterRangeMean(double D);
+// Td2 of grade 6 in mm, for the crest pitch p and the diameter D. Throws GenerationError on a
+// floating-point fault.
+double PitchDiameterTolerance6(double D, double p);
+// The multi-start factor for N starts (1 for one start or fewer).
+double MultiStartFactor(std::int32_t N);
+// The fit's pitch-diameter tolerance in mm: grade 6 times the fit's grade factor and the
+// multi-start factor. Throws GenerationError on a floating-point fault.
+double PitchDiameterTolerance(double D, double P, std::int32_t N, Fit fit, bool internal);
+
+// The limits of the pitch diameter and the one aimed at, target percent of the way from the
+// maximum-material limit to the minimum-material one. The maximum-material limit is the
+// basic pitch diameter D - 0.649519 p plus the shank's fundamental deviation for an
+// external thread (shankUpper - 0.649519 p), and the basic one for an internal thread.
+PitchDiameterValues ComputePitchDiameter(const JobParameters& job, double shankUpper);
+
+// How far the path moves for the aim: target/100 x tolerance/2 (0 without a tolerance),
+// inward for an external thread, outward for an internal one (the caller applies the sign).
+double AimOffset(double tolerance, double target);
+
 } // namespace spirocut

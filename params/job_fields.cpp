@@ -207,6 +207,49 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .sectionOnlyWhenChanged = true,
      .meaning = "the thread: 0 an external thread (a bolt or stud), 1 an internal thread (a "
                 "tapped hole or nut)"},
+    // The cutting strategy, chosen in the Machining menu and its Cutting Passes dialog.
+    {.section = kMachining,
+     .key = "Hand",
+     .kind = FieldKind::Hand8,
+     .member = &JobParameters::Hand,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .meaning = "the hand of the thread: 0 right-hand, 1 left-hand"},
+    {.section = kMachining,
+     .key = "Direction",
+     .kind = FieldKind::Direction8,
+     .member = &JobParameters::Direction,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .meaning = "the milling direction: 0 climb, 1 conventional"},
+    {.section = kMachining,
+     .key = "RadialPasses",
+     .kind = FieldKind::Integer,
+     .member = &JobParameters::RadialPasses,
+     .storedDefault = 1,
+     .afterRead = &LimitRadialPasses,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .meaning = "radial passes that split the thread depth, 1 to 50"},
+    {.section = kMachining,
+     .key = "SpringPass",
+     .kind = FieldKind::Boolean,
+     .member = &JobParameters::SpringPass,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .meaning = "1 repeats the final pass once more (a spring pass), 0 does not"},
+    {.section = kMachining,
+     .key = "FitTarget",
+     .kind = FieldKind::Real,
+     .member = &JobParameters::FitTarget,
+     .storedDefault = 0.0,
+     .afterRead = &LimitFitTarget,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .meaning = "aim into the pitch-diameter tolerance, 0 to 100 %"},
 }};
 
 // Every row's member is of its kind, and the input fields' places are 0 to 16, each once.
@@ -334,6 +377,14 @@ void LoadStoredValue(const JobField& field, std::optional<std::string_view> valu
         Member<ThreadKind>(field, job) =
             EnumFromInteger<ThreadKind>(ParseInteger(number, integerDefault));
         break;
+    case FieldKind::Hand8:
+        Member<ThreadHand>(field, job) =
+            EnumFromInteger<ThreadHand>(ParseInteger(number, integerDefault));
+        break;
+    case FieldKind::Direction8:
+        Member<MillingDirection>(field, job) =
+            EnumFromInteger<MillingDirection>(ParseInteger(number, integerDefault));
+        break;
     case FieldKind::Boolean:
         Member<bool>(field, job) = ParseInteger(number, integerDefault) != 0;
         break;
@@ -351,6 +402,8 @@ std::string StoredValueText(const JobField& field, const JobParameters& job,
     switch (field.kind) {
     case FieldKind::Integer8:
     case FieldKind::Thread8:
+    case FieldKind::Hand8:
+    case FieldKind::Direction8:
         return ShownText(field, job, decimalSeparator);
     case FieldKind::Boolean:
         return Member<bool>(field, job) ? "1" : "0";
@@ -373,6 +426,10 @@ std::string ShownText(const JobField& field, const JobParameters& job, char deci
         return FormatInteger(static_cast<std::int8_t>(Member<ArcCentre>(field, job)));
     case FieldKind::Thread8:
         return FormatInteger(static_cast<std::int8_t>(Member<ThreadKind>(field, job)));
+    case FieldKind::Hand8:
+        return FormatInteger(static_cast<std::int8_t>(Member<ThreadHand>(field, job)));
+    case FieldKind::Direction8:
+        return FormatInteger(static_cast<std::int8_t>(Member<MillingDirection>(field, job)));
     case FieldKind::Boolean:
         return Member<bool>(field, job) ? "1" : "0";
     case FieldKind::Text:
@@ -399,6 +456,14 @@ bool ReadInputText(const JobField& field, const std::string& text, JobParameters
     case FieldKind::Thread8:
         Member<ThreadKind>(field, job) =
             EnumFromInteger<ThreadKind>(ParseInteger(text, static_cast<std::int32_t>(fallback)));
+        break;
+    case FieldKind::Hand8:
+        Member<ThreadHand>(field, job) =
+            EnumFromInteger<ThreadHand>(ParseInteger(text, static_cast<std::int32_t>(fallback)));
+        break;
+    case FieldKind::Direction8:
+        Member<MillingDirection>(field, job) = EnumFromInteger<MillingDirection>(
+            ParseInteger(text, static_cast<std::int32_t>(fallback)));
         break;
     case FieldKind::Boolean:
         Member<bool>(field, job) = ParseInteger(text, static_cast<std::int32_t>(fallback)) != 0;

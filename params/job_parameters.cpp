@@ -5,6 +5,11 @@
 
 #include "params/job_fields.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 namespace spirocut {
 
 JobParameters StoredDefaults() {
@@ -22,6 +27,28 @@ bool LimitThreadLength(JobParameters& job) {
         return true;
     }
     return false;
+}
+
+bool LimitRadialPasses(JobParameters& job) {
+    const std::int32_t limited = std::clamp(job.RadialPasses, kMinRadialPasses, kMaxRadialPasses);
+    const bool changed = limited != job.RadialPasses;
+    job.RadialPasses = limited;
+    return changed;
+}
+
+bool LimitFitTarget(JobParameters& job) {
+    double limited = job.FitTarget;
+    if (std::isnan(limited) || limited < kMinFitTarget) {
+        limited = kMinFitTarget;
+    } else if (limited > kMaxFitTarget) {
+        limited = kMaxFitTarget;
+    } else if (limited == 0.0) {
+        limited = 0.0; // no negative zero, which would be stored as "-0"
+    }
+    const bool changed =
+        std::bit_cast<std::uint64_t>(limited) != std::bit_cast<std::uint64_t>(job.FitTarget);
+    job.FitTarget = limited;
+    return changed;
 }
 
 std::optional<std::string> ReadParameters(const FieldTexts& texts, JobParameters& job,

@@ -18,6 +18,21 @@ enum class Fit : std::int8_t { ExactSize = 0, CloseFit = 1, MediumFit = 2, FreeF
 // nut (Internal). Signed 8-bit like CentreType; any value but Internal acts as External.
 enum class ThreadKind : std::int8_t { External = 0, Internal = 1 };
 
+// The hand of the thread's helix: a right-hand helix rises as it turns anticlockwise seen
+// from above. Signed 8-bit like ThreadType; any value but Left acts as Right.
+enum class ThreadHand : std::int8_t { Right = 0, Left = 1 };
+
+// How the cutter meets the work, with the spindle turning clockwise: climb milling runs
+// clockwise around a stud and anticlockwise inside a hole, conventional milling the other
+// way. Signed 8-bit; any value but Conventional acts as Climb.
+enum class MillingDirection : std::int8_t { Climb = 0, Conventional = 1 };
+
+// The bounds of the cutting options, which every reading of them keeps to.
+inline constexpr std::int32_t kMinRadialPasses = 1;
+inline constexpr std::int32_t kMaxRadialPasses = 50;
+inline constexpr double kMinFitTarget = 0.0;
+inline constexpr double kMaxFitTarget = 100.0;
+
 struct JobParameters {
     double toolD = 0.0;
     double toolD1 = 0.0;
@@ -40,7 +55,28 @@ struct JobParameters {
     std::string Footer;
     Fit ThreadFit = Fit::ExactSize;
     ThreadKind ThreadType = ThreadKind::External;
+    // The cutting strategy: the helix's hand, climb or conventional milling, the number of
+    // radial passes that share the depth (1 to 50), a spring pass repeating the last one, and
+    // how far (0 to 100 %) the pitch diameter is aimed into its tolerance.
+    ThreadHand Hand = ThreadHand::Right;
+    MillingDirection Direction = MillingDirection::Climb;
+    std::int32_t RadialPasses = 1;
+    bool SpringPass = false;
+    double FitTarget = 0.0;
 };
+
+inline bool IsLeftHand(const JobParameters& job) {
+    return job.Hand == ThreadHand::Left;
+}
+inline bool IsConventional(const JobParameters& job) {
+    return job.Direction == MillingDirection::Conventional;
+}
+
+// Whether every cutting option is at its default, so that the program is the plain one.
+inline bool HasDefaultStrategy(const JobParameters& job) {
+    return !IsLeftHand(job) && !IsConventional(job) && job.RadialPasses == 1 && !job.SpringPass &&
+           job.FitTarget == 0.0;
+}
 
 // Whether the job mills an internal thread (any other ThreadType value is external).
 inline bool IsInternal(const JobParameters& job) {
@@ -53,6 +89,11 @@ JobParameters StoredDefaults();
 // The thread length never exceeds the tool length: an L above toolL becomes toolL (an L equal
 // to it stays). Returns whether L was changed. Applied wherever L is read or corrected.
 bool LimitThreadLength(JobParameters& job);
+
+// Keeps RadialPasses within 1 to 50 and FitTarget within 0 to 100 (not a number becomes 0).
+// Return whether they changed the value.
+bool LimitRadialPasses(JobParameters& job);
+bool LimitFitTarget(JobParameters& job);
 
 // The values ReadParameters takes for an empty or unreadable field (L falls back to the
 // toolL read in the same pass, so it has no constant here).

@@ -43,13 +43,16 @@ struct PreviewSettings {
 // "Data.ini" in $XDG_CONFIG_HOME/spirocut (else ~/.config/spirocut).
 std::string DefaultSettingsPath();
 
-// Fills fields 1 to 19 and the thread type of the record from the file's text (missing or
-// unreadable values take their defaults, L is limited to toolL); ThreadFit is left alone.
+// Fills fields 1 to 19, the thread type and the cutting options of the record from the file's text
+// (missing or unreadable values take their defaults, L is limited to toolL); ThreadFit is left
+// alone.
 void LoadSettingsText(std::string_view fileText, JobParameters& job, char decimalSeparator);
 
 // The file's new text: the nineteen keys set from the record, every other line kept; the
-// section "Machining" (ThreadType) only when the file has it or the record's thread type
-// is not the default, so the file of an external job stays as it was.
+// section "Machining" (ThreadType) only when the file has it or one of its values is not
+// the default, and in it the cutting options (Hand, Direction, RadialPasses, SpringPass,
+// FitTarget) only when the file has them or they are not at their defaults, so the file of
+// a job that never chose them stays as it was.
 std::string StoreSettingsText(std::string_view fileText, const JobParameters& job,
                               char decimalSeparator);
 

@@ -6,6 +6,7 @@
 #include "params/settings_file.h"
 #include "preview/toolpath_preview.h"
 #include "ui_externalform.h"
+#include "window/cutting_passes_dialog.h"
 #include "window/decimal_separator.h"
 #include "window/preview_placement.h"
 
@@ -191,6 +192,13 @@ void TExtForm::ConnectMenus() {
     for (QAction* item : {ui->ExternalThread1, ui->InternalThread1}) {
         bind(item, &TExtForm::ExternalThread1Click);
     }
+    for (QAction* item : {ui->RightHandThread1, ui->LeftHandThread1}) {
+        bind(item, &TExtForm::RightHandThread1Click);
+    }
+    for (QAction* item : {ui->ClimbMilling1, ui->ConventionalMilling1}) {
+        bind(item, &TExtForm::ClimbMilling1Click);
+    }
+    connect(ui->CuttingPasses1, &QAction::triggered, this, &TExtForm::CuttingPasses1Click);
 
     connect(ui->Save1, &QAction::triggered, this, &TExtForm::Save1Click);
     connect(ui->Print1, &QAction::triggered, this, &TExtForm::Print1Click);
@@ -442,6 +450,13 @@ void TExtForm::Machining1Click() {
     for (QAction* item : {ui->ExternalThread1, ui->InternalThread1}) {
         item->setChecked(static_cast<std::int8_t>(Job.ThreadType) == TagOf(item));
     }
+    // Any value but the left hand or conventional milling acts as the default, and is marked so.
+    for (QAction* item : {ui->RightHandThread1, ui->LeftHandThread1}) {
+        item->setChecked(static_cast<int>(IsLeftHand(Job)) == TagOf(item));
+    }
+    for (QAction* item : {ui->ClimbMilling1, ui->ConventionalMilling1}) {
+        item->setChecked(static_cast<int>(IsConventional(Job)) == TagOf(item));
+    }
 }
 
 void TExtForm::ShowThreadType() {
@@ -482,6 +497,31 @@ void TExtForm::ExternalThread1Click(QAction* sender) {
     RunEvent([this, sender] {
         Job.ThreadType = static_cast<ThreadKind>(TagOf(sender));
         ShowThreadType();
+        Regenerate();
+    });
+}
+
+void TExtForm::RightHandThread1Click(QAction* sender) {
+    RunEvent([this, sender] {
+        Job.Hand = static_cast<ThreadHand>(TagOf(sender));
+        Regenerate();
+    });
+}
+
+void TExtForm::ClimbMilling1Click(QAction* sender) {
+    RunEvent([this, sender] {
+        Job.Direction = static_cast<MillingDirection>(TagOf(sender));
+        Regenerate();
+    });
+}
+
+void TExtForm::CuttingPasses1Click() {
+    CuttingPassesDialog dialog(Job, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    RunEvent([this, &dialog] {
+        dialog.ApplyTo(Job);
         Regenerate();
     });
 }

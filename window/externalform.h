@@ -128,6 +128,10 @@ private:
     void ExactSize1Click(QAction* sender);
     void ShowG9011Click(QAction* sender);
     void ExternalThread1Click(QAction* sender);
+    void RightHandThread1Click(QAction* sender);
+    void ClimbMilling1Click(QAction* sender);
+    // Opens the Cutting Passes dialog; OK takes its values and regenerates.
+    void CuttingPasses1Click();
 
     // The captions of the Thread Fit items and the thread diagrams for the record's thread
     // type: a bolt's for the external thread, a nut's for the internal one.

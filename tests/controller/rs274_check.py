@@ -16,6 +16,16 @@ An internal thread's job ([Machining] ThreadType=1) is checked as its path is ma
   - the helix reaches down to the thread bottom CZ - L and up to at least P/N/2 above CZ;
   - the feed into the hole runs down its axis, and no rapid runs below clearance height
     except along the axis, nor below CZ at all.
+A job with a cutting strategy (any [Machining] Hand, Direction, RadialPasses or SpringPass)
+is checked for the table of thread, hand and direction instead:
+  - every arc about (CX, CY) is a helix arc in the expected sense (G2 or G3) travelling the
+    expected way (up or down), on one of the passes' radii r0 + (rf - r0) sqrt(i/n), the
+    passes shallow to deep and the last (and the spring pass) on rf;
+  - every other arc is level and lies between the helix and the outside (external) or the
+    axis (internal), touching the helix: the tool never goes beyond the pass's radius;
+  - the helix reaches the thread bottom CZ - L and at least the top of the thread;
+  - every rapid below clearance height runs along the hole's axis (internal) or outside the
+    stud at D/2 + TD/2 + 1 mm or more (external).
 
 Usage: rs274_check.py SPIROCUT_GCODE RS274
 Prints one line per job and a closing "N passed, N failed" line; exits 1 when any failed.
@@ -81,6 +91,126 @@ JOBS = [
         1,
         ["--fit", "3"],
     ),
+    (
+        "external right climb, 3 passes and a spring pass, M16 lead 4, 2 starts, C-P1",
+        "[ThreadMill]\nUse G90.1=0\ntoolD=8\ntoolL=20\n[ExternalThread]\nCX=12.5\nCY=-7\n"
+        "CZ=-1.8\nD=16\nP=4\nN=2\nL=8\nSA=-90\nCentreType=1\n[Machining]\nThreadType=0\n"
+        "Hand=0\nDirection=0\nRadialPasses=3\nSpringPass=1\n",
+        -1,
+        [],
+    ),
+    (
+        "external right climb, 3 passes and a spring pass, M12x1.75, Absolute",
+        "[ExternalThread]\nD=12\nP=1.75\nL=10\nSA=30\n[Machining]\nThreadType=0\nHand=0\n"
+        "Direction=0\nRadialPasses=3\nSpringPass=1\n",
+        -1,
+        [],
+    ),
+    (
+        "external right conventional, 3 passes and a spring pass, M16 lead 4, 2 starts, C-P1",
+        "[ThreadMill]\nUse G90.1=0\ntoolD=8\ntoolL=20\n[ExternalThread]\nCX=12.5\nCY=-7\n"
+        "CZ=-1.8\nD=16\nP=4\nN=2\nL=8\nSA=-90\nCentreType=1\n[Machining]\nThreadType=0\n"
+        "Hand=0\nDirection=1\nRadialPasses=3\nSpringPass=1\n",
+        1,
+        [],
+    ),
+    (
+        "external right conventional, 3 passes and a spring pass, M12x1.75, Absolute",
+        "[ExternalThread]\nD=12\nP=1.75\nL=10\nSA=30\n[Machining]\nThreadType=0\nHand=0\n"
+        "Direction=1\nRadialPasses=3\nSpringPass=1\n",
+        1,
+        [],
+    ),
+    (
+        "external left climb, 3 passes and a spring pass, M16 lead 4, 2 starts, C-P1",
+        "[ThreadMill]\nUse G90.1=0\ntoolD=8\ntoolL=20\n[ExternalThread]\nCX=12.5\nCY=-7\n"
+        "CZ=-1.8\nD=16\nP=4\nN=2\nL=8\nSA=-90\nCentreType=1\n[Machining]\nThreadType=0\n"
+        "Hand=1\nDirection=0\nRadialPasses=3\nSpringPass=1\n",
+        -1,
+        [],
+    ),
+    (
+        "external left climb, 3 passes and a spring pass, M12x1.75, Absolute",
+        "[ExternalThread]\nD=12\nP=1.75\nL=10\nSA=30\n[Machining]\nThreadType=0\nHand=1\n"
+        "Direction=0\nRadialPasses=3\nSpringPass=1\n",
+        -1,
+        [],
+    ),
+    (
+        "external left conventional, 3 passes and a spring pass, M16 lead 4, 2 starts, C-P1",
+        "[ThreadMill]\nUse G90.1=0\ntoolD=8\ntoolL=20\n[ExternalThread]\nCX=12.5\nCY=-7\n"
+        "CZ=-1.8\nD=16\nP=4\nN=2\nL=8\nSA=-90\nCentreType=1\n[Machining]\nThreadType=0\n"
+        "Hand=1\nDirection=1\nRadialPasses=3\nSpringPass=1\n",
+        1,
+        [],
+    ),
+    (
+        "external left conventional, 3 passes and a spring pass, M12x1.75, Absolute",
+        "[ExternalThread]\nD=12\nP=1.75\nL=10\nSA=30\n[Machining]\nThreadType=0\nHand=1\n"
+        "Direction=1\nRadialPasses=3\nSpringPass=1\n",
+        1,
+        [],
+    ),
+    (
+        "internal right climb, 3 passes and a spring pass, M16 lead 4, 2 starts, C-P1",
+        "[ThreadMill]\nUse G90.1=0\ntoolD=8\ntoolL=20\n[ExternalThread]\nCX=12.5\nCY=-7\n"
+        "CZ=-1.8\nD=16\nP=4\nN=2\nL=8\nSA=-90\nCentreType=1\n[Machining]\nThreadType=1\n"
+        "Hand=0\nDirection=0\nRadialPasses=3\nSpringPass=1\n",
+        1,
+        [],
+    ),
+    (
+        "internal right climb, 3 passes and a spring pass, M12x1.75, Absolute",
+        "[ExternalThread]\nD=12\nP=1.75\nL=10\nSA=30\n[Machining]\nThreadType=1\nHand=0\n"
+        "Direction=0\nRadialPasses=3\nSpringPass=1\n",
+        1,
+        [],
+    ),
+    (
+        "internal right conventional, 3 passes and a spring pass, M16 lead 4, 2 starts, C-P1",
+        "[ThreadMill]\nUse G90.1=0\ntoolD=8\ntoolL=20\n[ExternalThread]\nCX=12.5\nCY=-7\n"
+        "CZ=-1.8\nD=16\nP=4\nN=2\nL=8\nSA=-90\nCentreType=1\n[Machining]\nThreadType=1\n"
+        "Hand=0\nDirection=1\nRadialPasses=3\nSpringPass=1\n",
+        -1,
+        [],
+    ),
+    (
+        "internal right conventional, 3 passes and a spring pass, M12x1.75, Absolute",
+        "[ExternalThread]\nD=12\nP=1.75\nL=10\nSA=30\n[Machining]\nThreadType=1\nHand=0\n"
+        "Direction=1\nRadialPasses=3\nSpringPass=1\n",
+        -1,
+        [],
+    ),
+    (
+        "internal left climb, 3 passes and a spring pass, M16 lead 4, 2 starts, C-P1",
+        "[ThreadMill]\nUse G90.1=0\ntoolD=8\ntoolL=20\n[ExternalThread]\nCX=12.5\nCY=-7\n"
+        "CZ=-1.8\nD=16\nP=4\nN=2\nL=8\nSA=-90\nCentreType=1\n[Machining]\nThreadType=1\n"
+        "Hand=1\nDirection=0\nRadialPasses=3\nSpringPass=1\n",
+        1,
+        [],
+    ),
+    (
+        "internal left climb, 3 passes and a spring pass, M12x1.75, Absolute",
+        "[ExternalThread]\nD=12\nP=1.75\nL=10\nSA=30\n[Machining]\nThreadType=1\nHand=1\n"
+        "Direction=0\nRadialPasses=3\nSpringPass=1\n",
+        1,
+        [],
+    ),
+    (
+        "internal left conventional, 3 passes and a spring pass, M16 lead 4, 2 starts, C-P1",
+        "[ThreadMill]\nUse G90.1=0\ntoolD=8\ntoolL=20\n[ExternalThread]\nCX=12.5\nCY=-7\n"
+        "CZ=-1.8\nD=16\nP=4\nN=2\nL=8\nSA=-90\nCentreType=1\n[Machining]\nThreadType=1\n"
+        "Hand=1\nDirection=1\nRadialPasses=3\nSpringPass=1\n",
+        -1,
+        [],
+    ),
+    (
+        "internal left conventional, 3 passes and a spring pass, M12x1.75, Absolute",
+        "[ExternalThread]\nD=12\nP=1.75\nL=10\nSA=30\n[Machining]\nThreadType=1\nHand=1\n"
+        "Direction=1\nRadialPasses=3\nSpringPass=1\n",
+        -1,
+        [],
+    ),
 ]
 
 NUMBER = r"(-?\d+(?:\.\d+)?)"
@@ -133,6 +263,12 @@ def check_job(gcode, rs274, folder, name, settings, rotation, extra):
     length = min(settings_value(settings, "L", 10.0), tool_l)
     pitch = settings_value(settings, "P", 1.0)
 
+    strategy = any(
+        settings_value(settings, key, default) != default
+        for key, default in (("Hand", 0.0), ("Direction", 0.0), ("RadialPasses", 1.0), ("SpringPass", 0.0))
+    )
+    if strategy:
+        return problems + check_strategy(canon_path, settings, rotation, cx, cy, cz, length, pitch)
     if settings_value(settings, "ThreadType", 0.0) == 1.0:
         return problems + check_internal(canon_path, settings, rotation, cx, cy, cz, length, pitch)
 
@@ -246,6 +382,114 @@ def check_internal(canon_path, settings, rotation, cx, cy, cz, length, lead):
         problems.append("helix bottom %.4f, thread bottom %.4f" % (lowest, cz - length))
     if highest < cz + pitch / 2 - TOLERANCE:
         problems.append("helix top %.4f, below CZ + p/2 = %.4f" % (highest, cz + pitch / 2))
+    return problems
+
+
+def check_strategy(canon_path, settings, rotation, cx, cy, cz, length, lead):
+    """A job with a cutting strategy: see the module's description."""
+    problems = []
+    internal = settings_value(settings, "ThreadType", 0.0) == 1.0
+    left = settings_value(settings, "Hand", 0.0) == 1.0
+    d = settings_value(settings, "D", 12.0)
+    starts = settings_value(settings, "N", 1.0)
+    tool_d = settings_value(settings, "toolD", 6.35)
+    tool_l1 = settings_value(settings, "toolL1", 1.5)
+    passes = int(settings_value(settings, "RadialPasses", 1.0))
+    spring = settings_value(settings, "SpringPass", 0.0) == 1.0
+    clearance = cz + settings_value(settings, "G", 2.0) + tool_l1
+    pitch = lead / starts
+    if internal:
+        final = d / 2 + 0.866025404 * pitch / 8 - tool_d / 2
+        touch = (d - 1.082532 * pitch - tool_d) / 2
+    else:
+        final = d / 2 + tool_d / 2 - 7 * lead * 0.866025404 / (starts * 8)
+        touch = (d + tool_d) / 2
+    radii = [touch + (final - touch) * math.sqrt(i / passes) for i in range(1, passes + 1)]
+    if spring:
+        radii.append(final)
+    # A right-hand helix rises as it turns anticlockwise.
+    up = (rotation == 1) != left
+    outside = d / 2 + tool_d / 2 + 1
+
+    def distance(point):
+        return math.hypot(point[0] - cx, point[1] - cy)
+
+    position = None
+    pass_index = 0
+    helix_arcs = others = 0
+    lowest = highest = None
+    with open(canon_path, encoding="utf-8") as f:
+        for line in f:
+            if m := TRAVERSE.search(line):
+                end = tuple(float(v) for v in m.groups()[:3])
+                if position is not None and min(end[2], position[2]) < clearance - TOLERANCE:
+                    for point in (position, end):
+                        clear = distance(point) < TOLERANCE if internal else distance(point) >= outside - TOLERANCE
+                        if not clear:
+                            problems.append("rapid below clearance height at %s" % (point,))
+                position = end
+            elif m := FEED.search(line):
+                end = tuple(float(v) for v in m.groups()[:3])
+                if position is not None and end[2] < clearance - TOLERANCE:
+                    for point in (position, end):
+                        if internal and distance(point) > radii[pass_index] + 2 * TOLERANCE:
+                            problems.append("feed beyond the pass's radius at %s" % (point,))
+                        if not internal and distance(point) < radii[pass_index] - 2 * TOLERANCE:
+                            problems.append("feed inside the pass's radius at %s" % (point,))
+                position = end
+            elif m := ARC.search(line):
+                v = [float(x) for x in m.groups()]
+                end = (v[0], v[1], v[5])
+                centre = (v[2], v[3])
+                turn = int(v[4])
+                r_start = math.hypot(position[0] - centre[0], position[1] - centre[1])
+                r_end = math.hypot(end[0] - centre[0], end[1] - centre[1])
+                if abs(r_start - r_end) > 2 * TOLERANCE:
+                    problems.append("arc radius %.4f to %.4f" % (r_start, r_end))
+                if abs(centre[0] - cx) <= TOLERANCE and abs(centre[1] - cy) <= TOLERANCE:
+                    helix_arcs += 1
+                    if turn != rotation:
+                        problems.append("helix arc turning %d, expected %d" % (turn, rotation))
+                    if (end[2] > position[2]) != up:
+                        problems.append("helix arc travelling the wrong way to %s" % (end,))
+                    while pass_index < len(radii) and abs(r_end - radii[pass_index]) > 2 * TOLERANCE:
+                        pass_index += 1
+                    if pass_index == len(radii):
+                        problems.append("helix on radius %.4f, not the next pass's" % r_end)
+                        pass_index = len(radii) - 1
+                    low, high = min(end[2], position[2]), max(end[2], position[2])
+                    lowest = low if lowest is None else min(lowest, low)
+                    highest = high if highest is None else max(highest, high)
+                else:
+                    others += 1
+                    if abs(end[2] - position[2]) > TOLERANCE:
+                        problems.append("entry or exit arc not level, to %s" % (end,))
+                    # The arc meets the helix at its end nearer the helix, on a pass's radius;
+                    # its farthest (internal) or nearest (external) point from the axis
+                    # must not go beyond it.
+                    reach = math.hypot(centre[0] - cx, centre[1] - cy)
+                    if internal:
+                        rim = max(distance(position), distance(end))
+                        beyond = reach + r_end > rim + 2 * TOLERANCE
+                    else:
+                        rim = min(distance(position), distance(end))
+                        beyond = reach - r_end < rim - 2 * TOLERANCE
+                    if beyond:
+                        problems.append("arc beyond the helix's radius about %s" % (centre,))
+                    if not any(abs(rim - r) <= 2 * TOLERANCE for r in radii):
+                        problems.append("arc meets no pass's radius: %.4f" % rim)
+                position = end
+    if helix_arcs == 0:
+        problems.append("no helical arc at all")
+        return problems
+    if abs(radii[pass_index] - final) > 2 * TOLERANCE:
+        problems.append("the passes end on pass %d of %d" % (pass_index + 1, len(radii)))
+    if others != 2 * starts * len(radii) and internal:
+        problems.append("%d half circles for %d starts in %d passes" % (others, starts, len(radii)))
+    if abs(lowest - (cz - length)) > (TOLERANCE if internal or up else lead):
+        problems.append("helix bottom %.4f, thread bottom %.4f" % (lowest, cz - length))
+    if highest < cz - TOLERANCE:
+        problems.append("helix top %.4f below the top of the thread %.4f" % (highest, cz))
     return problems
 
 

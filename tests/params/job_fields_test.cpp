@@ -67,6 +67,11 @@ JobParameters ChangedRecord() {
     job.Header = "G54";
     job.Footer = "M30";
     job.ThreadType = ThreadKind::Internal;
+    job.Hand = ThreadHand::Left;
+    job.Direction = MillingDirection::Conventional;
+    job.RadialPasses = 7;
+    job.SpringPass = true;
+    job.FitTarget = 37.5;
     return job;
 }
 

@@ -519,6 +519,20 @@ const StoreCase kStoreCases[] = {
      [](JobParameters&) {}, "[Machining]\nThreadType=0\n" + kExampleFile},
     {"shouldLeaveExampleFileWithoutMachiningAlone", kExampleFile, '.', [](JobParameters&) {},
      kExampleFile},
+    // The cutting options join the section only once they leave their defaults, and stay.
+    {"shouldAddOnlyTheChangedCuttingOption", "", '.',
+     [](JobParameters& j) { j.Hand = ThreadHand::Left; },
+     kExampleFile + "[Machining]\nThreadType=0\nHand=1\n"},
+    {"shouldAddCuttingOptionsBesideTheThreadType", "", '.',
+     [](JobParameters& j) {
+         j.ThreadType = ThreadKind::Internal;
+         j.RadialPasses = 3;
+         j.FitTarget = 12.5;
+     },
+     kExampleFile + "[Machining]\nThreadType=1\nRadialPasses=3\nFitTarget=12.5\n"},
+    {"shouldKeepACuttingOptionBackAtItsDefault", "[Machining]\nSpringPass=1\n", '.',
+     [](JobParameters& j) { j.SpringPass = false; },
+     "[Machining]\nSpringPass=0\nThreadType=0\n" + kExampleFile},
 };
 
 class StoreSettingsTextTest : public testing::TestWithParam<StoreCase> {};

@@ -10,7 +10,13 @@
 #include "window/externalform.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,12 +24,15 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <string_view>
@@ -197,6 +206,8 @@ private slots:
     void fitItemSetsThreadFit_data();
     void fitItemSetsThreadFit();
     void threadTypeItemsSwitchTheProgramCaptionsAndDiagrams();
+    void strategyItemsFollowTheRecordAndRegenerate();
+    void cuttingPassesDialogTakesItsValuesOnOkOnly();
     void useG901TwiceRestoresTheProgram();
     void storedCentreTypeIsCheckedByLowEightBits_data();
     void storedCentreTypeIsCheckedByLowEightBits();
@@ -1238,4 +1249,75 @@ void ExternalFormTest::threadTypeItemsSwitchTheProgramCaptionsAndDiagrams() {
 }
 
 QTEST_MAIN(ExternalFormTest)
+void ExternalFormTest::strategyItemsFollowTheRecordAndRegenerate() {
+    Session session;
+    const QStringList names = {"RightHandThread1", "LeftHandThread1", "ClimbMilling1",
+                               "ConventionalMilling1"};
+    const QStringList texts = {"&Right-Hand Thread", "&Left-Hand Thread", "&Climb Milling",
+                               "C&onventional Milling"};
+    QList<QAction*> menuItems = session.Find<QMenu>("Machining1")->actions();
+    const auto below = menuItems.indexOf(session.Item("InternalThread1"));
+    QVERIFY(menuItems.value(below + 1)->isSeparator());
+    for (int i = 0; i < names.size(); ++i) {
+        QCOMPARE(session.Item(names[i])->text(), texts[i]);
+        QVERIFY(!session.Item(names[i])->statusTip().isEmpty());
+        QVERIFY(menuItems.indexOf(session.Item(names[i])) > below);
+    }
+    session.OpenMenu("Machining1");
+    QVERIFY(session.Item("RightHandThread1")->isChecked());
+    QVERIFY(!session.Item("LeftHandThread1")->isChecked());
+    QVERIFY(session.Item("ClimbMilling1")->isChecked());
+    QVERIFY(!session.Item("ConventionalMilling1")->isChecked());
+
+    session.Item("LeftHandThread1")->trigger();
+    session.Item("ConventionalMilling1")->trigger();
+    QCOMPARE(session.regenerations->count(), 2);
+    QCOMPARE(session.Record().Hand, spirocut::ThreadHand::Left);
+    QCOMPARE(session.Record().Direction, spirocut::MillingDirection::Conventional);
+    QVERIFY(
+        session.PaneLines().contains("(Left-Hand Thread, Conventional Milling, 1 Radial Pass)"));
+    QVERIFY(session.PaneLines().filter(QRegularExpression("^G3 ")).size() > 0);
+    session.OpenMenu("Machining1");
+    QVERIFY(!session.Item("RightHandThread1")->isChecked());
+    QVERIFY(session.Item("LeftHandThread1")->isChecked());
+    QVERIFY(!session.Item("ClimbMilling1")->isChecked());
+    QVERIFY(session.Item("ConventionalMilling1")->isChecked());
+
+    // Kept for the next start.
+    session.Close();
+    session.Open();
+    QCOMPARE(session.Record().Hand, spirocut::ThreadHand::Left);
+    QCOMPARE(session.Record().Direction, spirocut::MillingDirection::Conventional);
+}
+
+void ExternalFormTest::cuttingPassesDialogTakesItsValuesOnOkOnly() {
+    Session session;
+    QCOMPARE(session.Item("CuttingPasses1")->text(), QString("Cutting &Passes..."));
+    const auto fill = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            QVERIFY(qobject_cast<QFormLayout*>(dialog->layout()) != nullptr);
+            dialog->findChild<QSpinBox*>("RadialPassesEdit")->setValue(3);
+            dialog->findChild<QCheckBox*>("SpringPassCheck")->setChecked(true);
+            dialog->findChild<QDoubleSpinBox*>("FitTargetEdit")->setValue(50.0);
+            auto* buttons = dialog->findChild<QDialogButtonBox*>("CuttingPassesButtons");
+            buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+    };
+    fill(false);
+    session.Item("CuttingPasses1")->trigger();
+    QCOMPARE(session.Record().RadialPasses, 1);
+    QCOMPARE(session.regenerations->count(), 0);
+
+    fill(true);
+    session.Item("CuttingPasses1")->trigger();
+    QCOMPARE(session.regenerations->count(), 1);
+    QCOMPARE(session.Record().RadialPasses, 3);
+    QVERIFY(session.Record().SpringPass);
+    QCOMPARE(session.Record().FitTarget, 50.0);
+    QVERIFY(session.PaneLines().contains("(Radial pass 3 of 3)"));
+    QVERIFY(session.PaneLines().contains("(Spring pass)"));
+}
+
 #include "tst_externalform.moc"

@@ -1,0 +1,60 @@
+#include "window/cutting_passes_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QSpinBox>
+
+namespace spirocut {
+
+CuttingPassesDialog::CuttingPassesDialog(const JobParameters& job, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("CuttingPassesDialog"));
+    setWindowTitle(tr("Cutting Passes"));
+
+    JobParameters shown = job;
+    LimitRadialPasses(shown);
+    LimitFitTarget(shown);
+
+    Passes = new QSpinBox(this);
+    Passes->setObjectName(QStringLiteral("RadialPassesEdit"));
+    Passes->setRange(kMinRadialPasses, kMaxRadialPasses);
+    Passes->setValue(shown.RadialPasses);
+    Passes->setToolTip(tr("The thread depth is shared among this many passes, shallow to deep, "
+                          "each removing about the same area."));
+
+    Spring = new QCheckBox(tr("Repeat the last pass once more"), this);
+    Spring->setObjectName(QStringLiteral("SpringPassCheck"));
+    Spring->setChecked(shown.SpringPass);
+
+    Target = new QDoubleSpinBox(this);
+    Target->setObjectName(QStringLiteral("FitTargetEdit"));
+    Target->setRange(kMinFitTarget, kMaxFitTarget);
+    Target->setDecimals(1);
+    Target->setSuffix(QStringLiteral(" %"));
+    Target->setValue(shown.FitTarget);
+    Target->setToolTip(tr("0 % cuts to the maximum-material limit; 50 % aims the pitch diameter "
+                          "at the middle of its tolerance. No effect for Exact Size."));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("CuttingPassesButtons"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* form = new QFormLayout(this);
+    form->addRow(tr("&Radial passes:"), Passes);
+    form->addRow(tr("&Spring pass:"), Spring);
+    form->addRow(tr("&Aim into the pitch-diameter tolerance (%):"), Target);
+    form->addRow(buttons);
+}
+
+void CuttingPassesDialog::ApplyTo(JobParameters& job) const {
+    job.RadialPasses = Passes->value();
+    job.SpringPass = Spring->isChecked();
+    job.FitTarget = Target->value();
+    LimitRadialPasses(job);
+    LimitFitTarget(job);
+}
+
+} // namespace spirocut
