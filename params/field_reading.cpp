@@ -55,6 +55,7 @@ std::optional<std::string> InputReadingNote(const JobField& field, std::string_v
     case FieldKind::Integer:
     case FieldKind::Integer8:
     case FieldKind::Thread8:
+    case FieldKind::Controller8:
     case FieldKind::Boolean:
         if (ReadsAsInteger(text)) {
             return std::nullopt;
@@ -93,6 +94,7 @@ std::optional<std::string> StoredValueWarning(const JobField& field,
     case FieldKind::Integer:
     case FieldKind::Integer8:
     case FieldKind::Thread8:
+    case FieldKind::Controller8:
     case FieldKind::Boolean:
         if (ReadsAsInteger(number)) {
             return std::nullopt;

@@ -17,17 +17,19 @@ namespace spirocut {
 
 // How a field's value is held, stored and typed. The order matches FieldMember's.
 enum class FieldKind : std::uint8_t {
-    Real,     // a double: general form; typed with the lenient reading
-    Integer,  // a signed 32-bit integer
-    Integer8, // a signed 8-bit enumeration, stored as an integer whose low 8 bits count
-    Boolean,  // stored as an integer, any but 0 reading as true
-    Text,     // free text: cut when read from the file, kept on one line when stored
-    Thread8,  // the thread type, signed 8-bit, stored as an integer whose low 8 bits count
+    Real,        // a double: general form; typed with the lenient reading
+    Integer,     // a signed 32-bit integer
+    Integer8,    // a signed 8-bit enumeration, stored as an integer whose low 8 bits count
+    Boolean,     // stored as an integer, any but 0 reading as true
+    Text,        // free text: cut when read from the file, kept on one line when stored
+    Thread8,     // the thread type, signed 8-bit, stored as an integer whose low 8 bits count
+    Controller8, // the controller preset, signed 8-bit, stored like the thread type
 };
 
 using FieldMember =
     std::variant<double JobParameters::*, std::int32_t JobParameters::*, ArcCentre JobParameters::*,
-                 bool JobParameters::*, std::string JobParameters::*, ThreadKind JobParameters::*>;
+                 bool JobParameters::*, std::string JobParameters::*, ThreadKind JobParameters::*,
+                 ControllerPreset JobParameters::*>;
 
 struct JobField {
     std::string_view section; // settings file section
@@ -52,13 +54,16 @@ struct JobField {
     // is at its stored default, storing leaves it out, so files of jobs that never chose
     // anything in it stay as they were.
     bool sectionOnlyWhenChanged = false;
+    // A key that a file need not have: while it is missing and its value is the stored
+    // default, storing leaves it out, so that files written before it stay as they were.
+    bool keyOnlyWhenChanged = false;
     // What the value means, in a few words (the command line's list of keys).
     std::string_view meaning = {};
 
     constexpr bool HasInputField() const { return text != nullptr; }
 };
 
-inline constexpr std::size_t kJobFieldCount = 20;
+inline constexpr std::size_t kJobFieldCount = 21;
 inline constexpr std::size_t kInputFieldCount = 17;
 
 // The most characters a text field keeps: the settings reader cuts a longer stored text

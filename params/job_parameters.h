@@ -18,6 +18,17 @@ enum class Fit : std::int8_t { ExactSize = 0, CloseFit = 1, MediumFit = 2, FreeF
 // nut (Internal). Signed 8-bit like CentreType; any value but Internal acts as External.
 enum class ThreadKind : std::int8_t { External = 0, Internal = 1 };
 
+// The controller that runs the program. A preset sets the arc-centre notation and the use of
+// G90.1/G91.1 that the controller reads, names it in the program and adds its own checks.
+// Signed 8-bit like CentreType; any value outside 0..4 acts as AsSet.
+enum class ControllerPreset : std::int8_t {
+    AsSet = 0,     // the notation and codes of the Edit menu, nothing more
+    LinuxCnc = 1,  // Absolute, G90.1 on
+    Grbl = 2,      // GRBL and grblHAL: C-P1, codes off
+    FanucHaas = 3, // C-P1, codes off
+    Mach = 4,      // Mach3 and Mach4: C-P1, G90.1 on
+};
+
 struct JobParameters {
     double toolD = 0.0;
     double toolD1 = 0.0;
@@ -40,6 +51,7 @@ struct JobParameters {
     std::string Footer;
     Fit ThreadFit = Fit::ExactSize;
     ThreadKind ThreadType = ThreadKind::External;
+    ControllerPreset Controller = ControllerPreset::AsSet;
 };
 
 // Whether the job mills an internal thread (any other ThreadType value is external).

@@ -207,6 +207,11 @@ void StoreJob(IniDocument& document, const JobParameters& job, char decimalSepar
             SectionAtDefaults(field.section, job, decimalSeparator)) {
             continue;
         }
+        if (field.keyOnlyWhenChanged && !document.Get(field.section, field.key) &&
+            StoredValueText(field, job, decimalSeparator) ==
+                StoredValueText(field, StoredDefaults(), decimalSeparator)) {
+            continue;
+        }
         document.Set(field.section, field.key, StoredValueText(field, job, decimalSeparator));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "gcode/regeneration.h"
 #include "gcode/thread_geometry.h"
+#include "params/controller_preset.h"
 #include "params/file_system.h"
 #include "params/settings_file.h"
 #include "preview/toolpath_preview.h"
@@ -171,6 +172,7 @@ void TExtForm::ConnectMenus() {
             &TExtForm::ArcCentreDefinition1Click);
     connect(ui->ThreadFit1, &QMenu::aboutToShow, this, &TExtForm::ThreadFit1Click);
     connect(ui->Machining1, &QMenu::aboutToShow, this, &TExtForm::Machining1Click);
+    connect(ui->Controller1, &QMenu::aboutToShow, this, &TExtForm::Controller1Click);
     connect(ui->View1, &QMenu::aboutToShow, this, &TExtForm::View1Click);
 
     // A click toggles a checkable action before it reports the click; the marks are the
@@ -190,6 +192,10 @@ void TExtForm::ConnectMenus() {
     bind(ui->ShowG9011, &TExtForm::ShowG9011Click);
     for (QAction* item : {ui->ExternalThread1, ui->InternalThread1}) {
         bind(item, &TExtForm::ExternalThread1Click);
+    }
+    for (QAction* item : {ui->ControllerAsSet1, ui->ControllerLinuxCnc1, ui->ControllerGrbl1,
+                          ui->ControllerFanuc1, ui->ControllerMach1}) {
+        bind(item, &TExtForm::ControllerClick);
     }
 
     connect(ui->Save1, &QAction::triggered, this, &TExtForm::Save1Click);
@@ -444,6 +450,13 @@ void TExtForm::Machining1Click() {
     }
 }
 
+void TExtForm::Controller1Click() {
+    for (QAction* item : {ui->ControllerAsSet1, ui->ControllerLinuxCnc1, ui->ControllerGrbl1,
+                          ui->ControllerFanuc1, ui->ControllerMach1}) {
+        item->setChecked(static_cast<std::int8_t>(Job.Controller) == TagOf(item));
+    }
+}
+
 void TExtForm::ShowThreadType() {
     const bool internal = IsInternal(Job);
     const std::array<QAction*, 4> items = {ui->ExactSize1, ui->CloseFit1, ui->MediumFit1,
@@ -482,6 +495,13 @@ void TExtForm::ExternalThread1Click(QAction* sender) {
     RunEvent([this, sender] {
         Job.ThreadType = static_cast<ThreadKind>(TagOf(sender));
         ShowThreadType();
+        Regenerate();
+    });
+}
+
+void TExtForm::ControllerClick(QAction* sender) {
+    RunEvent([this, sender] {
+        ApplyControllerPreset(Job, static_cast<ControllerPreset>(TagOf(sender)));
         Regenerate();
     });
 }

@@ -121,6 +121,7 @@ private:
     void ArcCentreDefinition1Click();
     void ThreadFit1Click();
     void Machining1Click();
+    void Controller1Click();
     void View1Click();
 
     // Option commands.
@@ -128,6 +129,8 @@ private:
     void ExactSize1Click(QAction* sender);
     void ShowG9011Click(QAction* sender);
     void ExternalThread1Click(QAction* sender);
+    // Chooses a controller preset: its notation and codes go into the record.
+    void ControllerClick(QAction* sender);
 
     // The captions of the Thread Fit items and the thread diagrams for the record's thread
     // type: a bolt's for the external thread, a nut's for the internal one.
