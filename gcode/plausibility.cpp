@@ -487,7 +487,8 @@ CheckResult ArcsReadAsWrittenCheck(const JobParameters& job) {
         message += std::string(name) + " reads I and J as the centre minus the arc's start";
     }
     message += absolute && takesG901 ? " unless G90.1 is in effect" : "";
-    message += ", so there this program cuts around other centres";
+    message += name.empty() ? ", so there this program cuts around other centres"
+                            : ", so it cuts this program around other centres";
     message += absolute ? " or is refused. " : ". ";
     if (name.empty()) {
         message += absolute ? "Choose C-P1, switch \"Use G90.1 and G91.1 Codes\" on, or choose a "

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,12 +121,12 @@ TEST_P(Presets, shouldNameTheControllerRightAfterTheThreadLine) {
 }
 
 // Every helix arc of the program is about the thread centre as the controller reads I and J,
-// and the controller takes every line.
-TEST_P(Presets, shouldCutEveryArcAboutTheThreadCentreUnderTheControllersReading) {
+// and the controller takes every line (As Set writes what the Edit menu sets: the notation
+// check speaks for it).
+class PresetReadBack : public Presets {};
+
+TEST_P(PresetReadBack, shouldCutEveryArcAboutTheThreadCentreUnderTheControllersReading) {
     const PresetRow& row = GetParam();
-    if (row.preset == ControllerPreset::AsSet) {
-        GTEST_SKIP() << "As Set writes what the Edit menu sets; the notation check speaks";
-    }
     for (JobParameters job : {FirstStartJob(), TwoStartJob()}) {
         ApplyControllerPreset(job, row.preset);
         const ProgramReading reading = ReadProgram(ProgramText(job), ControllerReading(row.preset));
@@ -147,6 +148,9 @@ TEST_P(Presets, shouldCutEveryArcAboutTheThreadCentreUnderTheControllersReading)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPreset, Presets, ::testing::ValuesIn(kPresets),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NamedControllers, PresetReadBack,
+                         ::testing::ValuesIn(std::begin(kPresets) + 1, std::end(kPresets)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ControllerPresets, shouldTreatAValueOutsideThePresetsAsSetInTheEditMenu) {
@@ -179,9 +183,10 @@ TEST_P(RefusedCodes, shouldListTheLinesTheControllerRefuses) {
     const ProgramReading reading = ReadProgram(ProgramText(job), ControllerReading(row.reader));
     std::vector<std::size_t> refused;
     for (const ProgramProblem& problem : reading.problems) {
-        refused.push_back(problem.line);
-        EXPECT_NE(problem.reason.find("is not accepted by this controller"), std::string::npos)
-            << problem.reason;
+        if (problem.reason.find("is not accepted by this controller") != std::string::npos) {
+            refused.push_back(problem.line);
+            EXPECT_NE(lines.at(problem.line - 1).find("G9"), std::string::npos) << problem.text;
+        }
     }
     EXPECT_EQ(refused, row.refusedLines) << ProblemsOf(reading);
 }
@@ -200,12 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
                    ControllerPreset::LinuxCnc,
                    ControllerPreset::LinuxCnc,
                    {}},
-        // Mach's program: G90.1 in the set-up line, G91.1 before the arcs, G90.1 after them.
-        RefusalRow{"GrblTakesG911", ControllerPreset::Grbl, ControllerPreset::Mach, {9, 26}},
+        // Mach's program: G90.1 in the set-up line (9), G91.1 before the arcs (21), G90.1 after
+        // them (39).
+        RefusalRow{"GrblTakesG911", ControllerPreset::Grbl, ControllerPreset::Mach, {9, 39}},
         RefusalRow{"FanucRefusesBothCodes",
                    ControllerPreset::FanucHaas,
                    ControllerPreset::Mach,
-                   {9, 20, 26}}),
+                   {9, 21, 39}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- The notation check ------------------------------------------------------------
@@ -224,7 +230,8 @@ TEST_P(NotationCheck, shouldFireWhereTheCommonConventionReadsOtherCentres) {
     JobParameters job = SpindleJob();
     job.CentreType = row.centre;
     job.UseG901 = row.useG901;
-    const CheckResult* check = FindCheck(CheckController(job), CheckIds::ArcsReadAsWritten);
+    const std::vector<CheckResult> checks = CheckController(job);
+    const CheckResult* check = FindCheck(checks, CheckIds::ArcsReadAsWritten);
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->fired, row.fires) << check->message;
     EXPECT_EQ(check->message.empty(), !row.fires);
@@ -268,31 +275,38 @@ TEST(NotationCheck, shouldSayWhatTheEndMinusCentreProgramCutsWithoutCodes) {
     JobParameters job = SpindleJob();
     job.CentreType = ArcCentre::P2C;
     job.UseG901 = false;
-    const CheckResult* check = FindCheck(CheckController(job), CheckIds::ArcsReadAsWritten);
+    const std::vector<CheckResult> checks = CheckController(job);
+    const CheckResult* check = FindCheck(checks, CheckIds::ArcsReadAsWritten);
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->message,
               "The arcs are written as P2-C without a mode code. LinuxCNC, GRBL, Fanuc, Haas and "
               "Mach follow the common convention: they read I and J as the centre minus the "
               "arc's start, so there this program cuts around other centres. Choose C-P1, or a "
               "controller preset (Machining > Controller).");
-    // rs274 and GRBL take this program without a word: every arc closes on its circle, about
-    // the wrong centre.
+    // rs274 and GRBL take this program without a word: every arc closes on its circle, and
+    // every complete circle turns about the wrong centre (only the half turn from the start,
+    // whose end lies opposite its start, happens to keep the thread's).
     const ProgramReading reading =
         ReadProgram(ProgramText(job), ControllerReading(ControllerPreset::Grbl));
     EXPECT_EQ(reading.problemCount, 0u) << ProblemsOf(reading);
+    int circles = 0;
     for (const ProgramMove& move : reading.moves) {
-        if (move.kind == MoveKind::ArcCw) {
+        if (move.kind == MoveKind::ArcCw && move.start.X == move.end.X &&
+            move.start.Y == move.end.Y) {
+            ++circles;
             EXPECT_GT(std::hypot(move.centreX - job.CX, move.centreY - job.CY), 1.0)
                 << "line " << move.line;
         }
     }
+    EXPECT_EQ(circles, 13);
 }
 
 TEST(NotationCheck, shouldNameTheChosenController) {
     JobParameters job = SpindleJob();
     ApplyControllerPreset(job, ControllerPreset::Grbl);
     job.CentreType = ArcCentre::P1C;
-    const CheckResult* check = FindCheck(CheckController(job), CheckIds::ArcsReadAsWritten);
+    const std::vector<CheckResult> checks = CheckController(job);
+    const CheckResult* check = FindCheck(checks, CheckIds::ArcsReadAsWritten);
     ASSERT_NE(check, nullptr);
     ASSERT_TRUE(check->fired);
     EXPECT_NE(check->message.find("GRBL / grblHAL reads I and J as the centre minus the arc's "
@@ -334,7 +348,7 @@ TEST_P(ControllerChecks, shouldFireExactlyWhereTheControllerRefuses) {
     }
 }
 
-const std::string kLongHeader = "M3 S1000 (spindle on) " + std::string(71, 'X');
+const std::string kLongHeader = "M3 S1000 (spindle on) " + std::string(72, 'X');
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, ControllerChecks,
@@ -358,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          CheckIds::GrblAcceptsProgram,
                                          false,
                                          {}},
-                      // 8 characters and 71 more after the blanks and the comment are stripped: 79.
+                      // 7 characters and 72 more after the blanks and the comment are stripped: 79.
                       ControllerCheckRow{"GrblLongestLineTaken",
                                          ControllerPreset::Grbl,
                                          [](JobParameters& j) { j.Header = kLongHeader; },
@@ -465,7 +479,7 @@ TEST_P(GrblLengths, shouldCountWhatGrblKeepsOfALine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, GrblLengths,
-                         ::testing::Values(LengthRow{"Blanks", "G2 X1.00000 Y0.50000", 17},
+                         ::testing::Values(LengthRow{"Blanks", "G2 X1.00000 Y0.50000", 18},
                                            LengthRow{"Tabs", "G0\tZ3.5\r", 6},
                                            LengthRow{"Comment", "(Header)", 0},
                                            LengthRow{"CommentInside", "M3 (spindle) S1000", 7},

@@ -67,6 +67,7 @@ JobParameters ChangedRecord() {
     job.Header = "G54";
     job.Footer = "M30";
     job.ThreadType = ThreadKind::Internal;
+    job.Controller = ControllerPreset::FanucHaas;
     return job;
 }
 

@@ -1042,7 +1042,7 @@ void ExternalFormTest::controllerItemSetsNotationAndCodes() {
     session.OpenMenu("Edit1");
     QCOMPARE(session.Item("ShowG9011")->isChecked(), useG901);
     session.OpenMenu("ArcCentreDefinition1");
-    for (const QString& name : {"Absolute1", "CP11", "P1C1", "CP21", "P2C1"}) {
+    for (const QString name : {"Absolute1", "CP11", "P1C1", "CP21", "P2C1"}) {
         QCOMPARE(session.Item(name)->isChecked(), name == notationItem);
     }
 
