@@ -6,6 +6,7 @@
 #include "gcode/regeneration.h"
 #include "gcode/thread_geometry.h"
 #include "params/atomic_file.h"
+#include "params/controller_preset.h"
 #include "params/decimal_separator.h"
 #include "params/field_reading.h"
 #include "params/file_system.h"
@@ -72,6 +73,11 @@ constexpr std::string_view kUsage =
     "  [Machining] SpringPass   1 repeats the last pass once more (default 0)\n"
     "  [Machining] FitTarget    0 to 100: % of the way into the pitch-diameter tolerance\n"
     "                           the path aims at (default 0, the maximum-material limit)\n"
+    "  [Machining] Controller   the controller that runs the program: 0 as set by\n"
+    "                           CentreType and Use G90.1 (the default), 1 LinuxCNC,\n"
+    "                           2 GRBL / grblHAL, 3 Fanuc / Haas, 4 Mach3 / Mach4;\n"
+    "                           --set Controller=N also sets CentreType and Use G90.1\n"
+    "                           to what that controller reads, and --check adds its checks\n"
     "\n"
     "Exit status: 0 the whole program was written; 1 the run stopped (the lines before the\n"
     "fault are written, the message goes to standard error) or the program cuts nothing;\n"
@@ -353,6 +359,24 @@ RunOutcome Generate(JobParameters& job, char separator, LineSink& sink) {
     return outcome;
 }
 
+// A controller set on the command line sets the notation and codes it reads, as choosing it in
+// the window does; a later --set of CentreType or Use G90.1 still changes them.
+void SetPresetNotation(const JobField& controllerField, const std::string& value, char separator,
+                       IniDocument& document) {
+    JobParameters chosen = StoredDefaults();
+    LoadStoredValue(controllerField, value, chosen, separator);
+    if (!NotationOfPreset(chosen.Controller)) {
+        return;
+    }
+    ApplyControllerPreset(chosen, chosen.Controller);
+    for (const std::string_view key :
+         {std::string_view("CentreType"), std::string_view("Use G90.1")}) {
+        if (const JobField* field = FindJobField(key)) {
+            document.Set(field->section, field->key, StoredValueText(*field, chosen, separator));
+        }
+    }
+}
+
 // The settings: the file's lines (none without --settings) with the --set lines put in, then
 // read as the window reads its file. Warns on every number that cannot be read; returns false
 // when that is an error (--strict) or the file cannot be read.
@@ -372,6 +396,9 @@ bool ReadJob(const Options& options, char separator, JobParameters& job) {
         for (const auto& [field, value] : options.sets) {
             // A value stays on its key's line, as the store writes it.
             document.Set(field->section, field->key, OneLineText(value));
+            if (field->kind == FieldKind::Controller8) {
+                SetPresetNotation(*field, value, separator, document);
+            }
         }
         contents = document.Text();
     }
@@ -435,7 +462,7 @@ int Run(int argc, char** argv) {
     }
     bool checksFired = false;
     if (options.check) {
-        for (const CheckResult& check : FiredChecks(job)) {
+        for (const CheckResult& check : AllFiredChecks(job)) {
             const std::string line = "check " + std::string(check.id) + ": " + check.message + "\n";
             std::fwrite(line.data(), 1, line.size(), stderr);
             checksFired = true;

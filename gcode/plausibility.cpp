@@ -1,11 +1,16 @@
 #include "gcode/plausibility.h"
 
 #include "gcode/cutting_passes.h"
+#include "gcode/line_sink.h"
+#include "gcode/program.h"
 #include "gcode/thread_geometry.h"
+#include "params/controller_preset.h"
 #include "params/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -368,6 +373,286 @@ std::vector<CheckResult> FiredChecks(const JobParameters& job) {
         }
     }
     return fired;
+}
+
+namespace {
+
+constexpr int kG901 = 901;
+constexpr int kG911 = 911;
+// Cutter radius compensation: G41, G42 and their dynamic forms G41.1, G42.1.
+constexpr std::array<int, 4> kCompensationCodes = {410, 411, 420, 421};
+// Digits of a G code's whole number that are read at most.
+constexpr std::size_t kMaxCodeDigits = 5;
+
+bool IsCodeDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsCodeLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The number after a G as ten times its value, or -1 when it has a second decimal or none.
+int CodeTenths(std::string_view number) {
+    const std::size_t point = number.find('.');
+    const std::string_view whole = number.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view{} : number.substr(point + 1);
+    if (whole.empty() || whole.size() > kMaxCodeDigits ||
+        fraction.find('.') != std::string_view::npos) {
+        return -1;
+    }
+    int tenths = 0;
+    for (const char c : whole) {
+        tenths = tenths * 10 + (c - '0');
+    }
+    tenths *= 10;
+    if (!fraction.empty()) {
+        tenths += fraction[0] - '0';
+        if (fraction.find_first_not_of('0', 1) != std::string_view::npos) {
+            return -1;
+        }
+    }
+    return tenths;
+}
+
+// The first line of the program that holds one of the codes, with its number (from 1).
+struct LineFound {
+    std::size_t number = 0;
+    std::string text;
+    int code = 0;
+};
+
+// Takes the program's lines and remembers the first of each kind a controller may refuse.
+class RefusalScan final : public LineSink {
+public:
+    void AppendLine(std::string_view line) override {
+        ++lineNumber_;
+        for (const int code : GCodesOf(line)) {
+            if ((code == kG901 || code == kG911) && !arcCentreCode) {
+                arcCentreCode = Found(line, code);
+            }
+            if (code == kG901 && !absoluteCentreCode) {
+                absoluteCentreCode = Found(line, code);
+            }
+            if (std::find(kCompensationCodes.begin(), kCompensationCodes.end(), code) !=
+                    kCompensationCodes.end() &&
+                !compensation) {
+                compensation = Found(line, code);
+            }
+        }
+        const std::size_t length = GrblLineLength(line);
+        if (length > kGrblMaxLineLength && !longLine) {
+            longLine = Found(line, 0);
+            longLineLength = length;
+        }
+    }
+
+    std::optional<LineFound> arcCentreCode;      // G90.1 or G91.1
+    std::optional<LineFound> absoluteCentreCode; // G90.1
+    std::optional<LineFound> compensation;       // G41, G42
+    std::optional<LineFound> longLine;
+    std::size_t longLineLength = 0;
+
+private:
+    LineFound Found(std::string_view line, int code) const {
+        constexpr std::size_t kQuoted = 60;
+        std::string text(line.substr(0, kQuoted));
+        if (line.size() > kQuoted) {
+            text += "...";
+        }
+        return {lineNumber_, std::move(text), code};
+    }
+
+    std::size_t lineNumber_ = 0;
+};
+
+// The whole program of the job, scanned line by line. The quoted field texts only reach
+// comments, which no controller reads, so the record's own values stand in for them.
+RefusalScan ScanProgram(const JobParameters& job) {
+    RefusalScan scan;
+    ParameterTexts texts;
+    texts.toolD = FormatGeneral(job.toolD, '.');
+    texts.D = FormatGeneral(job.D, '.');
+    texts.P = FormatGeneral(job.P, '.');
+    texts.L = FormatGeneral(job.L, '.');
+    texts.CX = FormatGeneral(job.CX, '.');
+    texts.CY = FormatGeneral(job.CY, '.');
+    texts.CZ = FormatGeneral(job.CZ, '.');
+    texts.SA = FormatGeneral(job.SA, '.');
+    try {
+        WriteProgram(job, texts, scan);
+    } catch (const std::exception&) {
+        // The lines written before the fault are what the controller would get.
+    }
+    return scan;
+}
+
+std::string LineText(const LineFound& found) {
+    return "line " + FormatInteger(static_cast<std::int32_t>(found.number)) + " \"" + found.text +
+           "\"";
+}
+
+std::string CodeName(int tenths) {
+    std::string name = "G" + FormatInteger(tenths / 10);
+    if (tenths % 10 != 0) {
+        name += "." + FormatInteger(tenths % 10);
+    }
+    return name;
+}
+
+// The advice on arc-centre codes the job's own option writes, or that the header or footer
+// holds.
+std::string CodeAdvice(const JobParameters& job) {
+    return job.UseG901 ? "switch \"Use G90.1 and G91.1 Codes\" off (Edit menu)"
+                       : "take the code out of the G Code Header or Footer";
+}
+
+CheckResult ArcsReadAsWrittenCheck(const JobParameters& job) {
+    const ArcCentre notation = job.CentreType;
+    const bool incremental =
+        notation == ArcCentre::P1C || notation == ArcCentre::CP2 || notation == ArcCentre::P2C;
+    const bool absolute = notation == ArcCentre::Absolute;
+    if (job.UseG901 || !(incremental || absolute)) {
+        return Quiet(CheckIds::ArcsReadAsWritten);
+    }
+    const ControllerPreset preset = EffectivePreset(job.Controller);
+    const std::string_view name = ControllerName(preset);
+    const bool takesG901 =
+        preset != ControllerPreset::Grbl && preset != ControllerPreset::FanucHaas;
+    std::string message = std::string("The arcs are written as ") + NotationCaption(notation) +
+                          (absolute ? " centres without G90.1. " : " without a mode code. ");
+    if (name.empty()) {
+        message += "LinuxCNC, GRBL, Fanuc, Haas and Mach follow the common convention: they "
+                   "read I and J as the centre minus the arc's start";
+    } else {
+        message += std::string(name) + " reads I and J as the centre minus the arc's start";
+    }
+    message += absolute && takesG901 ? " unless G90.1 is in effect" : "";
+    message += name.empty() ? ", so there this program cuts around other centres"
+                            : ", so it cuts this program around other centres";
+    message += absolute ? " or is refused. " : ". ";
+    if (name.empty()) {
+        message += absolute ? "Choose C-P1, switch \"Use G90.1 and G91.1 Codes\" on, or choose a "
+                              "controller preset (Machining > Controller)."
+                            : "Choose C-P1, or a controller preset (Machining > Controller).";
+    } else {
+        message += std::string("Choose C-P1") +
+                   (absolute && takesG901 ? ", switch \"Use G90.1 and G91.1 Codes\" on," : "") +
+                   " or choose \"" + std::string(name) + "\" in Machining > Controller again.";
+    }
+    return Fired(CheckIds::ArcsReadAsWritten, std::move(message));
+}
+
+CheckResult GrblCheck(const JobParameters& job, const RefusalScan& scan) {
+    std::vector<std::string> faults;
+    if (scan.absoluteCentreCode) {
+        faults.push_back(LineText(*scan.absoluteCentreCode) +
+                         " holds G90.1, which GRBL does not have: " + CodeAdvice(job));
+    }
+    if (scan.longLine) {
+        faults.push_back(LineText(*scan.longLine) + " keeps " +
+                         FormatInteger(static_cast<std::int32_t>(scan.longLineLength)) +
+                         " characters once blanks and comments are stripped, and GRBL takes at "
+                         "most " +
+                         FormatInteger(static_cast<std::int32_t>(kGrblMaxLineLength)) +
+                         ": shorten the G Code Header or Footer");
+    }
+    if (scan.compensation) {
+        faults.push_back(LineText(*scan.compensation) + " asks for cutter compensation (" +
+                         CodeName(scan.compensation->code) + "), which GRBL does not have");
+    }
+    if (faults.empty()) {
+        return Quiet(CheckIds::GrblAcceptsProgram);
+    }
+    std::string message = "GRBL / grblHAL refuses this program: ";
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+        message += (i == 0 ? "" : "; ") + faults[i];
+    }
+    return Fired(CheckIds::GrblAcceptsProgram, message + ".");
+}
+
+CheckResult FanucCheck(const JobParameters& job, const RefusalScan& scan) {
+    if (!scan.arcCentreCode) {
+        return Quiet(CheckIds::FanucAcceptsCodes);
+    }
+    return Fired(CheckIds::FanucAcceptsCodes,
+                 "Fanuc and Haas controls have no arc-centre mode codes, and " +
+                     LineText(*scan.arcCentreCode) + " holds " +
+                     CodeName(scan.arcCentreCode->code) + ": " + CodeAdvice(job) + ".");
+}
+
+} // namespace
+
+std::vector<CheckResult> CheckController(const JobParameters& job) {
+    std::vector<CheckResult> checks;
+    checks.push_back(ArcsReadAsWrittenCheck(job));
+    const ControllerPreset preset = EffectivePreset(job.Controller);
+    const bool scans = preset == ControllerPreset::Grbl || preset == ControllerPreset::FanucHaas;
+    const RefusalScan scan = scans ? ScanProgram(job) : RefusalScan{};
+    checks.push_back(preset == ControllerPreset::Grbl ? GrblCheck(job, scan)
+                                                      : Quiet(CheckIds::GrblAcceptsProgram));
+    checks.push_back(preset == ControllerPreset::FanucHaas ? FanucCheck(job, scan)
+                                                           : Quiet(CheckIds::FanucAcceptsCodes));
+    return checks;
+}
+
+std::vector<CheckResult> AllFiredChecks(const JobParameters& job) {
+    std::vector<CheckResult> fired = FiredChecks(job);
+    for (CheckResult& check : CheckController(job)) {
+        if (check.fired) {
+            fired.push_back(std::move(check));
+        }
+    }
+    return fired;
+}
+
+std::vector<int> GCodesOf(std::string_view gcode) {
+    std::vector<int> codes;
+    bool inComment = false;
+    for (std::size_t i = 0; i < gcode.size(); ++i) {
+        const char c = gcode[i];
+        if (inComment) {
+            inComment = c != ')' && c != '\n' && c != '\r';
+        } else if (c == '(') {
+            inComment = true;
+        } else if (c == ';') {
+            while (i + 1 < gcode.size() && gcode[i + 1] != '\n' && gcode[i + 1] != '\r') {
+                ++i;
+            }
+        } else if ((c == 'G' || c == 'g') && (i == 0 || !IsCodeLetter(gcode[i - 1]))) {
+            std::size_t begin = i + 1;
+            while (begin < gcode.size() && (gcode[begin] == ' ' || gcode[begin] == '\t')) {
+                ++begin;
+            }
+            std::size_t end = begin;
+            while (end < gcode.size() && (IsCodeDigit(gcode[end]) || gcode[end] == '.')) {
+                ++end;
+            }
+            if (end > begin) {
+                codes.push_back(CodeTenths(gcode.substr(begin, end - begin)));
+                i = end - 1;
+            }
+        }
+    }
+    return codes;
+}
+
+std::size_t GrblLineLength(std::string_view line) {
+    std::size_t length = 0;
+    bool inComment = false;
+    for (const char c : line) {
+        if (inComment) {
+            inComment = c != ')';
+        } else if (c == '(') {
+            inComment = true;
+        } else if (c == ';') {
+            break;
+        } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+            ++length;
+        }
+    }
+    return length;
 }
 
 } // namespace spirocut

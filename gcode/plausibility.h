@@ -6,6 +6,7 @@
 #include "gcode/thread_geometry.h"
 #include "params/job_parameters.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,7 +33,14 @@ inline constexpr std::string_view HeaderStartsSpindle = "header-starts-spindle";
 // Listed only for a job of more than one radial pass.
 inline constexpr std::string_view PassesTooMany = "passes-too-many";
 inline constexpr std::string_view NotationWithG901 = "notation-with-g90.1";
+// The controller checks, in the order CheckController lists them.
+inline constexpr std::string_view ArcsReadAsWritten = "arcs-read-as-written";
+inline constexpr std::string_view GrblAcceptsProgram = "grbl-accepts-program"; // GRBL preset
+inline constexpr std::string_view FanucAcceptsCodes = "fanuc-accepts-codes";   // Fanuc preset
 } // namespace CheckIds
+
+// The most characters GRBL takes in one line, once it has stripped blanks and comments.
+inline constexpr std::size_t kGrblMaxLineLength = 79;
 
 struct CheckResult {
     std::string_view id; // one of CheckIds
@@ -50,5 +58,21 @@ bool StartsSpindle(std::string_view gcode);
 
 // Only the checks that fired.
 std::vector<CheckResult> FiredChecks(const JobParameters& job);
+
+// Checks of what the controller makes of the program, fired or not, in a fixed order: are the
+// arcs read the way they were written (every preset), and does the chosen controller take
+// every line (the GRBL and Fanuc presets; quiet under the others). Never throws.
+std::vector<CheckResult> CheckController(const JobParameters& job);
+
+// The fired plausibility checks followed by the fired controller checks: what the window, the
+// preview and the command line report.
+std::vector<CheckResult> AllFiredChecks(const JobParameters& job);
+
+// The G codes of a text outside its comments (in parentheses, after a semicolon), each as ten
+// times its number (G90.1 is 901, G041 is 410); -1 for a code with more than one decimal.
+std::vector<int> GCodesOf(std::string_view gcode);
+
+// The characters GRBL keeps of a line: without blanks and comments.
+std::size_t GrblLineLength(std::string_view line);
 
 } // namespace spirocut

@@ -8,6 +8,7 @@
 #include "gcode/program_text.h"
 #include "gcode/program_writer.h"
 #include "gcode/thread_geometry.h"
+#include "params/controller_preset.h"
 #include "params/number_text.h"
 
 #include <bit>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace spirocut {
@@ -209,6 +211,10 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
     const bool internal = IsInternal(job);
     out.Comment((internal ? "Internal Thread, " : "External Thread, ") + FormatInteger(job.N) +
                 " Start");
+    // A program made for one controller says so, beside what it cuts.
+    if (const std::string_view controller = ControllerName(job.Controller); !controller.empty()) {
+        out.Comment("For " + std::string(controller) + " controllers");
+    }
     // The fields' texts are quoted as typed, with their parentheses made harmless.
     out.Comment("Tool Dia " + CommentSafeText(texts.toolD) + "mm");
     out.Comment("M" + CommentSafeText(texts.D) + "x" + CommentSafeText(texts.P) + ", " +

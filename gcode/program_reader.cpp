@@ -332,8 +332,16 @@ private:
         case 910:
             return setDistance(true);
         case 901:
+            if (options_.arcCentreCodes != ArcCentreCodes::Honoured) {
+                reason = "G90.1 is not accepted by this controller";
+                return false;
+            }
             return setArcCentre(ArcDistance::Absolute);
         case 911:
+            if (options_.arcCentreCodes == ArcCentreCodes::Refused) {
+                reason = "G91.1 is not accepted by this controller";
+                return false;
+            }
             return setArcCentre(ArcDistance::Incremental);
         case 30:
             if (options_.readCounterClockwise) {
@@ -580,6 +588,24 @@ private:
 };
 
 } // namespace
+
+ReaderOptions ControllerReading(ControllerPreset preset) {
+    ReaderOptions options;
+    options.fallbackNotation = ArcCentre::CP1;
+    switch (preset) {
+    case ControllerPreset::Grbl:
+        options.arcCentreCodes = ArcCentreCodes::AbsoluteRefused;
+        break;
+    case ControllerPreset::FanucHaas:
+        options.arcCentreCodes = ArcCentreCodes::Refused;
+        break;
+    case ControllerPreset::AsSet:
+    case ControllerPreset::LinuxCnc:
+    case ControllerPreset::Mach:
+        break;
+    }
+    return options;
+}
 
 ProgramReading ReadProgram(std::string_view text, const ReaderOptions& options) {
     Reader reader(options);

@@ -41,6 +41,13 @@ struct ProgramProblem {
     std::string reason;
 };
 
+// What a controller makes of the arc-centre mode codes G90.1 and G91.1.
+enum class ArcCentreCodes : std::uint8_t {
+    Honoured,        // G90.1 reads I and J as the centre, G91.1 as the centre minus the start
+    AbsoluteRefused, // G90.1 is refused; G91.1 is taken and changes nothing (GRBL)
+    Refused,         // neither code is accepted (Fanuc, Haas)
+};
+
 // How arc centres are read while the program has chosen neither G90.1 nor G91.1.
 struct ReaderOptions {
     ArcCentre fallbackNotation = ArcCentre::Absolute;
@@ -48,6 +55,8 @@ struct ReaderOptions {
     char decimalSeparator = '.';
     // G3 is read as a counter-clockwise arc; when not set, a G3 line is reported and left out.
     bool readCounterClockwise = false;
+    // A refused code is listed as a problem and its line left out of the path.
+    ArcCentreCodes arcCentreCodes = ArcCentreCodes::Honoured;
 };
 
 // The reader stops following a program after this many moves; so many lines are never
@@ -71,6 +80,11 @@ struct ProgramReading {
     std::size_t lineCount = 0;
     std::int32_t startCount = 0; // the highest start number met
 };
+
+// The reading of the controller a preset names: every one of them (and the common convention
+// that AsSet stands for) reads I and J as the centre minus the arc's start unless G90.1 is in
+// effect; GRBL refuses G90.1 and Fanuc and Haas both codes.
+ReaderOptions ControllerReading(ControllerPreset preset);
 
 // The text may end its lines with LF or CR LF.
 ProgramReading ReadProgram(std::string_view text, const ReaderOptions& options);

@@ -57,6 +57,7 @@ std::optional<std::string> InputReadingNote(const JobField& field, std::string_v
     case FieldKind::Thread8:
     case FieldKind::Hand8:
     case FieldKind::Direction8:
+    case FieldKind::Controller8:
     case FieldKind::Boolean:
         if (ReadsAsInteger(text)) {
             return std::nullopt;
@@ -97,6 +98,7 @@ std::optional<std::string> StoredValueWarning(const JobField& field,
     case FieldKind::Thread8:
     case FieldKind::Hand8:
     case FieldKind::Direction8:
+    case FieldKind::Controller8:
     case FieldKind::Boolean:
         if (ReadsAsInteger(number)) {
             return std::nullopt;

@@ -250,6 +250,16 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .sectionOnlyWhenChanged = true,
      .keyOnlyWhenChanged = true,
      .meaning = "aim into the pitch-diameter tolerance, 0 to 100 %"},
+    {.section = kMachining,
+     .key = "Controller",
+     .kind = FieldKind::Controller8,
+     .member = &JobParameters::Controller,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .meaning = "the controller that runs the program: 0 as set in the Edit menu (CentreType, "
+                "Use G90.1), 1 LinuxCNC, 2 GRBL / grblHAL, 3 Fanuc / Haas, 4 Mach3 / Mach4 "
+                "(--set also sets CentreType and Use G90.1 to what that controller reads)"},
 }};
 
 // Every row's member is of its kind, and the input fields' places are 0 to 16, each once.
@@ -385,6 +395,10 @@ void LoadStoredValue(const JobField& field, std::optional<std::string_view> valu
         Member<MillingDirection>(field, job) =
             EnumFromInteger<MillingDirection>(ParseInteger(number, integerDefault));
         break;
+    case FieldKind::Controller8:
+        Member<ControllerPreset>(field, job) =
+            EnumFromInteger<ControllerPreset>(ParseInteger(number, integerDefault));
+        break;
     case FieldKind::Boolean:
         Member<bool>(field, job) = ParseInteger(number, integerDefault) != 0;
         break;
@@ -404,6 +418,7 @@ std::string StoredValueText(const JobField& field, const JobParameters& job,
     case FieldKind::Thread8:
     case FieldKind::Hand8:
     case FieldKind::Direction8:
+    case FieldKind::Controller8:
         return ShownText(field, job, decimalSeparator);
     case FieldKind::Boolean:
         return Member<bool>(field, job) ? "1" : "0";
@@ -430,6 +445,8 @@ std::string ShownText(const JobField& field, const JobParameters& job, char deci
         return FormatInteger(static_cast<std::int8_t>(Member<ThreadHand>(field, job)));
     case FieldKind::Direction8:
         return FormatInteger(static_cast<std::int8_t>(Member<MillingDirection>(field, job)));
+    case FieldKind::Controller8:
+        return FormatInteger(static_cast<std::int8_t>(Member<ControllerPreset>(field, job)));
     case FieldKind::Boolean:
         return Member<bool>(field, job) ? "1" : "0";
     case FieldKind::Text:
@@ -463,6 +480,10 @@ bool ReadInputText(const JobField& field, const std::string& text, JobParameters
         break;
     case FieldKind::Direction8:
         Member<MillingDirection>(field, job) = EnumFromInteger<MillingDirection>(
+            ParseInteger(text, static_cast<std::int32_t>(fallback)));
+        break;
+    case FieldKind::Controller8:
+        Member<ControllerPreset>(field, job) = EnumFromInteger<ControllerPreset>(
             ParseInteger(text, static_cast<std::int32_t>(fallback)));
         break;
     case FieldKind::Boolean:

@@ -17,20 +17,22 @@ namespace spirocut {
 
 // How a field's value is held, stored and typed. The order matches FieldMember's.
 enum class FieldKind : std::uint8_t {
-    Real,       // a double: general form; typed with the lenient reading
-    Integer,    // a signed 32-bit integer
-    Integer8,   // a signed 8-bit enumeration, stored as an integer whose low 8 bits count
-    Boolean,    // stored as an integer, any but 0 reading as true
-    Text,       // free text: cut when read from the file, kept on one line when stored
-    Thread8,    // the thread type, signed 8-bit, stored as an integer whose low 8 bits count
-    Hand8,      // the thread's hand, likewise
-    Direction8, // climb or conventional milling, likewise
+    Real,        // a double: general form; typed with the lenient reading
+    Integer,     // a signed 32-bit integer
+    Integer8,    // a signed 8-bit enumeration, stored as an integer whose low 8 bits count
+    Boolean,     // stored as an integer, any but 0 reading as true
+    Text,        // free text: cut when read from the file, kept on one line when stored
+    Thread8,     // the thread type, signed 8-bit, stored as an integer whose low 8 bits count
+    Hand8,       // the thread's hand, likewise
+    Direction8,  // climb or conventional milling, likewise
+    Controller8, // the controller preset, likewise
 };
 
 using FieldMember =
     std::variant<double JobParameters::*, std::int32_t JobParameters::*, ArcCentre JobParameters::*,
                  bool JobParameters::*, std::string JobParameters::*, ThreadKind JobParameters::*,
-                 ThreadHand JobParameters::*, MillingDirection JobParameters::*>;
+                 ThreadHand JobParameters::*, MillingDirection JobParameters::*,
+                 ControllerPreset JobParameters::*>;
 
 struct JobField {
     std::string_view section; // settings file section
@@ -64,7 +66,7 @@ struct JobField {
     constexpr bool HasInputField() const { return text != nullptr; }
 };
 
-inline constexpr std::size_t kJobFieldCount = 25;
+inline constexpr std::size_t kJobFieldCount = 26;
 inline constexpr std::size_t kInputFieldCount = 17;
 
 // The most characters a text field keeps: the settings reader cuts a longer stored text

@@ -32,6 +32,16 @@ inline constexpr std::int32_t kMinRadialPasses = 1;
 inline constexpr std::int32_t kMaxRadialPasses = 50;
 inline constexpr double kMinFitTarget = 0.0;
 inline constexpr double kMaxFitTarget = 100.0;
+// The controller that runs the program. A preset sets the arc-centre notation and the use of
+// G90.1/G91.1 that the controller reads, names it in the program and adds its own checks.
+// Signed 8-bit like CentreType; any value outside 0..4 acts as AsSet.
+enum class ControllerPreset : std::int8_t {
+    AsSet = 0,     // the notation and codes of the Edit menu, nothing more
+    LinuxCnc = 1,  // Absolute, G90.1 on
+    Grbl = 2,      // GRBL and grblHAL: C-P1, codes off
+    FanucHaas = 3, // C-P1, codes off
+    Mach = 4,      // Mach3 and Mach4: C-P1, G90.1 on
+};
 
 struct JobParameters {
     double toolD = 0.0;
@@ -63,6 +73,7 @@ struct JobParameters {
     std::int32_t RadialPasses = 1;
     bool SpringPass = false;
     double FitTarget = 0.0;
+    ControllerPreset Controller = ControllerPreset::AsSet;
 };
 
 inline bool IsLeftHand(const JobParameters& job) {

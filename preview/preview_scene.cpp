@@ -345,7 +345,7 @@ PreviewScene BuildPreviewScene(ProgramReading reading, const JobParameters& job,
                                const SceneOptions& options) {
     PreviewScene scene;
     scene.reading = std::move(reading);
-    scene.checks = FiredChecks(job);
+    scene.checks = AllFiredChecks(job);
     scene.reference = ComputeReference(job);
     const std::vector<ProgramMove>& moves = scene.reading.moves;
     scene.starts = SummariseStarts(moves);

@@ -125,7 +125,7 @@ void TExtForm::CreateCheckIndicator() {
 }
 
 void TExtForm::ShowChecks() {
-    Checks = FiredChecks(Job);
+    Checks = AllFiredChecks(Job);
     QStringList messages;
     for (const CheckResult& check : Checks) {
         messages.append(FromStd(check.message));

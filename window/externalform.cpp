@@ -2,6 +2,7 @@
 
 #include "gcode/regeneration.h"
 #include "gcode/thread_geometry.h"
+#include "params/controller_preset.h"
 #include "params/file_system.h"
 #include "params/settings_file.h"
 #include "preview/toolpath_preview.h"
@@ -172,6 +173,7 @@ void TExtForm::ConnectMenus() {
             &TExtForm::ArcCentreDefinition1Click);
     connect(ui->ThreadFit1, &QMenu::aboutToShow, this, &TExtForm::ThreadFit1Click);
     connect(ui->Machining1, &QMenu::aboutToShow, this, &TExtForm::Machining1Click);
+    connect(ui->Controller1, &QMenu::aboutToShow, this, &TExtForm::Controller1Click);
     connect(ui->View1, &QMenu::aboutToShow, this, &TExtForm::View1Click);
 
     // A click toggles a checkable action before it reports the click; the marks are the
@@ -199,6 +201,10 @@ void TExtForm::ConnectMenus() {
         bind(item, &TExtForm::ClimbMilling1Click);
     }
     connect(ui->CuttingPasses1, &QAction::triggered, this, &TExtForm::CuttingPasses1Click);
+    for (QAction* item : {ui->ControllerAsSet1, ui->ControllerLinuxCnc1, ui->ControllerGrbl1,
+                          ui->ControllerFanuc1, ui->ControllerMach1}) {
+        bind(item, &TExtForm::ControllerClick);
+    }
 
     connect(ui->Save1, &QAction::triggered, this, &TExtForm::Save1Click);
     connect(ui->Print1, &QAction::triggered, this, &TExtForm::Print1Click);
@@ -459,6 +465,13 @@ void TExtForm::Machining1Click() {
     }
 }
 
+void TExtForm::Controller1Click() {
+    for (QAction* item : {ui->ControllerAsSet1, ui->ControllerLinuxCnc1, ui->ControllerGrbl1,
+                          ui->ControllerFanuc1, ui->ControllerMach1}) {
+        item->setChecked(static_cast<std::int8_t>(Job.Controller) == TagOf(item));
+    }
+}
+
 void TExtForm::ShowThreadType() {
     const bool internal = IsInternal(Job);
     const std::array<QAction*, 4> items = {ui->ExactSize1, ui->CloseFit1, ui->MediumFit1,
@@ -522,6 +535,13 @@ void TExtForm::CuttingPasses1Click() {
     }
     RunEvent([this, &dialog] {
         dialog.ApplyTo(Job);
+        Regenerate();
+    });
+}
+
+void TExtForm::ControllerClick(QAction* sender) {
+    RunEvent([this, sender] {
+        ApplyControllerPreset(Job, static_cast<ControllerPreset>(TagOf(sender)));
         Regenerate();
     });
 }

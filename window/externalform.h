@@ -121,6 +121,7 @@ private:
     void ArcCentreDefinition1Click();
     void ThreadFit1Click();
     void Machining1Click();
+    void Controller1Click();
     void View1Click();
 
     // Option commands.
@@ -132,6 +133,8 @@ private:
     void ClimbMilling1Click(QAction* sender);
     // Opens the Cutting Passes dialog; OK takes its values and regenerates.
     void CuttingPasses1Click();
+    // Chooses a controller preset: its notation and codes go into the record.
+    void ControllerClick(QAction* sender);
 
     // The captions of the Thread Fit items and the thread diagrams for the record's thread
     // type: a bolt's for the external thread, a nut's for the internal one.

@@ -679,3 +679,82 @@ TEST(CliPipeOutputTest, shouldWriteIntoPipeWithoutReplacingIt) {
 }
 
 } // namespace
+
+struct ControllerRow {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitStatus;
+    std::vector<std::string> inProgram;
+    std::vector<std::string> notInProgram;
+    std::string checks; // the whole of standard error
+};
+
+class CliControllerTest : public testing::TestWithParam<ControllerRow> {};
+
+TEST_P(CliControllerTest, shouldWriteAndCheckForTheChosenController) {
+    const ControllerRow& row = GetParam();
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    std::vector<std::string> arguments = {"--check", "--set", "Header=M3 S1000"};
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    const Outcome outcome = RunProgram(arguments, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(row.exitStatus, outcome.exitStatus) << outcome.err;
+    for (const std::string& part : row.inProgram) {
+        EXPECT_NE(std::string::npos, outcome.out.find(part)) << part;
+    }
+    for (const std::string& part : row.notInProgram) {
+        EXPECT_EQ(std::string::npos, outcome.out.find(part)) << part;
+    }
+    EXPECT_EQ(row.checks, outcome.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presets, CliControllerTest,
+    testing::Values(
+        ControllerRow{"GrblSetsCentreMinusStartWithoutCodes",
+                      {"--set", "Controller=2"},
+                      0,
+                      {"(External Thread, 1 Start)\r\n(For GRBL / grblHAL controllers)\r\n",
+                       "\r\nG17 G21 G90\r\n", "\r\nG91\r\nG2 X"},
+                      {"G90.1", "G91.1"},
+                      ""},
+        ControllerRow{"MachWritesTheCodes",
+                      {"--set", "controller=4"},
+                      0,
+                      {"(For Mach3 / Mach4 controllers)\r\n", "\r\nG91\r\nG91.1\r\nG2 X"},
+                      {},
+                      ""},
+        // A later key changes what the preset set, and the checks say what GRBL makes of it.
+        ControllerRow{"GrblWithCodesSwitchedOnAgain",
+                      {"--set", "Controller=2", "--set", "Use G90.1=1"},
+                      3,
+                      {"(For GRBL / grblHAL controllers)\r\n", "\r\nG17 G21 G90 G90.1\r\n"},
+                      {},
+                      "check grbl-accepts-program: GRBL / grblHAL refuses this program: line 11 "
+                      "\"G17 G21 G90 G90.1\" holds G90.1, which GRBL does not have: switch \"Use "
+                      "G90.1 and G91.1 Codes\" off (Edit menu).\n"},
+        ControllerRow{"EndMinusCentreWithoutCodes",
+                      {"--set", "CentreType=4", "--set", "Use G90.1=0"},
+                      3,
+                      {},
+                      {"(For "},
+                      "check arcs-read-as-written: The arcs are written as P2-C without a mode "
+                      "code. LinuxCNC, GRBL, Fanuc, Haas and Mach follow the common convention: "
+                      "they read I and J as the centre minus the arc's start, so there this "
+                      "program cuts around other centres. Choose C-P1, or a controller preset "
+                      "(Machining > Controller).\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliHelpTest, shouldListTheControllerPresets) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome outcome = RunProgram({"--help"}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(0, outcome.exitStatus);
+    EXPECT_NE(std::string::npos, outcome.out.find("  [Machining] Controller (default 0)\n"));
+    for (const char* value :
+         {"1 LinuxCNC", "2 GRBL / grblHAL", "3 Fanuc / Haas", "4 Mach3 / Mach4"}) {
+        EXPECT_NE(std::string::npos, outcome.out.find(value)) << value;
+    }
+}

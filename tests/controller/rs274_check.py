@@ -27,6 +27,11 @@ is checked for the table of thread, hand and direction instead:
   - every rapid below clearance height runs along the hole's axis (internal) or outside the
     stud at D/2 + TD/2 + 1 mm or more (external).
 
+The programs of the controller presets (--set Controller=N) for LinuxCNC, GRBL and Mach are
+checked the same way: rs274 reads I and J as all three do (the centre minus the arc's start
+unless G90.1 is in effect). A program whose arcs that reading misplaces is run too: rs274 takes
+it, cuts around other centres, and spirocut-gcode --check must say so.
+
 Usage: rs274_check.py SPIROCUT_GCODE RS274
 Prints one line per job and a closing "N passed, N failed" line; exits 1 when any failed.
 """
@@ -213,6 +218,39 @@ JOBS = [
     ),
 ]
 
+TWO_STARTS = (
+    "[ThreadMill]\ntoolD=8\ntoolL=20\n[ExternalThread]\nCX=12.5\nCY=-7\nCZ=-1.8\n"
+    "D=16\nP=2\nN=2\nL=8\nSA=-90\n[GCode]\nHeader=M3 S12000\n"
+)
+
+# The presets' programs, for the first-start job and for a job of two starts.
+for preset, controller in (("1", "LinuxCNC"), ("2", "GRBL"), ("4", "Mach")):
+    JOBS.append(("%s preset: first start" % controller, "", -1, ["--set", "Controller=" + preset]))
+    JOBS.append(
+        (
+            "%s preset: two starts, M16x2, medium fit, off centre" % controller,
+            TWO_STARTS,
+            -1,
+            ["--fit", "2", "--set", "Controller=" + preset],
+        )
+    )
+
+# Programs a common controller cuts around other centres: name, settings file text, and the
+# check of spirocut-gcode --check that must say so.
+MISREAD_JOBS = [
+    (
+        "P2-C without mode codes",
+        "[ThreadMill]\nUse G90.1=0\n[ExternalThread]\nCentreType=4\n",
+        "arcs-read-as-written",
+    ),
+    (
+        "two starts in P2-C without mode codes",
+        "[ThreadMill]\nUse G90.1=0\ntoolD=8\ntoolL=20\n[ExternalThread]\nCX=12.5\nCY=-7\n"
+        "CZ=-1.8\nD=16\nP=2\nN=2\nL=8\nSA=-90\nCentreType=4\n[GCode]\nHeader=M3 S12000\n",
+        "arcs-read-as-written",
+    ),
+]
+
 NUMBER = r"(-?\d+(?:\.\d+)?)"
 TRAVERSE = re.compile(r"STRAIGHT_TRAVERSE\(" + r",\s*".join([NUMBER] * 6) + r"\)")
 FEED = re.compile(r"STRAIGHT_FEED\(" + r",\s*".join([NUMBER] * 6) + r"\)")
@@ -306,6 +344,53 @@ def check_job(gcode, rs274, folder, name, settings, rotation, extra):
         problems.append("no arc at all")
     elif abs(lowest - (cz - length)) > pitch:
         problems.append("lowest arc point %.4f, thread bottom %.4f" % (lowest, cz - length))
+    return problems
+
+
+def check_misread(gcode, rs274, folder, settings, check_id):
+    """rs274 takes the program whole and cuts some arc about another centre; --check says so."""
+    settings_path = os.path.join(folder, "job.ini")
+    with open(settings_path, "w", encoding="utf-8") as f:
+        f.write(settings)
+    program_path = os.path.join(folder, "job.ngc")
+    with open(program_path, "wb") as out:
+        run = subprocess.run(
+            [gcode, "--settings", settings_path, "--decimal-separator", ".", "--check"],
+            stdout=out,
+            stderr=subprocess.PIPE,
+            text=False,
+            check=False,
+        )
+    problems = []
+    stderr = run.stderr.decode("utf-8", "replace")
+    if run.returncode != 3 or ("check %s: " % check_id) not in stderr:
+        problems.append("spirocut-gcode --check ended with %d without check %s: %s"
+                        % (run.returncode, check_id, stderr))
+    canon_path = os.path.join(folder, "job.canon")
+    read = subprocess.run(
+        [rs274, "-g", program_path, canon_path],
+        stdin=subprocess.DEVNULL,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE,
+        text=True,
+        check=False,
+    )
+    if read.returncode != 0:
+        problems.append("rs274 refused the program: " + " / ".join(read.stderr.strip().splitlines()[-2:]))
+        return problems
+    cx = settings_value(settings, "CX", 0.0)
+    cy = settings_value(settings, "CY", 0.0)
+    arcs = elsewhere = 0
+    with open(canon_path, encoding="utf-8") as f:
+        for line in f:
+            if m := ARC.search(line):
+                v = [float(x) for x in m.groups()]
+                arcs += 1
+                if abs(v[2] - cx) > TOLERANCE or abs(v[3] - cy) > TOLERANCE:
+                    elsewhere += 1
+    if arcs == 0 or elsewhere == 0:
+        problems.append("%d of %d arcs about other centres: the misreading did not show"
+                        % (elsewhere, arcs))
     return problems
 
 
@@ -502,6 +587,17 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         for name, settings, rotation, extra in JOBS:
             problems = check_job(gcode, rs274, folder, name, settings, rotation, extra)
+            if problems:
+                failed += 1
+                print("FAIL %s" % name)
+                for p in problems[:10]:
+                    print("    " + p)
+            else:
+                passed += 1
+                print("ok   %s" % name)
+        for name, settings, check_id in MISREAD_JOBS:
+            problems = check_misread(gcode, rs274, folder, settings, check_id)
+            name = "misread and flagged: " + name
             if problems:
                 failed += 1
                 print("FAIL %s" % name)

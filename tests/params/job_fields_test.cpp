@@ -72,6 +72,7 @@ JobParameters ChangedRecord() {
     job.RadialPasses = 7;
     job.SpringPass = true;
     job.FitTarget = 37.5;
+    job.Controller = ControllerPreset::FanucHaas;
     return job;
 }
 

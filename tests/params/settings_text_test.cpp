@@ -304,6 +304,35 @@ INSTANTIATE_TEST_SUITE_P(
                                    ThreadKind::External}),
     [](const testing::TestParamInfo<ThreadTypeCase>& info) { return info.param.name; });
 
+struct ControllerCase {
+    const char* name;
+    std::string fileText;
+    ControllerPreset expected;
+};
+
+class LoadControllerTest : public testing::TestWithParam<ControllerCase> {};
+
+TEST_P(LoadControllerTest, readsControllerPresetWithoutTouchingTheNotation) {
+    JobParameters job;
+    job.Controller = static_cast<ControllerPreset>(5);
+    LoadSettingsText(GetParam().fileText + "[ExternalThread]\nCentreType=4\n", job, '.');
+    EXPECT_EQ(GetParam().expected, job.Controller);
+    // The file's notation stands as it is: the checks say what the controller makes of it.
+    EXPECT_EQ(ArcCentre::P2C, job.CentreType);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadControllerTest,
+    testing::Values(ControllerCase{"missingIsAsSet", "", ControllerPreset::AsSet},
+                    ControllerCase{"grbl", "[Machining]\nController=2\n", ControllerPreset::Grbl},
+                    ControllerCase{"unreadableIsAsSet", "[Machining]\nController=grbl\n",
+                                   ControllerPreset::AsSet},
+                    ControllerCase{"lowEightBitsCount", "[Machining]\nController=260\n",
+                                   ControllerPreset::Mach},
+                    ControllerCase{"outOfRangeIsKept", "[Machining]\nController=9\n",
+                                   static_cast<ControllerPreset>(9)}),
+    [](const testing::TestParamInfo<ControllerCase>& info) { return info.param.name; });
+
 TEST(LoadSettingsTextTest, leavesThreadFitAlone) {
     JobParameters job;
     job.ThreadFit = Fit::FreeFit;
@@ -533,6 +562,18 @@ const StoreCase kStoreCases[] = {
     {"shouldKeepACuttingOptionBackAtItsDefault", "[Machining]\nSpringPass=1\n", '.',
      [](JobParameters& j) { j.SpringPass = false; },
      "[Machining]\nSpringPass=0\nThreadType=0\n" + kExampleFile},
+    // The controller preset joins the section only once it is chosen, and stays then.
+    {"shouldAddControllerToMachiningSection", "", '.',
+     [](JobParameters& j) { j.Controller = ControllerPreset::Grbl; },
+     kExampleFile + "[Machining]\nThreadType=0\nController=2\n"},
+    {"shouldAddControllerAfterThreadType", "[Machining]\nThreadType=1\n", '.',
+     [](JobParameters& j) {
+         j.ThreadType = ThreadKind::Internal;
+         j.Controller = ControllerPreset::Mach;
+     },
+     "[Machining]\nThreadType=1\nController=4\n" + kExampleFile},
+    {"shouldKeepControllerBackAtAsSet", "[Machining]\nController=3\n", '.', [](JobParameters&) {},
+     "[Machining]\nController=0\nThreadType=0\n" + kExampleFile},
 };
 
 class StoreSettingsTextTest : public testing::TestWithParam<StoreCase> {};

@@ -21,12 +21,15 @@ namespace {
 // A header that starts the spindle, so that the check on it stays quiet.
 constexpr const char* kSpindleStart = "T1 M6 S3000 M3";
 
-// The fired checks but the one on the header's spindle start: the jobs here have no header.
+// The fired checks but the one on the header's spindle start (the jobs here have no header)
+// and the one on arcs a common controller misreads (some jobs here are written in every
+// notation on purpose, and the preview reads them as written).
 std::vector<spirocut::CheckResult>
 ChecksBesideSpindle(const std::vector<spirocut::CheckResult>& checks) {
     std::vector<spirocut::CheckResult> others;
     for (const spirocut::CheckResult& check : checks) {
-        if (check.id != spirocut::CheckIds::HeaderStartsSpindle) {
+        if (check.id != spirocut::CheckIds::HeaderStartsSpindle &&
+            check.id != spirocut::CheckIds::ArcsReadAsWritten) {
             others.push_back(check);
         }
     }
@@ -219,6 +222,20 @@ private slots:
         // A hand edit the reader cannot follow takes its place.
         preview.setProgram(ProgramOf(job) + QStringLiteral("G3 X1\n"), job);
         QCOMPARE(Roles(list), QStringList{QStringLiteral("reader")});
+    }
+
+    void shouldListTheNotationACommonControllerMisreads() {
+        JobParameters job = testing_support::FirstStartJob();
+        job.Header = kSpindleStart;
+        job.CentreType = ArcCentre::P2C;
+        job.UseG901 = false;
+        ToolpathPreview preview;
+        preview.setProgram(ProgramOf(job), job);
+        preview.show();
+        const auto* list = preview.findChild<QListWidget*>(QStringLiteral("previewMessages"));
+        QVERIFY(list != nullptr);
+        QCOMPARE(Roles(list), QStringList{QStringLiteral("arcs-read-as-written")});
+        QVERIFY(list->item(0)->text().contains(QStringLiteral("P2-C without a mode code")));
     }
 
     void shouldLayTheViewsOutInTheCanvas_data() {

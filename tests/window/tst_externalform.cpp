@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 #include <string_view>
@@ -209,6 +210,9 @@ private slots:
     void strategyItemsFollowTheRecordAndRegenerate();
     void cuttingPassesDialogTakesItsValuesOnOkOnly();
     void useG901TwiceRestoresTheProgram();
+    void controllerItemSetsNotationAndCodes_data();
+    void controllerItemSetsNotationAndCodes();
+    void misreadNotationIsAProblemInTheStatusBar();
     void storedCentreTypeIsCheckedByLowEightBits_data();
     void storedCentreTypeIsCheckedByLowEightBits();
     void choosingANotationRepairsAnUnknownOne();
@@ -581,6 +585,13 @@ void ExternalFormTest::menuTree_data() {
                                                "CloseFit1=Close Fit - 4h#1",
                                                "MediumFit1=Medium Fit - 6g#2",
                                                "FreeFit1=Free Fit - 8g#3"};
+    QTest::newRow("Controller1") << "Controller1"
+                                 << "Con&troller"
+                                 << QStringList{"ControllerAsSet1=&As Set in the Edit Menu#0",
+                                                "ControllerLinuxCnc1=&LinuxCNC#1",
+                                                "ControllerGrbl1=&GRBL / grblHAL#2",
+                                                "ControllerFanuc1=&Fanuc / Haas#3",
+                                                "ControllerMach1=&Mach3 / Mach4#4"};
     QTest::newRow("View1") << "View1"
                            << "&View" << QStringList{"ToolpathPreview1=Toolpath &Preview"};
     QTest::newRow("Help1") << "Help1"
@@ -987,6 +998,88 @@ void ExternalFormTest::fitItemSetsThreadFit() {
     session.Close();
     session.Open();
     QCOMPARE(session.Record().ThreadFit, spirocut::Fit::ExactSize);
+}
+
+void ExternalFormTest::controllerItemSetsNotationAndCodes_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<QString>("notationItem");
+    QTest::addColumn<bool>("useG901");
+    QTest::addColumn<QString>("secondLine");
+    // As set beforehand: P2-C without the codes, which the As Set item keeps.
+    QTest::newRow("as set") << "ControllerAsSet1" << 0 << "P2C1" << false << "(Tool Dia 6.35mm)";
+    QTest::newRow("LinuxCNC") << "ControllerLinuxCnc1" << 1 << "Absolute1" << true
+                              << "(For LinuxCNC controllers)";
+    QTest::newRow("GRBL") << "ControllerGrbl1" << 2 << "CP11" << false
+                          << "(For GRBL / grblHAL controllers)";
+    QTest::newRow("Fanuc") << "ControllerFanuc1" << 3 << "CP11" << false
+                           << "(For Fanuc / Haas controllers)";
+    QTest::newRow("Mach") << "ControllerMach1" << 4 << "CP11" << true
+                          << "(For Mach3 / Mach4 controllers)";
+}
+
+void ExternalFormTest::controllerItemSetsNotationAndCodes() {
+    QFETCH(QString, item);
+    QFETCH(int, preset);
+    QFETCH(QString, notationItem);
+    QFETCH(bool, useG901);
+    QFETCH(QString, secondLine);
+    const QStringList presetItems = {"ControllerAsSet1", "ControllerLinuxCnc1", "ControllerGrbl1",
+                                     "ControllerFanuc1", "ControllerMach1"};
+    Session session;
+    // The submenu stands last in the Machining menu, after a separator.
+    const QList<QAction*> machining = session.Find<QMenu>("Machining1")->actions();
+    QVERIFY(machining.size() >= 2);
+    QCOMPARE(machining.last(), session.Find<QMenu>("Controller1")->menuAction());
+    QVERIFY(machining[machining.size() - 2]->isSeparator());
+    session.OpenMenu("Controller1");
+    for (const QString& name : presetItems) {
+        QCOMPARE(session.Item(name)->isChecked(), name == "ControllerAsSet1");
+    }
+    session.Item("P2C1")->trigger();
+    session.Item("ShowG9011")->trigger();
+    session.regenerations->clear();
+
+    session.Item(item)->trigger();
+    QCOMPARE(session.regenerations->count(), 1);
+    QCOMPARE(static_cast<int>(session.Record().Controller), preset);
+    QCOMPARE(session.Record().UseG901, useG901);
+    QCOMPARE(session.PaneLines().value(1), secondLine);
+    session.OpenMenu("Controller1");
+    for (const QString& name : presetItems) {
+        QCOMPARE(session.Item(name)->isChecked(), name == item);
+    }
+    // The Edit menu's marks show what the preset set.
+    session.OpenMenu("Edit1");
+    QCOMPARE(session.Item("ShowG9011")->isChecked(), useG901);
+    session.OpenMenu("ArcCentreDefinition1");
+    for (const QString name : {"Absolute1", "CP11", "P1C1", "CP21", "P2C1"}) {
+        QCOMPARE(session.Item(name)->isChecked(), name == notationItem);
+    }
+
+    // The preset is stored with the notation it set.
+    const QStringList program = session.PaneLines();
+    session.Close();
+    session.Open();
+    QCOMPARE(static_cast<int>(session.Record().Controller), preset);
+    QCOMPARE(session.PaneLines(), program);
+    session.OpenMenu("Controller1");
+    QVERIFY(session.Item(item)->isChecked());
+}
+
+void ExternalFormTest::misreadNotationIsAProblemInTheStatusBar() {
+    Session session;
+    session.Paste("GCodeHeaderEdit", "M3 S1000");
+    const auto* indicator = session.Find<QToolButton>("CheckIndicator");
+    QCOMPARE(indicator->text(), QString("No problems found"));
+    session.Item("P2C1")->trigger();
+    session.Item("ShowG9011")->trigger();
+    QCOMPARE(indicator->text(), QString("1 problem"));
+    QVERIFY2(indicator->toolTip().startsWith("The arcs are written as P2-C without a mode code."),
+             qPrintable(indicator->toolTip()));
+    // Choosing the controller writes what it reads: nothing left to say.
+    session.Item("ControllerGrbl1")->trigger();
+    QCOMPARE(indicator->text(), QString("No problems found"));
 }
 
 void ExternalFormTest::useG901TwiceRestoresTheProgram() {

@@ -35,12 +35,15 @@ Q_DECLARE_METATYPE(std::optional<QRect>)
 
 namespace {
 
-// The fired checks but the one on the header's spindle start: the jobs here have no header.
+// The fired checks but the one on the header's spindle start (the jobs here have no header)
+// and the one on arcs a common controller misreads (some jobs here are written in every
+// notation on purpose, and the preview reads them as written).
 std::vector<spirocut::CheckResult>
 ChecksBesideSpindle(const std::vector<spirocut::CheckResult>& checks) {
     std::vector<spirocut::CheckResult> others;
     for (const spirocut::CheckResult& check : checks) {
-        if (check.id != spirocut::CheckIds::HeaderStartsSpindle) {
+        if (check.id != spirocut::CheckIds::HeaderStartsSpindle &&
+            check.id != spirocut::CheckIds::ArcsReadAsWritten) {
             others.push_back(check);
         }
     }
