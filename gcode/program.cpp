@@ -153,6 +153,13 @@ std::string BoreComment(const BoreValues& bore) {
 
 } // namespace
 
+std::string StockComment(const JobParameters& job) {
+    if (IsInternal(job)) {
+        return BoreComment(ComputeBore(job.D, job.P, job.N, job.ThreadFit));
+    }
+    return ShankComment(ComputeFit(job.D, job.P, job.N, job.ThreadFit));
+}
+
 Normalisation NormaliseJob(JobParameters& job, ParameterTexts& texts, char decimalSeparator) {
     Normalisation changed;
     if (LimitThreadLength(job)) {

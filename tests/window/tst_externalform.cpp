@@ -548,8 +548,15 @@ void ExternalFormTest::menuTree_data() {
     // Each item as name=caption[#tag][*] ("*": the item shows an image).
     QTest::newRow("File1") << "File1"
                            << "&File"
-                           << QStringList{"Save1=&Save Code*", "N1=", "Print1=&Print*",
-                                          "N5=", "Exit1=E&xit*"};
+                           << QStringList{"OpenJob1=&Open Job...",
+                                          "SaveJobAs1=Save &Job As...",
+                                          "RecentJobs1=Recent Jo&bs",
+                                          "N6=",
+                                          "Save1=&Save Code*",
+                                          "N1=",
+                                          "Print1=&Print*",
+                                          "N5=",
+                                          "Exit1=E&xit*"};
     QTest::newRow("Edit1") << "Edit1"
                            << "&Edit"
                            << QStringList{"SelectAll1=Select &All",
