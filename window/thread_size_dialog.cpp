@@ -3,8 +3,10 @@
 #include "gcode/program.h"
 #include "gcode/thread_geometry.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -81,7 +83,24 @@ ThreadSizeDialog::ThreadSizeDialog(const JobParameters& job, QWidget* parent)
         list_->scrollToItem(list_->currentItem(), QAbstractItemView::PositionAtCenter);
     }
     ShowRange();
+    filter_->installEventFilter(this);
     filter_->setFocus();
+}
+
+bool ThreadSizeDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == filter_ && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QCoreApplication::sendEvent(list_, event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 std::optional<ThreadSize> ThreadSizeDialog::SelectedSize() const {

@@ -31,6 +31,10 @@ public:
     // The job with the chosen size's D and P, the other values as given.
     JobParameters SizedJob(const ThreadSize& size) const;
 
+protected:
+    // Up, Down, Page Up and Page Down typed into the filter move through the list.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Hides the sizes the filter does not match; keeps a visible choice when there is one.
     void ApplyFilter();

@@ -190,6 +190,7 @@ class JobsAndSizesTest : public QObject {
 private slots:
     void sizeFilterNarrowsTheList_data();
     void sizeFilterNarrowsTheList();
+    void arrowKeysInTheFilterMoveThroughTheList();
     void sizeDialogShowsTheRangeTheProgramPrints_data();
     void sizeDialogShowsTheRangeTheProgramPrints();
     void sizeDialogWritesDiameterAndLeadOnce();
@@ -238,6 +239,20 @@ void JobsAndSizesTest::sizeFilterNarrowsTheList() {
         QVERIFY(shown.contains(
             QString::fromStdString(spirocut::ThreadSizeName(*dialog.SelectedSize()))));
     }
+}
+
+void JobsAndSizesTest::arrowKeysInTheFilterMoveThroughTheList() {
+    ThreadSizeDialog dialog(spirocut::StoredDefaults());
+    auto* filter = dialog.findChild<QLineEdit*>("SizeFilterEdit");
+    QTest::keyClicks(filter, "20 fine");
+    QCOMPARE(QString::fromStdString(spirocut::ThreadSizeName(*dialog.SelectedSize())),
+             QString("M20 × 2 fine"));
+    QTest::keyClick(filter, Qt::Key_Down);
+    QCOMPARE(QString::fromStdString(spirocut::ThreadSizeName(*dialog.SelectedSize())),
+             QString("M20 × 1.5 fine"));
+    QCOMPARE(filter->text(), QString("20 fine"));
+    // The range follows the choice: M20 x 1.5 made to size is a 20 mm shank.
+    QCOMPARE(RangeOf(dialog), QString("20.000mm"));
 }
 
 void JobsAndSizesTest::sizeDialogShowsTheRangeTheProgramPrints_data() {
