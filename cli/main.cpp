@@ -15,6 +15,7 @@
 #include "params/job_parameters.h"
 #include "params/number_text.h"
 #include "params/settings_file.h"
+#include "params/thread_sizes.h"
 
 #include <cerrno>
 #include <csignal>
@@ -45,20 +46,26 @@ constexpr int kExitChecksFired = 3;
 
 constexpr std::string_view kUsage =
     "Usage: spirocut-gcode [--settings FILE] [--fit 0|1|2|3] [--decimal-separator C]\n"
-    "                      [--output FILE] [--set KEY=VALUE]... [--strict] [--check]\n"
+    "                      [--output FILE] [--set KEY=VALUE]... [--size SIZE] [--strict]\n"
+    "                      [--check]\n"
     "\n"
     "Writes the G-code program for one thread, exactly as the main window shows it right\n"
     "after start-up, with CR LF after every line.\n"
     "\n"
-    "  --settings FILE          the job: a settings file as the window stores it\n"
-    "                           (without it, the values of a first start)\n"
-    "  --fit 0|1|2|3            thread fit: 0 exact size (the default), 1 close fit 4h,\n"
-    "                           2 medium fit 6g, 3 free fit 8g (internal: 4H, 6H, 7H)\n"
+    "  --settings FILE          the job: a settings file as the window stores it, or a\n"
+    "                           job file (FILE.spirocut; without it, the values of a\n"
+    "                           first start)\n"
+    "  --fit 0|1|2|3            thread fit: 0 exact size (the default, or the job file's\n"
+    "                           ThreadFit), 1 close fit 4h, 2 medium fit 6g, 3 free fit 8g\n"
+    "                           (internal: 4H, 6H, 7H)\n"
     "  --decimal-separator C    the decimal separator of the settings file and the program\n"
     "                           (one character; the default is the user's)\n"
     "  --output FILE            write the program to FILE instead of standard output\n"
     "  --set KEY=VALUE          set a settings key as if the file held the line KEY=VALUE\n"
     "                           (after the file is read; repeatable; letter case ignored)\n"
+    "  --size SIZE              an ISO metric thread size, M1 to M64: \"M12\" (its coarse\n"
+    "                           pitch) or \"M12x1.25\"; sets D and P = pitch x N (after the\n"
+    "                           file and --set)\n"
     "  --strict                 a number that cannot be read is an error, not a warning\n"
     "  --check                  print every plausibility check that fires to standard\n"
     "                           error as \"check <id>: <message>\"\n"
@@ -78,6 +85,7 @@ constexpr std::string_view kUsage =
     "                           2 GRBL / grblHAL, 3 Fanuc / Haas, 4 Mach3 / Mach4;\n"
     "                           --set Controller=N also sets CentreType and Use G90.1\n"
     "                           to what that controller reads, and --check adds its checks\n"
+    "  [Machining] ThreadFit    job files only: the thread fit, 0 to 3, as --fit\n"
     "\n"
     "Exit status: 0 the whole program was written; 1 the run stopped (the lines before the\n"
     "fault are written, the message goes to standard error) or the program cuts nothing;\n"
@@ -103,11 +111,13 @@ std::string KeyList() {
 
 struct Options {
     std::optional<std::string> settings;
-    Fit fit = Fit::ExactSize;
+    // Without --fit: the job file's ThreadFit, else the exact size.
+    std::optional<Fit> fit;
     std::optional<char> separator;
     std::optional<std::string> output;
     // The --set lines in their order: the row of the key and the value.
     std::vector<std::pair<const JobField*, std::string>> sets;
+    std::optional<ThreadSize> size;
     bool strict = false;
     bool check = false;
     bool help = false;
@@ -117,6 +127,21 @@ struct Options {
 struct RequestError {
     std::string message;
 };
+
+constexpr std::size_t kNearestSizesNamed = 3;
+
+// "unknown thread size 'M13'; the nearest sizes are M12x1.75, M14x2, M12x1.5"
+std::string UnknownSizeMessage(std::string_view designation) {
+    std::string message = "unknown thread size '" + std::string(designation) + "'";
+    const std::vector<ThreadSize> nearest = NearestThreadSizes(designation, kNearestSizesNamed);
+    for (std::size_t i = 0; i < nearest.size(); ++i) {
+        message += (i == 0 ? "; the nearest sizes are " : ", ") + ThreadSizeDesignation(nearest[i]);
+    }
+    if (nearest.empty()) {
+        message += "; sizes are written as M12 or M12x1.25, from M1 to M64";
+    }
+    return message;
+}
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
@@ -138,7 +163,8 @@ Options ParseOptions(int argc, char** argv) {
             value = argument.substr(equals + 1);
         }
         const bool known = name == "--settings" || name == "--fit" ||
-                           name == "--decimal-separator" || name == "--output" || name == "--set";
+                           name == "--decimal-separator" || name == "--output" || name == "--set" ||
+                           name == "--size";
         if (!known) {
             if (argument.substr(0, 1) == "-" && argument.size() > 1) {
                 throw RequestError{"unknown option '" + std::string(argument) + "'"};
@@ -162,6 +188,11 @@ Options ParseOptions(int argc, char** argv) {
                                    "'"};
             }
             options.fit = static_cast<Fit>((*value)[0] - '0');
+        } else if (name == "--size") {
+            options.size = ParseThreadSize(*value);
+            if (!options.size) {
+                throw RequestError{UnknownSizeMessage(*value)};
+            }
         } else if (name == "--set") {
             const std::size_t equals = value->find('=');
             if (equals == std::string_view::npos) {
@@ -405,12 +436,31 @@ bool ReadJob(const Options& options, char separator, JobParameters& job) {
     LoadSettingsText(contents, job, separator);
     const IniDocument document(contents);
     bool readable = true;
+    const auto warn = [&](const std::string& warning) {
+        PrintError((options.strict ? "" : "warning: ") + warning);
+        readable = false;
+    };
     for (const JobField& field : JobFields()) {
         if (const std::optional<std::string> warning =
                 StoredValueWarning(field, document.Get(field.section, field.key), separator)) {
-            PrintError((options.strict ? "" : "warning: ") + *warning);
-            readable = false;
+            warn(*warning);
         }
+    }
+    // A job file keeps its fit; --fit goes before it.
+    job.ThreadFit = Fit::ExactSize;
+    if (const auto fit = document.Get(kThreadFitSection, kThreadFitKey)) {
+        if (const std::optional<Fit> read = ParseThreadFit(*fit)) {
+            job.ThreadFit = *read;
+        } else {
+            warn(std::string(kThreadFitKey) + "=" + std::string(*fit) +
+                 " is not 0, 1, 2 or 3; 0 is used");
+        }
+    }
+    if (options.fit) {
+        job.ThreadFit = *options.fit;
+    }
+    if (options.size) {
+        ApplyThreadSize(*options.size, job);
     }
     return readable || !options.strict;
 }
@@ -434,7 +484,6 @@ int Run(int argc, char** argv) {
     if (!ReadJob(options, separator, job)) {
         return kExitBadRequest;
     }
-    job.ThreadFit = options.fit;
 
     RunOutcome stopped;
     if (options.output) {

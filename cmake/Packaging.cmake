@@ -1,16 +1,21 @@
 # Desktop integration and the Debian package.
 #
 # `cmake --install` puts spirocut and spirocut-gcode in bin (their own folders install them),
-# the menu entry in share/applications and the icon in the hicolor theme. `cpack -G DEB` in
-# the build folder makes spirocut_<version>_<arch>.deb: its dependencies are worked out by
-# dpkg-shlibdeps (dpkg-dev) from the libraries the programs link, plus Qt's SVG plugins, which
-# draw the diagrams, menu images and icon and which no program links.
+# the menu entry in share/applications, the job files' MIME type in share/mime/packages and the
+# icon in the hicolor theme. `cpack -G DEB` in the build folder makes
+# spirocut_<version>_<arch>.deb: its dependencies are worked out by dpkg-shlibdeps (dpkg-dev)
+# from the libraries the programs link, plus Qt's SVG plugins, which draw the diagrams, menu
+# images and icon and which no program links.
 
 if(SPIROCUT_BUILD_WINDOW)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/spirocut.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/spirocut.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  # The job files' type (*.spirocut), which the menu entry opens; the desktop's triggers
+  # (update-mime-database) take it up when the package is installed.
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/spirocut-mime.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME spirocut.xml)
 endif()
 
 set(CPACK_PACKAGE_NAME spirocut)

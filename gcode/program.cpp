@@ -182,6 +182,13 @@ std::string PitchDiameterComment(const PitchDiameterValues& values) {
 
 } // namespace
 
+std::string StockComment(const JobParameters& job) {
+    if (IsInternal(job)) {
+        return BoreComment(ComputeBore(job.D, job.P, job.N, job.ThreadFit));
+    }
+    return ShankComment(ComputeFit(job.D, job.P, job.N, job.ThreadFit));
+}
+
 Normalisation NormaliseJob(JobParameters& job, ParameterTexts& texts, char decimalSeparator) {
     Normalisation changed;
     if (LimitThreadLength(job)) {

@@ -25,6 +25,12 @@ struct Normalisation {
 // text is replaced by its general form with the given (the fields') separator.
 Normalisation NormaliseJob(JobParameters& job, ParameterTexts& texts, char decimalSeparator);
 
+// The opening comment on the stock to turn or bore before threading, for the job's diameter,
+// pitch, starts, thread type and fit: "Shank diameter prior to threading: ..." for an external
+// thread, "Bore diameter prior to threading: ..." for an internal one. Throws GenerationError
+// where the program would stop there.
+std::string StockComment(const JobParameters& job);
+
 // Writes the program for a normalised job. Every number in the program is written with
 // "."; the quoted texts stand as they are. Throws GenerationError where the run stops; the
 // lines delivered before stay delivered.

@@ -7,6 +7,7 @@
 #include "params/number_text.h"
 #include "params/text_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -15,8 +16,11 @@
 #include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace spirocut {
 
@@ -35,6 +39,10 @@ constexpr std::string_view kOpenKey = "Open";
 constexpr std::string_view kGeometryKey = "Geometry";
 // The preview's state belongs to one place: a repeated section's later occurrences are foreign.
 constexpr SectionScope kPreviewScope = SectionScope::FirstOccurrence;
+
+// The recent job files' section: File1 to File5, newest first.
+constexpr std::string_view kRecentJobsSection = "RecentJobs";
+constexpr std::string_view kRecentJobKeyPrefix = "File";
 
 constexpr bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -201,13 +209,20 @@ bool SectionAtDefaults(std::string_view section, const JobParameters& job, char 
     return true;
 }
 
-void StoreJob(IniDocument& document, const JobParameters& job, char decimalSeparator) {
+// Which sections a store writes: a settings file leaves out an optional section that would
+// hold only defaults; a job file holds every key.
+enum class Sections : std::uint8_t { AsNeeded, All };
+
+void StoreJob(IniDocument& document, const JobParameters& job, char decimalSeparator,
+              Sections sections = Sections::AsNeeded) {
     for (const JobField& field : JobFields()) {
-        if (field.sectionOnlyWhenChanged && !document.HasSection(field.section) &&
+        if (sections == Sections::AsNeeded && field.sectionOnlyWhenChanged &&
+            !document.HasSection(field.section) &&
             SectionAtDefaults(field.section, job, decimalSeparator)) {
             continue;
         }
-        if (field.keyOnlyWhenChanged && !document.Get(field.section, field.key) &&
+        if (sections == Sections::AsNeeded && field.keyOnlyWhenChanged &&
+            !document.Get(field.section, field.key) &&
             StoredValueText(field, job, decimalSeparator) ==
                 StoredValueText(field, StoredDefaults(), decimalSeparator)) {
             continue;
@@ -239,6 +254,39 @@ void StorePreview(IniDocument& document, const PreviewSettings& preview) {
                      kPreviewScope);
     } else if (document.Get(kPreviewSection, kGeometryKey, kPreviewScope)) {
         document.Set(kPreviewSection, kGeometryKey, "", kPreviewScope);
+    }
+}
+
+std::string RecentJobKey(std::size_t index) {
+    return std::string(kRecentJobKeyPrefix) + FormatInteger(static_cast<std::int32_t>(index + 1));
+}
+
+std::vector<std::string> LoadRecentJobs(const IniDocument& document) {
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < kMaxRecentJobs; ++i) {
+        const auto value =
+            document.Get(kRecentJobsSection, RecentJobKey(i), SectionScope::FirstOccurrence);
+        if (!value || value->empty() ||
+            std::find(paths.begin(), paths.end(), *value) != paths.end()) {
+            continue;
+        }
+        paths.emplace_back(*value);
+    }
+    return paths;
+}
+
+void StoreRecentJobs(IniDocument& document, const std::vector<std::string>& paths) {
+    if (paths.empty() && !document.HasSection(kRecentJobsSection)) {
+        return;
+    }
+    for (std::size_t i = 0; i < kMaxRecentJobs; ++i) {
+        const std::string key = RecentJobKey(i);
+        if (i < paths.size()) {
+            document.Set(kRecentJobsSection, key, OneLineText(paths[i]),
+                         SectionScope::FirstOccurrence);
+        } else if (document.Get(kRecentJobsSection, key, SectionScope::FirstOccurrence)) {
+            document.Set(kRecentJobsSection, key, "", SectionScope::FirstOccurrence);
+        }
     }
 }
 
@@ -312,6 +360,26 @@ std::string StoreSettingsText(std::string_view fileText, const JobParameters& jo
     return document.Text();
 }
 
+std::vector<std::string> LoadRecentJobsText(std::string_view fileText) {
+    return LoadRecentJobs(IniDocument(fileText));
+}
+
+std::string StoreRecentJobsText(std::string_view fileText, const std::vector<std::string>& paths) {
+    IniDocument document(fileText);
+    StoreRecentJobs(document, paths);
+    return document.Text();
+}
+
+std::string StoreSettingsText(std::string_view fileText, const JobParameters& job,
+                              char decimalSeparator, const PreviewSettings& preview,
+                              const std::vector<std::string>& recentJobs) {
+    IniDocument document(fileText);
+    StoreJob(document, job, decimalSeparator);
+    StorePreview(document, preview);
+    StoreRecentJobs(document, recentJobs);
+    return document.Text();
+}
+
 bool LoadSettings(const std::string& path, JobParameters& job, char decimalSeparator) {
     PreviewSettings ignored;
     return LoadSettings(path, job, decimalSeparator, ignored);
@@ -337,12 +405,19 @@ std::optional<std::string> ReadSettingsFileText(const std::string& path) {
 
 std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
                                 PreviewSettings& preview) {
+    std::vector<std::string> ignored;
+    return LoadSessionSettings(path, job, decimalSeparator, preview, ignored);
+}
+
+std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
+                                PreviewSettings& preview, std::vector<std::string>& recentJobs) {
     std::string contents;
     std::string problem;
     ReadWholeFile(path, contents, FileKinds::RegularOnly, &problem);
     const IniDocument document(contents);
     LoadJob(document, job, decimalSeparator);
     preview = LoadPreview(document);
+    recentJobs = LoadRecentJobs(document);
     return problem;
 }
 
@@ -357,6 +432,66 @@ void StoreSettings(const std::string& path, const JobParameters& job, char decim
     StoreSettingsFile(path, [&](std::string_view oldContents) {
         return StoreSettingsText(oldContents, job, decimalSeparator, preview);
     });
+}
+
+void StoreSettings(const std::string& path, const JobParameters& job, char decimalSeparator,
+                   const PreviewSettings& preview, const std::vector<std::string>& recentJobs) {
+    StoreSettingsFile(path, [&](std::string_view oldContents) {
+        return StoreSettingsText(oldContents, job, decimalSeparator, preview, recentJobs);
+    });
+}
+
+// ---- Job files -------------------------------------------------------------------------------
+
+std::optional<Fit> ParseThreadFit(std::string_view value) {
+    const std::optional<std::int32_t> number = WholeInteger(TrimBlanks(value));
+    if (!number || *number < 0 || *number > 3) {
+        return std::nullopt;
+    }
+    return static_cast<Fit>(*number);
+}
+
+std::string JobFileText(const JobParameters& job, char decimalSeparator) {
+    IniDocument document("");
+    StoreJob(document, job, decimalSeparator, Sections::All);
+    // A fit outside 0 to 3 acts as the exact size, and is written as such.
+    const auto fit = static_cast<std::int32_t>(job.ThreadFit);
+    document.Set(kThreadFitSection, kThreadFitKey, FormatInteger(fit >= 0 && fit <= 3 ? fit : 0));
+    return document.Text();
+}
+
+void LoadJobFileText(std::string_view fileText, JobParameters& job, char decimalSeparator) {
+    const IniDocument document(fileText);
+    LoadJob(document, job, decimalSeparator);
+    const auto fit = document.Get(kThreadFitSection, kThreadFitKey);
+    job.ThreadFit = fit ? ParseThreadFit(*fit).value_or(Fit::ExactSize) : Fit::ExactSize;
+}
+
+std::string LoadJobFile(const std::string& path, JobParameters& job, char decimalSeparator) {
+    std::string contents;
+    std::string problem;
+    switch (ReadWholeFile(path, contents, FileKinds::RegularOnly, &problem)) {
+    case ReadResult::Missing:
+        return "no such file";
+    case ReadResult::Unreadable:
+        return problem;
+    case ReadResult::Read:
+        break;
+    }
+    JobParameters loaded = job;
+    LoadJobFileText(contents, loaded, decimalSeparator);
+    job = std::move(loaded);
+    return {};
+}
+
+void StoreJobFile(const std::string& path, const JobParameters& job, char decimalSeparator) {
+    const std::string fullPath = AbsolutePath(path);
+    AtomicFile file(fullPath);
+    if (file.Open() != AtomicWriteResult::Written ||
+        !file.Write(JobFileText(job, decimalSeparator)) ||
+        file.Commit() != AtomicWriteResult::Written) {
+        throw SettingsError("Unable to write to " + fullPath);
+    }
 }
 
 } // namespace spirocut

@@ -3,11 +3,13 @@
 
 #include "params/job_parameters.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace spirocut {
 
@@ -69,6 +71,24 @@ std::string StorePreviewSettingsText(std::string_view fileText, const PreviewSet
 std::string StoreSettingsText(std::string_view fileText, const JobParameters& job,
                               char decimalSeparator, const PreviewSettings& preview);
 
+// The job files opened last, newest first, in the section "RecentJobs" of the settings file:
+//   File1=/home/user/parts/flange.spirocut
+//   ...
+//   File5=...
+// Empty values are skipped and a path given twice counts once.
+inline constexpr std::size_t kMaxRecentJobs = 5;
+std::vector<std::string> LoadRecentJobsText(std::string_view fileText);
+
+// The file's new text with the list in "RecentJobs" (File1 to File5, a key beyond the list
+// emptied), every other line kept. The section is added only when the list is not empty, so
+// a file of a user who never opened a job stays as it was.
+std::string StoreRecentJobsText(std::string_view fileText, const std::vector<std::string>& paths);
+
+// All three at once: the job's keys, the preview's section, the recent job files.
+std::string StoreSettingsText(std::string_view fileText, const JobParameters& job,
+                              char decimalSeparator, const PreviewSettings& preview,
+                              const std::vector<std::string>& recentJobs);
+
 // Reads the file (a missing or unreadable file gives all defaults). Returns whether the file
 // could be read; the record is filled either way. A file that is not valid UTF-8 is read as
 // Windows-1252 (SettingsTextAsUtf8), so the record's texts are always UTF-8.
@@ -88,6 +108,9 @@ std::optional<std::string> ReadSettingsFileText(const std::string& path);
 // unreadable here, since a store could not replace it.
 std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
                                 PreviewSettings& preview);
+// The same, taking the list of recent job files from the same reading as well.
+std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
+                                PreviewSettings& preview, std::vector<std::string>& recentJobs);
 
 // Writes the file atomically in UTF-8 (an old file's lines are kept, read as LoadSettings
 // reads them); throws SettingsError "Unable to write to <path>" and leaves
@@ -96,5 +119,38 @@ void StoreSettings(const std::string& path, const JobParameters& job, char decim
 // The same with the preview's state, in the same single replacement of the file.
 void StoreSettings(const std::string& path, const JobParameters& job, char decimalSeparator,
                    const PreviewSettings& preview);
+// The same with the list of recent job files too.
+void StoreSettings(const std::string& path, const JobParameters& job, char decimalSeparator,
+                   const PreviewSettings& preview, const std::vector<std::string>& recentJobs);
+
+// ---- Job files -------------------------------------------------------------------------------
+//
+// A job file ("flange.spirocut") holds one job in the settings file's form: every key of the
+// job's sections, "Machining" included, whatever their values, and the thread fit, which the
+// settings file never keeps, as ThreadFit (0 to 3) in "Machining". It has no "Preview"
+// section and no recent files.
+
+inline constexpr std::string_view kJobFileExtension = ".spirocut";
+inline constexpr std::string_view kThreadFitSection = "Machining";
+inline constexpr std::string_view kThreadFitKey = "ThreadFit";
+
+// The fit a ThreadFit value names (blanks around it allowed); empty when it is not 0 to 3.
+std::optional<Fit> ParseThreadFit(std::string_view value);
+
+// The job file's text for the record.
+std::string JobFileText(const JobParameters& job, char decimalSeparator);
+
+// Fills every field of the record and the fit from a job file's text: a missing or unreadable
+// value gives its default, as at start-up (the fit: exact size), L is limited to toolL.
+void LoadJobFileText(std::string_view fileText, JobParameters& job, char decimalSeparator);
+
+// Reads the job file into the record. Returns empty when it was read; otherwise, in a few
+// words, why not ("no such file", "it is a folder", "permission denied", ...), and the record
+// is left as it was.
+std::string LoadJobFile(const std::string& path, JobParameters& job, char decimalSeparator);
+
+// Writes the job file atomically in UTF-8; throws SettingsError "Unable to write to <path>"
+// and leaves an old file as it was when anything fails.
+void StoreJobFile(const std::string& path, const JobParameters& job, char decimalSeparator);
 
 } // namespace spirocut

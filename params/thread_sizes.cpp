@@ -255,4 +255,13 @@ bool ThreadSizeMatches(const ThreadSize& size, std::string_view filter) {
     return designation.compare(0, rest.size(), rest) == 0;
 }
 
+void ApplyThreadSize(const ThreadSize& size, JobParameters& job) {
+    job.D = size.diameter;
+    job.P = job.N >= 1 ? size.pitch * static_cast<double>(job.N) : size.pitch;
+}
+
+std::optional<ThreadSize> JobThreadSize(const JobParameters& job) {
+    return FindThreadSize(job.D, job.N >= 1 ? job.P / static_cast<double>(job.N) : job.P);
+}
+
 } // namespace spirocut

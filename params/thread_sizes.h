@@ -2,6 +2,8 @@
 // The ISO general-purpose metric threads from M1 to M64: every nominal diameter of the first,
 // second and third choice with its coarse pitch and every fine pitch listed for it.
 
+#include "params/job_parameters.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -42,5 +44,13 @@ std::vector<ThreadSize> NearestThreadSizes(std::string_view designation, std::si
 // Whether a size matches a filter typed by the user: "M12", "12", "m12x1.5", "12 x 1,5" and
 // "fine" narrow the list; an empty filter matches everything.
 bool ThreadSizeMatches(const ThreadSize& size, std::string_view filter);
+
+// Puts the size into the job: its diameter into D and its pitch times the number of starts into
+// P, since P is the lead of one helix (a job with fewer than one start takes the pitch alone).
+void ApplyThreadSize(const ThreadSize& size, JobParameters& job);
+
+// The size whose diameter is the job's D and whose pitch is its P / N (with N below one start,
+// P), if any.
+std::optional<ThreadSize> JobThreadSize(const JobParameters& job);
 
 } // namespace spirocut

@@ -3,6 +3,7 @@
 // the fields not read as typed, and the indicator of the plausibility checks.
 
 #include "params/field_reading.h"
+#include "params/thread_sizes.h"
 #include "preview/toolpath_preview.h"
 #include "ui_externalform.h"
 #include "window/externalform.h"
@@ -126,6 +127,9 @@ void TExtForm::CreateCheckIndicator() {
 
 void TExtForm::ShowChecks() {
     Checks = AllFiredChecks(Job);
+    // The tip names the job's thread size first, when D and P / N are one of the table's.
+    const std::optional<ThreadSize> size = JobThreadSize(Job);
+    const QString sizeLine = size ? FromStd(ThreadSizeName(*size)) + QLatin1Char('\n') : QString();
     QStringList messages;
     for (const CheckResult& check : Checks) {
         messages.append(FromStd(check.message));
@@ -133,13 +137,13 @@ void TExtForm::ShowChecks() {
     if (Checks.empty()) {
         CheckIndicator->setText(tr("No problems found"));
         CheckIndicator->setIcon(ThemeIcon(*this, "dialog-ok", QStyle::SP_DialogApplyButton));
-        CheckIndicator->setToolTip(tr("No plausibility check fires for this job."));
+        CheckIndicator->setToolTip(sizeLine + tr("No plausibility check fires for this job."));
     } else {
         CheckIndicator->setText(Checks.size() == 1
                                     ? tr("1 problem")
                                     : tr("%1 problems").arg(static_cast<qsizetype>(Checks.size())));
         CheckIndicator->setIcon(ThemeIcon(*this, "dialog-warning", QStyle::SP_MessageBoxWarning));
-        CheckIndicator->setToolTip(messages.join(QLatin1Char('\n')));
+        CheckIndicator->setToolTip(sizeLine + messages.join(QLatin1Char('\n')));
     }
 }
 

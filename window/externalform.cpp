@@ -5,14 +5,20 @@
 #include "params/controller_preset.h"
 #include "params/file_system.h"
 #include "params/settings_file.h"
+#include "params/thread_sizes.h"
 #include "preview/toolpath_preview.h"
 #include "ui_externalform.h"
 #include "window/cutting_passes_dialog.h"
 #include "window/decimal_separator.h"
 #include "window/preview_placement.h"
+#include "window/thread_size_dialog.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLockFile>
@@ -77,6 +83,36 @@ QString PathText(const std::string& path) {
     return QString::fromStdString(AbsolutePath(path));
 }
 
+// The job file dialogs' filters: job files first.
+const QString kJobFilter = QStringLiteral("Spirocut Jobs (*.spirocut)");
+const QString kAllFilesFilter = QStringLiteral("All Files (*)");
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString FromLocalPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// The job file dialog: opening an existing file or saving under a name, job files offered
+// first, a name typed without an extension completed with ".spirocut".
+void PrepareJobDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const QString& offered) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setNameFilters({kJobFilter, kAllFilesFilter});
+    dialog.selectNameFilter(kJobFilter);
+    dialog.setDefaultSuffix(QString::fromLatin1(
+        kJobFileExtension.substr(1).data(), static_cast<qsizetype>(kJobFileExtension.size() - 1)));
+    dialog.setSizeGripEnabled(true);
+    if (!offered.isEmpty()) {
+        dialog.setDirectory(QFileInfo(offered).absolutePath());
+        dialog.selectFile(offered);
+    }
+}
+
 } // namespace
 
 TExtForm::TExtForm(QWidget* parent) : TExtForm(TExtFormSetup{}, parent) {}
@@ -89,6 +125,8 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
         ShowError = ShowStandardError;
     }
     ui->setupUi(this);
+    BaseTitle = windowTitle();
+    RunModal = setup.runModal ? setup.runModal : [](QDialog& dialog) { return dialog.exec(); };
     ExternalFitCaptions = {ui->ExactSize1->text(), ui->CloseFit1->text(), ui->MediumFit1->text(),
                            ui->FreeFit1->text()};
     Output = std::make_unique<OutputCommands>(
@@ -205,6 +243,10 @@ void TExtForm::ConnectMenus() {
                           ui->ControllerFanuc1, ui->ControllerMach1}) {
         bind(item, &TExtForm::ControllerClick);
     }
+    connect(ui->ThreadSize1, &QAction::triggered, this, &TExtForm::ThreadSize1Click);
+
+    connect(ui->OpenJob1, &QAction::triggered, this, &TExtForm::OpenJob1Click);
+    connect(ui->SaveJobAs1, &QAction::triggered, this, &TExtForm::SaveJobAs1Click);
 
     connect(ui->Save1, &QAction::triggered, this, &TExtForm::Save1Click);
     connect(ui->Print1, &QAction::triggered, this, &TExtForm::Print1Click);
@@ -235,7 +277,8 @@ void TExtForm::FormCreate() {
         }
         PreviewSettings preview;
         const std::string readProblem =
-            LoadSessionSettings(SettingsPath, Job, DecimalSeparator, preview);
+            LoadSessionSettings(SettingsPath, Job, DecimalSeparator, preview, RecentJobs);
+        ShowRecentJobs();
         if (!readProblem.empty()) {
             // Said now rather than at the end, when the user's work could not be stored.
             StoreAtExit = false;
@@ -263,7 +306,9 @@ void TExtForm::FormCreate() {
 
 void TExtForm::FormDestroy() {
     if (StoreAtExit) {
-        RunEvent([this] { StoreSettings(SettingsPath, Job, DecimalSeparator, PreviewState()); });
+        RunEvent([this] {
+            StoreSettings(SettingsPath, Job, DecimalSeparator, PreviewState(), RecentJobs);
+        });
     }
     SettingsLock.reset();
     SetAutoRecalculate(false);
@@ -546,11 +591,117 @@ void TExtForm::ControllerClick(QAction* sender) {
     });
 }
 
+void TExtForm::ThreadSize1Click() {
+    RunEvent([this] {
+        ThreadSizeDialog dialog(Job, this);
+        if (RunModal(dialog) != QDialog::Accepted) {
+            return;
+        }
+        const std::optional<ThreadSize> size = dialog.SelectedSize();
+        if (!size) {
+            return;
+        }
+        // D and P into their fields as the program shows numbers, then one regeneration.
+        const FieldTexts texts = spirocut::ShowParameters(dialog.SizedJob(*size), DecimalSeparator);
+        SetAutoRecalculate(false);
+        ui->DEdit->setText(QString::fromStdString(texts.D));
+        ui->PEdit->setText(QString::fromStdString(texts.P));
+        SetAutoRecalculate(AutoRecalculate);
+        Regenerate();
+    });
+}
+
 void TExtForm::ShowG9011Click(QAction* /*sender*/) {
     RunEvent([this] {
         Job.UseG901 = !Job.UseG901;
         Regenerate();
     });
+}
+
+// ---- Job files -----------------------------------------------------------------------------
+
+void TExtForm::OpenJobFile(const QString& path) {
+    RunEvent([this, &path] {
+        const QString fullPath = QFileInfo(path).absoluteFilePath();
+        JobParameters loaded = Job;
+        const std::string problem = LoadJobFile(LocalPath(fullPath), loaded, DecimalSeparator);
+        if (!problem.empty()) {
+            throw SettingsError("Cannot open job file " +
+                                QDir::toNativeSeparators(fullPath).toStdString() + ": " + problem);
+        }
+        Job = std::move(loaded);
+        RememberJobFile(fullPath);
+        ShowThreadType();
+        ShowParameters();
+        Regenerate();
+    });
+}
+
+void TExtForm::OpenJob1Click() {
+    RunEvent([this] {
+        QFileDialog dialog(this);
+        PrepareJobDialog(dialog, QFileDialog::AcceptOpen, CurrentJobFile);
+        if (RunModal(dialog) != QDialog::Accepted) {
+            return;
+        }
+        const QString fileName = dialog.selectedFiles().value(0);
+        if (!fileName.isEmpty()) {
+            OpenJobFile(fileName);
+        }
+    });
+}
+
+void TExtForm::SaveJobAs1Click() {
+    RunEvent([this] {
+        QFileDialog dialog(this);
+        PrepareJobDialog(dialog, QFileDialog::AcceptSave, CurrentJobFile);
+        if (RunModal(dialog) != QDialog::Accepted) {
+            return;
+        }
+        const QString fileName = dialog.selectedFiles().value(0);
+        if (fileName.isEmpty()) {
+            return;
+        }
+        const QString fullPath = QFileInfo(fileName).absoluteFilePath();
+        StoreJobFile(LocalPath(fullPath), Job, DecimalSeparator);
+        RememberJobFile(fullPath);
+    });
+}
+
+void TExtForm::RememberJobFile(const QString& path) {
+    CurrentJobFile = path;
+    const std::string local = LocalPath(path);
+    // A path the settings file cannot keep on one line is not listed.
+    if (local.find_first_of("\r\n") == std::string::npos) {
+        std::erase(RecentJobs, local);
+        RecentJobs.insert(RecentJobs.begin(), local);
+        if (RecentJobs.size() > kMaxRecentJobs) {
+            RecentJobs.resize(kMaxRecentJobs);
+        }
+    }
+    ShowRecentJobs();
+    ShowTitle();
+}
+
+void TExtForm::ShowRecentJobs() {
+    QMenu* menu = ui->RecentJobs1;
+    menu->clear();
+    for (std::size_t i = 0; i < RecentJobs.size(); ++i) {
+        const QString path = FromLocalPath(RecentJobs[i]);
+        QString name = QFileInfo(path).fileName();
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+        item->setObjectName(QStringLiteral("RecentJob%1").arg(i + 1));
+        item->setStatusTip(QDir::toNativeSeparators(path));
+        connect(item, &QAction::triggered, this, [this, path] { OpenJobFile(path); });
+    }
+    menu->menuAction()->setEnabled(!RecentJobs.empty());
+}
+
+void TExtForm::ShowTitle() {
+    setWindowTitle(CurrentJobFile.isEmpty()
+                       ? BaseTitle
+                       : BaseTitle + QStringLiteral(" - ") + QFileInfo(CurrentJobFile).fileName());
 }
 
 // ---- Output commands -----------------------------------------------------------------------

@@ -68,6 +68,18 @@ public:
     // the View menu shows and hides it).
     ToolpathPreview& Preview() const { return *PreviewWindow; }
 
+    // Opens a job file: every value of the job and its fit from the file, into the fields and
+    // options, one regeneration, the file's name in the title and in "Recent Jobs". A file
+    // that cannot be read gives the box "Cannot open job file <path>: <reason>." and changes
+    // nothing. The program calls it at start-up for a file named on its command line.
+    void OpenJobFile(const QString& path);
+
+    // The job file opened or saved last, empty while none is.
+    const QString& JobFile() const { return CurrentJobFile; }
+    // The job files opened or saved last, newest first (at most five), as the settings file
+    // keeps them.
+    const std::vector<std::string>& RecentJobFiles() const { return RecentJobs; }
+
 signals:
     // Sent at the end of every regeneration, whether it succeeded or failed.
     void Recalculated();
@@ -135,10 +147,21 @@ private:
     void CuttingPasses1Click();
     // Chooses a controller preset: its notation and codes go into the record.
     void ControllerClick(QAction* sender);
+    // "Thread Size...": D and P from a size of the table.
+    void ThreadSize1Click();
 
     // The captions of the Thread Fit items and the thread diagrams for the record's thread
     // type: a bolt's for the external thread, a nut's for the internal one.
     void ShowThreadType();
+
+    // Job files.
+    void OpenJob1Click();
+    void SaveJobAs1Click();
+    // Rebuilds the "Recent Jobs" submenu from the list.
+    void ShowRecentJobs();
+    void RememberJobFile(const QString& path);
+    // The caption, with " - " and the job file's name while one is open.
+    void ShowTitle();
 
     // Output commands.
     void Save1Click();
@@ -175,6 +198,14 @@ private:
     // thread's).
     std::array<QString, 4> ExternalFitCaptions;
     std::unique_ptr<OutputCommands> Output;
+    // Runs the job file dialogs and the thread size dialog, as the output commands run theirs.
+    ModalRunner RunModal;
+    // The caption the window description gives.
+    QString BaseTitle;
+    // The job file opened or saved last, its full path; empty while none is.
+    QString CurrentJobFile;
+    // The job files opened or saved last, newest first, as the settings file keeps them.
+    std::vector<std::string> RecentJobs;
     HintTracker* Hints = nullptr;
     QLabel* HintPanel = nullptr;
     JobParameters Job;

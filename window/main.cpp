@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QStringList>
 
 #include <exception>
 
@@ -33,6 +34,11 @@ int main(int argc, char* argv[]) {
         });
         spirocut::TExtForm ExtForm;
         window = &ExtForm;
+        // `spirocut FILE` opens that job file once the settings file has been read.
+        const QStringList arguments = QApplication::arguments();
+        if (arguments.size() > 1 && !stopRequested) {
+            ExtForm.OpenJobFile(arguments.at(1));
+        }
         if (!stopRequested) {
             QApplication::setWindowIcon(ExtForm.windowIcon());
             ExtForm.show();

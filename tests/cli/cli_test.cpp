@@ -758,3 +758,126 @@ TEST(CliHelpTest, shouldListTheControllerPresets) {
         EXPECT_NE(std::string::npos, outcome.out.find(value)) << value;
     }
 }
+
+// ---- Thread sizes and job files ------------------------------------------------------------
+
+// Two requests that must write the same program: a size or a job file's fit against the
+// values spelt out. "{dir}/job.spirocut" holds kSizeJobFile.
+struct SameProgramCase {
+    std::string name;
+    std::vector<std::string> request;
+    std::vector<std::string> spelledOut;
+    std::string expectedLine; // a line the program must hold
+};
+
+std::ostream& operator<<(std::ostream& out, const SameProgramCase& c) {
+    return out << c.name;
+}
+
+// A job file as the window saves it: every key and the fit (medium).
+const std::string kSizeJobFile =
+    "[ThreadMill]\ntoolD=6.35\ntoolD1=4\ntoolL=12.5\ntoolL1=1.5\ntoolN=0\nUse G90.1=1\n"
+    "[ExternalThread]\nF=100\nCX=0\nCY=0\nCZ=0\nSA=0\nN=1\nD=20\nG=2\nL=10\nP=1.5\n"
+    "CentreType=0\n[GCode]\nHeader=M3 S10000\nFooter=M2\n[Machining]\nThreadType=0\n"
+    "ThreadFit=2\n";
+
+const SameProgramCase kSameProgramCases[] = {
+    {"sizeWithCoarsePitch",
+     {"--size", "M12"},
+     {"--set", "D=12", "--set", "P=1.75"},
+     "(M12x1.75, 10 Long)"},
+    {"sizeWithFinePitch",
+     {"--size", "M20x1.5", "--fit", "2"},
+     {"--set", "D=20", "--set", "P=1.5", "--fit", "2"},
+     "(Shank diameter prior to threading: 19.735mm - 19.968mm)"},
+    {"sizeTimesStartsIsTheLead",
+     {"--set", "N=3", "--size", "m20X1,5"},
+     {"--set", "N=3", "--set", "D=20", "--set", "P=4.5"},
+     "(M20x4.5, 10 Long)"},
+    {"sizeAfterSetAndFile",
+     {"--settings", "{dir}/job.spirocut", "--set", "D=30", "--set", "P=2", "--size", "M8x1"},
+     {"--settings", "{dir}/job.spirocut", "--set", "D=8", "--set", "P=1"},
+     "(M8x1, 10 Long)"},
+    {"jobFileKeepsItsFit",
+     {"--settings", "{dir}/job.spirocut"},
+     {"--settings", "{dir}/job.spirocut", "--fit", "2"},
+     "(Thread Fit Specified: Medium Fit - 6g)"},
+    {"fitOptionGoesBeforeTheJobFiles",
+     {"--settings", "{dir}/job.spirocut", "--fit", "0"},
+     {"--set", "D=20", "--set", "P=1.5", "--set", "Header=M3 S10000"},
+     "(Thread Fit Specified: Machine to Size - default)"},
+};
+
+class CliSameProgramTest
+    : public spirocut::testing_support::TempFolderTest<testing::TestWithParam<SameProgramCase>> {};
+
+TEST_P(CliSameProgramTest, shouldWriteTheProgramOfTheValuesSpelledOut) {
+    const SameProgramCase& c = GetParam();
+    WriteFile(folder_ / "job.spirocut", kSizeJobFile);
+    const auto withFolder = [this](std::vector<std::string> arguments) {
+        for (std::string& argument : arguments) {
+            argument = WithFolder(argument, folder_.string());
+        }
+        return arguments;
+    };
+    const Outcome request = RunProgram(withFolder(c.request), "C", folder_);
+    const Outcome spelledOut = RunProgram(withFolder(c.spelledOut), "C", folder_);
+    EXPECT_EQ(0, request.exitStatus) << request.err;
+    EXPECT_EQ(0, spelledOut.exitStatus) << spelledOut.err;
+    EXPECT_EQ("", request.err);
+    ExpectSameBytes(spelledOut.out, request.out, "program");
+    EXPECT_NE(std::string::npos, request.out.find(c.expectedLine + "\r\n")) << request.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliSameProgramTest, testing::ValuesIn(kSameProgramCases),
+                         [](const testing::TestParamInfo<SameProgramCase>& info) {
+                             return info.param.name;
+                         });
+
+struct UnknownSizeCase {
+    std::string name;
+    std::string size;
+    std::string error;
+};
+
+class CliUnknownSizeTest : public testing::TestWithParam<UnknownSizeCase> {};
+
+TEST_P(CliUnknownSizeTest, shouldBeAUsageErrorNamingTheNearestSizes) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome outcome = RunProgram({"--size", GetParam().size}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(2, outcome.exitStatus);
+    EXPECT_EQ("", outcome.out);
+    EXPECT_EQ("spirocut-gcode: " + GetParam().error + " (see --help)\n", outcome.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, CliUnknownSizeTest,
+    testing::Values(
+        UnknownSizeCase{"diameterOffTheTable", "M13",
+                        "unknown thread size 'M13'; the nearest sizes are M12x1.75, M14x2, "
+                        "M12x1"},
+        UnknownSizeCase{"pitchOffTheTable", "M12x1.1",
+                        "unknown thread size 'M12x1.1'; the nearest sizes are M12x1, M12x1.25, "
+                        "M12x1.5"},
+        UnknownSizeCase{"noDiameter", "thread",
+                        "unknown thread size 'thread'; sizes are written as M12 or M12x1.25, "
+                        "from M1 to M64"}),
+    [](const testing::TestParamInfo<UnknownSizeCase>& info) { return info.param.name; });
+
+TEST(CliJobFileTest, shouldWarnOfAnUnreadableFitAndUseTheExactSize) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    WriteFile(folder / "job.spirocut", "[Machining]\nThreadFit=7\n");
+    const Outcome lenient =
+        RunProgram({"--settings", (folder / "job.spirocut").string()}, "C", folder);
+    const Outcome strict =
+        RunProgram({"--settings", (folder / "job.spirocut").string(), "--strict"}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(0, lenient.exitStatus);
+    EXPECT_EQ("spirocut-gcode: warning: ThreadFit=7 is not 0, 1, 2 or 3; 0 is used\n", lenient.err);
+    EXPECT_EQ(FirstStartProgramText(), lenient.out);
+    EXPECT_EQ(2, strict.exitStatus);
+    EXPECT_EQ("", strict.out);
+}

@@ -152,5 +152,45 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"12 fine", 12, 1.75, false}, FilterCase{"Coarse", 8, 1.25, true},
                     FilterCase{"coarse", 8, 1, false}));
 
+struct JobSizeCase {
+    const char* designation;
+    std::int32_t starts;
+    double expectedD;
+    double expectedP; // the lead: pitch times starts
+};
+
+class JobThreadSizeCase : public testing::TestWithParam<JobSizeCase> {};
+
+TEST_P(JobThreadSizeCase, shouldSetTheLeadAndBeFoundAgainInTheJob) {
+    const JobSizeCase& c = GetParam();
+    JobParameters job = StoredDefaults();
+    job.N = c.starts;
+    ApplyThreadSize(*ParseThreadSize(c.designation), job);
+    EXPECT_EQ(c.expectedD, job.D);
+    EXPECT_EQ(c.expectedP, job.P);
+    const std::optional<ThreadSize> found = JobThreadSize(job);
+    ASSERT_TRUE(found.has_value()) << c.designation;
+    EXPECT_EQ(ThreadSizeDesignation(*ParseThreadSize(c.designation)),
+              ThreadSizeDesignation(*found));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, JobThreadSizeCase,
+                         testing::Values(JobSizeCase{"M12", 1, 12, 1.75},
+                                         JobSizeCase{"M20x1.5", 1, 20, 1.5},
+                                         JobSizeCase{"M20x1.5", 3, 20, 4.5},
+                                         JobSizeCase{"M1.6", 2, 1.6, 0.7},
+                                         JobSizeCase{"M8x1", 0, 8, 1}));
+
+TEST(JobThreadSize, shouldNameNoSizeForAPitchOffTheTable) {
+    JobParameters job = StoredDefaults();
+    job.D = 12;
+    job.P = 1.3;
+    EXPECT_FALSE(JobThreadSize(job).has_value());
+    job.P = 3.0; // M12 x 1.5 with two starts is a lead of 3
+    job.N = 2;
+    ASSERT_TRUE(JobThreadSize(job).has_value());
+    EXPECT_EQ("M12x1.5", ThreadSizeDesignation(*JobThreadSize(job)));
+}
+
 } // namespace
 } // namespace spirocut

@@ -563,8 +563,15 @@ void ExternalFormTest::menuTree_data() {
     // Each item as name=caption[#tag][*] ("*": the item shows an image).
     QTest::newRow("File1") << "File1"
                            << "&File"
-                           << QStringList{"Save1=&Save Code*", "N1=", "Print1=&Print*",
-                                          "N5=", "Exit1=E&xit*"};
+                           << QStringList{"OpenJob1=&Open Job...",
+                                          "SaveJobAs1=Save &Job As...",
+                                          "RecentJobs1=Recent Jo&bs",
+                                          "N6=",
+                                          "Save1=&Save Code*",
+                                          "N1=",
+                                          "Print1=&Print*",
+                                          "N5=",
+                                          "Exit1=E&xit*"};
     QTest::newRow("Edit1") << "Edit1"
                            << "&Edit"
                            << QStringList{"SelectAll1=Select &All",
@@ -1075,7 +1082,11 @@ void ExternalFormTest::misreadNotationIsAProblemInTheStatusBar() {
     session.Item("P2C1")->trigger();
     session.Item("ShowG9011")->trigger();
     QCOMPARE(indicator->text(), QString("1 problem"));
-    QVERIFY2(indicator->toolTip().startsWith("The arcs are written as P2-C without a mode code."),
+    // The tip names the job's thread size on its first line, then the problems.
+    const QStringList tip = indicator->toolTip().split(QLatin1Char('\n'));
+    QCOMPARE(tip.size(), 2);
+    QCOMPARE(tip[0], QString::fromUtf8("M12 \u00D7 1 fine"));
+    QVERIFY2(tip[1].startsWith("The arcs are written as P2-C without a mode code."),
              qPrintable(indicator->toolTip()));
     // Choosing the controller writes what it reads: nothing left to say.
     session.Item("ControllerGrbl1")->trigger();

@@ -330,11 +330,13 @@ void TypingFeedbackTest::indicatorCountsTheChecks() {
 
     session.TypeOver("GCodeHeaderEdit", "T1 M6");
     QCOMPARE(indicator->text(), QString("1 problem"));
-    QCOMPARE(indicator->toolTip(), QString("The program starts no spindle: put e.g. 'T1 M6 "
-                                           "S3000 M3' in the G Code Header."));
+    // The job's D 16 and P 2 are a size of the table: the tip names it above the messages.
+    QCOMPARE(indicator->toolTip(),
+             QString("M16 × 2 coarse\nThe program starts no spindle: put e.g. 'T1 M6 "
+                     "S3000 M3' in the G Code Header."));
     session.TypeOver("toolD1Edit", "9");
     QCOMPARE(indicator->text(), QString("3 problems"));
-    QCOMPARE(indicator->toolTip().count('\n'), 2);
+    QCOMPARE(indicator->toolTip().count('\n'), 3);
     QVERIFY(indicator->toolTip().contains("The neck is not thinner than the tip"));
     session.TypeOver("GCodeHeaderEdit", "T1 M6 S3000 M03");
     session.TypeOver("toolD1Edit", "4");

@@ -1,0 +1,534 @@
+// Thread sizes and job files in the main window under the offscreen platform: the size
+// dialog's filter, range and write of D and P; the size in the checks indicator's tip; saving a
+// job, changing everything and opening it again; job files that cannot be read; the list of
+// recent job files between runs.
+
+#include "params/job_parameters.h"
+#include "params/settings_file.h"
+#include "window/externalform.h"
+#include "window/thread_size_dialog.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+using spirocut::Fit;
+using spirocut::JobParameters;
+using spirocut::TExtForm;
+using spirocut::ThreadSizeDialog;
+
+namespace {
+
+const QString kBaseTitle = QStringLiteral("Spirocut G Code Generator");
+
+// The names the list shows, in its order, without the hidden ones.
+QStringList ShownSizes(const ThreadSizeDialog& dialog) {
+    const auto* list = dialog.findChild<QListWidget*>("SizeList");
+    QStringList names;
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->item(row)->isHidden()) {
+            names.append(list->item(row)->text());
+        }
+    }
+    return names;
+}
+
+// Chooses the size of that name in the dialog's list, as a click does.
+void ChooseSize(ThreadSizeDialog& dialog, const QString& name) {
+    auto* list = dialog.findChild<QListWidget*>("SizeList");
+    const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
+    if (items.size() != 1) {
+        qFatal("no size %s", qPrintable(name));
+    }
+    list->setCurrentItem(items.first());
+}
+
+QString RangeOf(const ThreadSizeDialog& dialog) {
+    return dialog.findChild<QLabel*>("SizeRangeLabel")->text();
+}
+
+// One window on a settings file of its own; error boxes are recorded and every dialog is
+// answered by `answer`, which returns the dialog's result.
+class Session {
+public:
+    explicit Session(const QByteArray& settings = {}) {
+        settingsPath = dir.filePath("Data.ini");
+        if (!settings.isNull()) {
+            QFile file(settingsPath);
+            if (!file.open(QIODevice::WriteOnly) || file.write(settings) != settings.size()) {
+                qFatal("cannot write the settings file");
+            }
+        }
+        Open();
+    }
+
+    void Open() {
+        spirocut::TExtFormSetup setup;
+        setup.settingsPath = settingsPath.toStdString();
+        setup.showError = [this](const QString& text) { errors.append(text); };
+        setup.runModal = [this](QDialog& dialog) {
+            ++dialogsShown;
+            return answer ? answer(dialog) : int(QDialog::Rejected);
+        };
+        form = std::make_unique<TExtForm>(std::move(setup));
+        regenerations = std::make_unique<QSignalSpy>(form.get(), &TExtForm::Recalculated);
+    }
+
+    void Close() {
+        regenerations.reset();
+        form.reset();
+    }
+
+    template <typename T> T* Find(const QString& name) const {
+        T* object = form->findChild<T*>(name);
+        if (object == nullptr) {
+            qFatal("no control %s", qPrintable(name));
+        }
+        return object;
+    }
+    QLineEdit* Field(const QString& name) const { return Find<QLineEdit>(name); }
+    QString Pane() const { return Find<QPlainTextEdit>("Memo1")->toPlainText(); }
+    QAction* Item(const QString& name) const { return Find<QAction>(name); }
+    const JobParameters& Record() const { return form->Record(); }
+
+    void Paste(const QString& field, const QString& text) const {
+        QLineEdit* edit = Field(field);
+        edit->selectAll();
+        edit->insert(text);
+    }
+
+    void OpenMenu(const QString& name) const {
+        QMenu* menu = Find<QMenu>(name);
+        menu->popup(QPoint(0, 0));
+        menu->hide();
+    }
+
+    // Answers the next file dialog with a file chosen in it and records its filters.
+    void AnswerFileDialog(const QString& fileName) {
+        answer = [this, fileName](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            if (files == nullptr) {
+                qFatal("a file dialog was expected");
+            }
+            fileDialogFilters = files->nameFilters();
+            fileDialogFilter = files->selectedNameFilter();
+            files->selectFile(fileName);
+            if (files->selectedFiles() != QStringList{fileName}) {
+                qFatal("the file dialog does not take %s", qPrintable(fileName));
+            }
+            return int(QDialog::Accepted);
+        };
+    }
+
+    // Answers the next size dialog with that size (accepted or cancelled) and records the
+    // range it shows then.
+    void AnswerSizeDialog(const QString& name, bool accept = true) {
+        answer = [this, name, accept](QDialog& dialog) {
+            auto* sizes = qobject_cast<ThreadSizeDialog*>(&dialog);
+            if (sizes == nullptr) {
+                qFatal("the size dialog was expected");
+            }
+            ChooseSize(*sizes, name);
+            shownRange = RangeOf(*sizes);
+            return int(accept ? QDialog::Accepted : QDialog::Rejected);
+        };
+    }
+
+    void SaveJobAs(const QString& path) {
+        AnswerFileDialog(path);
+        Item("SaveJobAs1")->trigger();
+    }
+
+    QTemporaryDir dir;
+    QString settingsPath;
+    QStringList errors;
+    std::function<int(QDialog&)> answer;
+    int dialogsShown = 0;
+    QStringList fileDialogFilters;
+    QString fileDialogFilter;
+    QString shownRange;
+    std::unique_ptr<TExtForm> form;
+    std::unique_ptr<QSignalSpy> regenerations;
+};
+
+// The texts of every input field, by object name.
+QMap<QString, QString> FieldTexts(const Session& session) {
+    QMap<QString, QString> texts;
+    for (QLineEdit* edit : session.form->findChildren<QLineEdit*>()) {
+        if (edit->objectName().endsWith("Edit") && edit->objectName() != "fileNameEdit") {
+            texts.insert(edit->objectName(), edit->text());
+        }
+    }
+    return texts;
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class JobsAndSizesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sizeFilterNarrowsTheList_data();
+    void sizeFilterNarrowsTheList();
+    void arrowKeysInTheFilterMoveThroughTheList();
+    void sizeDialogShowsTheRangeTheProgramPrints_data();
+    void sizeDialogShowsTheRangeTheProgramPrints();
+    void sizeDialogWritesDiameterAndLeadOnce();
+    void cancelledSizeDialogChangesNothing();
+    void indicatorTipNamesTheSize_data();
+    void indicatorTipNamesTheSize();
+
+    void jobRoundTripRestoresFieldsOptionsFitAndProgram();
+    void unreadableJobFileChangesNothing_data();
+    void unreadableJobFileChangesNothing();
+    void recentJobsAreKeptBetweenRunsAndOpenTheJob();
+    void recentJobsKeepTheLastFiveNewestFirst();
+    void settingsFileWithoutRecentJobsStaysAsItWas();
+};
+
+// ---- Thread sizes ----------------------------------------------------------------------------
+
+void JobsAndSizesTest::sizeFilterNarrowsTheList_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList m12 = {"M12 × 1.75 coarse", "M12 × 1.5 fine", "M12 × 1.25 fine",
+                             "M12 × 1 fine"};
+    QTest::newRow("designation") << "M12" << m12;
+    QTest::newRow("diameter alone") << "12" << m12;
+    QTest::newRow("size with pitch") << "m12x1.25" << QStringList{"M12 × 1.25 fine"};
+    QTest::newRow("fine pitches of a diameter")
+        << "20 fine" << QStringList{"M20 × 2 fine", "M20 × 1.5 fine", "M20 × 1 fine"};
+    QTest::newRow("no size") << "M99" << QStringList{};
+}
+
+void JobsAndSizesTest::sizeFilterNarrowsTheList() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, shown);
+    ThreadSizeDialog dialog(spirocut::StoredDefaults());
+    QCOMPARE(ShownSizes(dialog).size(), qsizetype(spirocut::ThreadSizes().size()));
+    // The first start's D 12 and P 1 are a size: it is chosen when the dialog opens.
+    QCOMPARE(QString::fromStdString(spirocut::ThreadSizeName(*dialog.SelectedSize())),
+             QString("M12 × 1 fine"));
+    dialog.findChild<QLineEdit*>("SizeFilterEdit")->setText(filter);
+    QCOMPARE(ShownSizes(dialog), shown);
+    // A size is always chosen while one is shown; OK needs one.
+    QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QCOMPARE(ok->isEnabled(), !shown.isEmpty());
+    QCOMPARE(dialog.SelectedSize().has_value(), !shown.isEmpty());
+    if (!shown.isEmpty()) {
+        QVERIFY(shown.contains(
+            QString::fromStdString(spirocut::ThreadSizeName(*dialog.SelectedSize()))));
+    }
+}
+
+void JobsAndSizesTest::arrowKeysInTheFilterMoveThroughTheList() {
+    ThreadSizeDialog dialog(spirocut::StoredDefaults());
+    auto* filter = dialog.findChild<QLineEdit*>("SizeFilterEdit");
+    QTest::keyClicks(filter, "20 fine");
+    QCOMPARE(QString::fromStdString(spirocut::ThreadSizeName(*dialog.SelectedSize())),
+             QString("M20 × 2 fine"));
+    QTest::keyClick(filter, Qt::Key_Down);
+    QCOMPARE(QString::fromStdString(spirocut::ThreadSizeName(*dialog.SelectedSize())),
+             QString("M20 × 1.5 fine"));
+    QCOMPARE(filter->text(), QString("20 fine"));
+    // The range follows the choice: M20 x 1.5 made to size is a 20 mm shank.
+    QCOMPARE(RangeOf(dialog), QString("20.000mm"));
+}
+
+void JobsAndSizesTest::sizeDialogShowsTheRangeTheProgramPrints_data() {
+    QTest::addColumn<QString>("threadType");
+    QTest::addColumn<QString>("fit");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("comment");
+    QTest::newRow("external medium") << "ExternalThread1"
+                                     << "MediumFit1"
+                                     << "M20 × 1.5 fine"
+                                     << "(Shank diameter prior to threading: %1)";
+    QTest::newRow("external exact") << "ExternalThread1"
+                                    << "ExactSize1"
+                                    << "M8 × 1.25 coarse"
+                                    << "(Shank diameter prior to threading: %1)";
+    QTest::newRow("internal free") << "InternalThread1"
+                                   << "FreeFit1"
+                                   << "M36 × 4 coarse"
+                                   << "(Bore diameter prior to threading: %1)";
+}
+
+void JobsAndSizesTest::sizeDialogShowsTheRangeTheProgramPrints() {
+    QFETCH(QString, threadType);
+    QFETCH(QString, fit);
+    QFETCH(QString, size);
+    QFETCH(QString, comment);
+    Session session;
+    session.Item(threadType)->trigger();
+    session.Item(fit)->trigger();
+    session.AnswerSizeDialog(size);
+    session.Item("ThreadSize1")->trigger();
+    QVERIFY(session.errors.isEmpty());
+    QVERIFY(!session.shownRange.isEmpty());
+    QVERIFY2(session.Pane().contains(comment.arg(session.shownRange) + "\n"),
+             qPrintable(session.shownRange + "\n" + session.Pane()));
+}
+
+void JobsAndSizesTest::sizeDialogWritesDiameterAndLeadOnce() {
+    Session session;
+    session.Paste("NEdit", "2");
+    session.regenerations->clear();
+    session.AnswerSizeDialog("M20 × 1.5 fine");
+    session.Item("ThreadSize1")->trigger();
+    QCOMPARE(session.dialogsShown, 1);
+    QCOMPARE(session.Field("DEdit")->text(), QString("20"));
+    QCOMPARE(session.Field("PEdit")->text(), QString("3")); // the lead of two starts
+    QCOMPARE(session.regenerations->count(), 1);
+    QCOMPARE(session.Record().D, 20.0);
+    QCOMPARE(session.Record().P, 3.0);
+    QVERIFY(session.Pane().contains("(M20x3, 10 Long)\n"));
+}
+
+void JobsAndSizesTest::cancelledSizeDialogChangesNothing() {
+    Session session;
+    const QMap<QString, QString> before = FieldTexts(session);
+    const QString program = session.Pane();
+    session.AnswerSizeDialog("M64 × 6 coarse", false);
+    session.Item("ThreadSize1")->trigger();
+    QCOMPARE(session.dialogsShown, 1);
+    QCOMPARE(FieldTexts(session), before);
+    QCOMPARE(session.Pane(), program);
+    QCOMPARE(session.regenerations->count(), 0);
+}
+
+void JobsAndSizesTest::indicatorTipNamesTheSize_data() {
+    QTest::addColumn<QString>("D");
+    QTest::addColumn<QString>("P");
+    QTest::addColumn<QString>("N");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("coarse") << "12"
+                            << "1.75"
+                            << "1"
+                            << "M12 × 1.75 coarse";
+    QTest::newRow("fine of two starts") << "12"
+                                        << "3"
+                                        << "2"
+                                        << "M12 × 1.5 fine";
+    QTest::newRow("no size") << "12"
+                             << "1.3"
+                             << "1"
+                             << "";
+}
+
+void JobsAndSizesTest::indicatorTipNamesTheSize() {
+    QFETCH(QString, D);
+    QFETCH(QString, P);
+    QFETCH(QString, N);
+    QFETCH(QString, firstLine);
+    Session session;
+    session.Paste("DEdit", D);
+    session.Paste("PEdit", P);
+    session.Paste("NEdit", N);
+    const QString tip = session.Find<QToolButton>("CheckIndicator")->toolTip();
+    if (firstLine.isEmpty()) {
+        QVERIFY2(!tip.contains(" × "), qPrintable(tip));
+    } else {
+        QCOMPARE(tip.section('\n', 0, 0), firstLine);
+        // The checks' own lines follow it.
+        QVERIFY(!tip.section('\n', 1).isEmpty());
+    }
+}
+
+// ---- Job files -------------------------------------------------------------------------------
+
+void JobsAndSizesTest::jobRoundTripRestoresFieldsOptionsFitAndProgram() {
+    Session session;
+    // A job unlike the first start in every field and option.
+    const QList<std::pair<QString, QString>> job = {{"toolDEdit", "8"},
+                                                    {"toolD1Edit", "5"},
+                                                    {"toolLEdit", "20"},
+                                                    {"toolL1Edit", "1.2"},
+                                                    {"toolNEdit", "7"},
+                                                    {"FEdit", "250"},
+                                                    {"CXEdit", "1"},
+                                                    {"CYEdit", "2"},
+                                                    {"CZEdit", "3"},
+                                                    {"SAEdit", "10"},
+                                                    {"DEdit", "20"},
+                                                    {"GEdit", "3"},
+                                                    {"LEdit", "15"},
+                                                    {"NEdit", "2"},
+                                                    {"PEdit", "3"},
+                                                    {"GCodeHeaderEdit", "M3 S900"},
+                                                    {"GCodeFooterEdit", "M30"}};
+    for (const auto& [field, text] : job) {
+        session.Paste(field, text);
+    }
+    session.Item("CP21")->trigger();
+    session.Item("ShowG9011")->trigger();
+    session.Item("InternalThread1")->trigger();
+    session.Item("FreeFit1")->trigger();
+    const QMap<QString, QString> savedFields = FieldTexts(session);
+    const JobParameters saved = session.Record();
+    const QString savedProgram = session.Pane();
+
+    const QString path = session.dir.filePath("flange.spirocut");
+    session.SaveJobAs(path);
+    QVERIFY(session.errors.isEmpty());
+    QCOMPARE(session.fileDialogFilters,
+             (QStringList{"Spirocut Jobs (*.spirocut)", "All Files (*)"}));
+    QCOMPARE(session.fileDialogFilter, QString("Spirocut Jobs (*.spirocut)"));
+    QCOMPARE(session.form->windowTitle(), kBaseTitle + " - flange.spirocut");
+    // The file is the settings document of the job, fit included, without the preview.
+    const QByteArray bytes = ReadBytes(path);
+    QVERIFY(bytes.contains("[Machining]\n"));
+    QVERIFY(bytes.contains("ThreadType=1\n"));
+    QVERIFY(bytes.contains("ThreadFit=3\n"));
+    QVERIFY(!bytes.contains("[Preview]"));
+
+    // Everything changed.
+    for (const auto& [field, text] : job) {
+        session.Paste(field, field.startsWith("GCode") ? "G0" : "1");
+    }
+    session.Item("Absolute1")->trigger();
+    session.Item("ShowG9011")->trigger();
+    session.Item("ExternalThread1")->trigger();
+    session.Item("CloseFit1")->trigger();
+    QVERIFY(session.Pane() != savedProgram);
+
+    session.errors.clear();
+    session.regenerations->clear();
+    session.AnswerFileDialog(path);
+    session.Item("OpenJob1")->trigger();
+    QVERIFY2(session.errors.isEmpty(), qPrintable(session.errors.join('\n')));
+    QCOMPARE(session.fileDialogFilters,
+             (QStringList{"Spirocut Jobs (*.spirocut)", "All Files (*)"}));
+    QCOMPARE(session.regenerations->count(), 1);
+    QCOMPARE(FieldTexts(session), savedFields);
+    QCOMPARE(session.Record().CentreType, saved.CentreType);
+    QCOMPARE(session.Record().UseG901, saved.UseG901);
+    QCOMPARE(session.Record().ThreadType, saved.ThreadType);
+    QCOMPARE(session.Record().ThreadFit, Fit::FreeFit);
+    QCOMPARE(session.Pane(), savedProgram);
+    QCOMPARE(session.form->windowTitle(), kBaseTitle + " - flange.spirocut");
+    // The menus show the options of the job.
+    session.OpenMenu("ThreadFit1");
+    QVERIFY(session.Item("FreeFit1")->isChecked());
+    QCOMPARE(session.Item("CloseFit1")->text(), QString("Close Fit - 4H"));
+    session.OpenMenu("Machining1");
+    QVERIFY(session.Item("InternalThread1")->isChecked());
+}
+
+void JobsAndSizesTest::unreadableJobFileChangesNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "gone.spirocut" << false << "no such file";
+    QTest::newRow("folder") << "folder.spirocut" << true << "it is a folder";
+}
+
+void JobsAndSizesTest::unreadableJobFileChangesNothing() {
+    QFETCH(QString, name);
+    QFETCH(bool, folder);
+    QFETCH(QString, reason);
+    Session session;
+    session.Paste("DEdit", "16");
+    const QString path = session.dir.filePath(name);
+    if (folder) {
+        QVERIFY(QDir().mkdir(path));
+    }
+    const QMap<QString, QString> before = FieldTexts(session);
+    const QString program = session.Pane();
+    session.regenerations->clear();
+    session.form->OpenJobFile(path);
+    QCOMPARE(session.errors, QStringList{"Cannot open job file " + QDir::toNativeSeparators(path) +
+                                         ": " + reason + "."});
+    QCOMPARE(FieldTexts(session), before);
+    QCOMPARE(session.Pane(), program);
+    QCOMPARE(session.regenerations->count(), 0);
+    QCOMPARE(session.form->windowTitle(), kBaseTitle);
+    QVERIFY(session.form->RecentJobFiles().empty());
+}
+
+void JobsAndSizesTest::recentJobsAreKeptBetweenRunsAndOpenTheJob() {
+    Session session;
+    session.Paste("DEdit", "20");
+    session.Paste("PEdit", "1.5");
+    session.Item("MediumFit1")->trigger();
+    const QString program = session.Pane();
+    const QString path = session.dir.filePath("bolt.spirocut");
+    session.SaveJobAs(path);
+    session.Close();
+    QVERIFY(
+        ReadBytes(session.settingsPath).contains(("[RecentJobs]\nFile1=" + path + "\n").toUtf8()));
+
+    // The next run starts as the settings file says, with the exact size, and untitled.
+    session.Open();
+    QCOMPARE(session.form->windowTitle(), kBaseTitle);
+    QCOMPARE(session.Record().ThreadFit, Fit::ExactSize);
+    session.OpenMenu("File1");
+    QMenu* recent = session.Find<QMenu>("RecentJobs1");
+    QVERIFY(recent->menuAction()->isEnabled());
+    QCOMPARE(recent->actions().size(), 1);
+    QAction* first = session.Item("RecentJob1");
+    QCOMPARE(first->text(), QString("&1 bolt.spirocut"));
+    QCOMPARE(first->statusTip(), QDir::toNativeSeparators(path));
+    session.regenerations->clear();
+    first->trigger();
+    QCOMPARE(session.regenerations->count(), 1);
+    QCOMPARE(session.Record().ThreadFit, Fit::MediumFit);
+    QCOMPARE(session.Pane(), program);
+    QCOMPARE(session.form->windowTitle(), kBaseTitle + " - bolt.spirocut");
+}
+
+void JobsAndSizesTest::recentJobsKeepTheLastFiveNewestFirst() {
+    Session session;
+    QVERIFY(!session.Find<QMenu>("RecentJobs1")->menuAction()->isEnabled());
+    QStringList paths;
+    for (int i = 1; i <= 6; ++i) {
+        paths.prepend(session.dir.filePath(QString("job%1.spirocut").arg(i)));
+        session.SaveJobAs(paths.first());
+    }
+    // Opening one again puts it first without listing it twice.
+    session.form->OpenJobFile(paths.at(2));
+    QVERIFY2(session.errors.isEmpty(), qPrintable(session.errors.join('\n')));
+    const QStringList expected = {paths.at(2), paths.at(0), paths.at(1), paths.at(3), paths.at(4)};
+    QStringList listed;
+    for (const std::string& path : session.form->RecentJobFiles()) {
+        listed.append(QString::fromStdString(path));
+    }
+    QCOMPARE(listed, expected);
+    QCOMPARE(session.Find<QMenu>("RecentJobs1")->actions().size(), 5);
+    QCOMPARE(session.Item("RecentJob1")->text(), QString("&1 job4.spirocut"));
+}
+
+void JobsAndSizesTest::settingsFileWithoutRecentJobsStaysAsItWas() {
+    const QByteArray file = "; kept\n[ThreadMill]\ntoolD=6.35\ntoolD1=4\ntoolL=12.5\ntoolL1=1.5\n"
+                            "toolN=0\nUse G90.1=1\n[ExternalThread]\nF=100\nCX=0\nCY=0\nCZ=0\n"
+                            "SA=0\nN=1\nD=12\nG=2\nL=10\nP=1\nCentreType=0\n[GCode]\n"
+                            "Header=\nFooter=M2\n";
+    Session session(file);
+    session.AnswerSizeDialog("M12 × 1.25 fine", false);
+    session.Item("ThreadSize1")->trigger();
+    session.Close();
+    QCOMPARE(ReadBytes(session.settingsPath), file);
+}
+
+QTEST_MAIN(JobsAndSizesTest)
+#include "tst_jobs_and_sizes.moc"
