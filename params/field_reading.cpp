@@ -1,5 +1,6 @@
 #include "params/field_reading.h"
 
+#include "params/blanks.h"
 #include "params/number_text.h"
 
 #include <cmath>
@@ -17,20 +18,6 @@ std::string NotANumber(const std::string& used) {
 // Whether the integer text is read as a number at all (rather than giving the fallback).
 bool ReadsAsInteger(std::string_view text) {
     return ParseInteger(text, 0) == ParseInteger(text, 1);
-}
-
-constexpr bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "params/job_fields.h"
 
+#include "params/blanks.h"
 #include "params/number_text.h"
 #include "params/text_encoding.h"
 
@@ -295,22 +296,6 @@ constexpr std::array<const JobField*, kInputFieldCount> OrderInputFields() {
 }
 
 constexpr std::array<const JobField*, kInputFieldCount> kInputFields = OrderInputFields();
-
-constexpr bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// Numbers in the file are read without the blanks around them (spaces and tabs), as
-// hand-edited files expect; a text value is taken exactly as it stands.
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // The low 8 bits of the stored integer, as a signed value.
 template <typename Enum> Enum EnumFromInteger(std::int32_t value) {

@@ -1,6 +1,7 @@
 #include "params/settings_file.h"
 
 #include "params/atomic_file.h"
+#include "params/blanks.h"
 #include "params/file_system.h"
 #include "params/ini_document.h"
 #include "params/job_fields.h"
@@ -43,20 +44,6 @@ constexpr SectionScope kPreviewScope = SectionScope::FirstOccurrence;
 // The recent job files' section: File1 to File5, newest first.
 constexpr std::string_view kRecentJobsSection = "RecentJobs";
 constexpr std::string_view kRecentJobKeyPrefix = "File";
-
-constexpr bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // A whole integer, or nothing when the text is not one (ParseInteger gives its fallback
 // then, so two different fallbacks tell).
