@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -93,6 +94,8 @@ struct LineWords {
     std::optional<bool> incremental;      // G91 true, G90 false
     std::optional<ArcDistance> arcCentre; // G90.1, G91.1
     std::optional<std::int32_t> threadStart;
+    // A pass heading: "Radial pass i of n" (earlier when i < n) or "Spring pass".
+    std::optional<bool> passHeadingEarlier;
     bool hasAxis() const { return axes[0] || axes[1] || axes[2]; }
 };
 
@@ -200,6 +203,57 @@ private:
         return number >= 1 ? std::optional<std::int32_t>(number) : std::nullopt;
     }
 
+    // Skips blanks, then the prefix in any case; false when the text does not follow.
+    static bool TakePrefix(std::string_view text, std::string_view prefix, std::size_t& pos) {
+        while (pos < text.size() && IsBlank(text[pos])) {
+            ++pos;
+        }
+        if (text.size() - pos < prefix.size()) {
+            return false;
+        }
+        for (const char c : prefix) {
+            if (Upper(text[pos]) != c) {
+                return false;
+            }
+            ++pos;
+        }
+        return true;
+    }
+
+    static std::optional<std::int32_t> NumberAt(std::string_view text, std::size_t& pos) {
+        const std::size_t digitsBegin = pos;
+        while (pos < text.size() && IsDigit(text[pos])) {
+            ++pos;
+        }
+        const std::size_t digitCount = pos - digitsBegin;
+        if (digitCount == 0 || digitCount > kMaxStartDigits) {
+            return std::nullopt;
+        }
+        const std::int32_t number = ParseInteger(text.substr(digitsBegin, digitCount), 0);
+        return number >= 1 ? std::optional<std::int32_t>(number) : std::nullopt;
+    }
+
+    // Whether the comment heads a cutting pass, and if so whether a later radial pass follows.
+    static std::optional<bool> PassHeadingOf(std::string_view comment) {
+        std::size_t pos = 0;
+        if (TakePrefix(comment, "SPRING PASS", pos)) {
+            return false;
+        }
+        pos = 0;
+        if (!TakePrefix(comment, "RADIAL PASS ", pos)) {
+            return std::nullopt;
+        }
+        const auto number = NumberAt(comment, pos);
+        if (!number || !TakePrefix(comment, "OF ", pos)) {
+            return std::nullopt;
+        }
+        const auto count = NumberAt(comment, pos);
+        if (!count) {
+            return std::nullopt;
+        }
+        return *number < *count;
+    }
+
     bool Parse(std::string_view line, LineWords& words, std::string& reason) {
         std::size_t pos = 0;
         bool onlyPercent = true;
@@ -217,6 +271,9 @@ private:
                 }
                 if (const auto start = ThreadStartOf(line.substr(pos + 1, close - pos - 1))) {
                     words.threadStart = start;
+                } else if (const auto earlier =
+                               PassHeadingOf(line.substr(pos + 1, close - pos - 1))) {
+                    words.passHeadingEarlier = earlier;
                 }
                 pos = close + 1;
                 continue;
@@ -363,6 +420,13 @@ private:
     }
 
     bool Apply(const LineWords& words, std::string& reason) {
+        if (words.passHeadingEarlier) {
+            if (reading_.passCount < std::numeric_limits<std::int32_t>::max()) {
+                ++reading_.passCount;
+            }
+            currentPass_ = reading_.passCount;
+            currentPassEarlier_ = *words.passHeadingEarlier;
+        }
         if (words.threadStart) {
             currentStart_ = *words.threadStart;
             reading_.startCount = std::max(reading_.startCount, currentStart_);
@@ -555,6 +619,8 @@ private:
             return false;
         }
         move.startNumber = currentStart_;
+        move.pass = currentPass_;
+        move.earlierPass = currentPassEarlier_;
         move.line = reading_.lineCount;
         reading_.moves.push_back(move);
         if (!pendingWarning_.empty()) {
@@ -582,6 +648,8 @@ private:
     ArcDistance arcCentre_ = ArcDistance::Unset;
     Motion motion_ = Motion::None;
     std::int32_t currentStart_ = 0;
+    std::int32_t currentPass_ = 0;
+    bool currentPassEarlier_ = false;
     bool retracted_ = true;
     bool stopped_ = false;
     std::string pendingWarning_;

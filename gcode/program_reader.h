@@ -31,6 +31,11 @@ struct ProgramMove {
     double sweep = 0.0;
     // The thread start the move belongs to, counted from 1; 0 before the first start.
     std::int32_t startNumber = 0;
+    // The cutting pass the move belongs to, counted from 1 in the program's order (a spring
+    // pass included); 0 where the program names no passes.
+    std::int32_t pass = 0;
+    // Set in a radial pass that a later radial pass follows ("Radial pass i of n", i < n).
+    bool earlierPass = false;
     // The line of the program (counted from 1) that made the move.
     std::size_t line = 0;
 };
@@ -79,6 +84,7 @@ struct ProgramReading {
     std::size_t problemCount = 0;         // all problems, listed or not
     std::size_t lineCount = 0;
     std::int32_t startCount = 0; // the highest start number met
+    std::int32_t passCount = 0;  // the pass headings met
 };
 
 // The reading of the controller a preset names: every one of them (and the common convention

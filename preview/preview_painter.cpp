@@ -115,7 +115,7 @@ private:
 };
 
 QPen PathPen(const ScenePath& path) {
-    QPen pen(StartColour(path.startNumber));
+    QPen pen(PathColour(path));
     pen.setCosmetic(true);
     pen.setWidthF(1.0);
     if (path.rapid) {
@@ -429,6 +429,18 @@ QColor StartColour(std::int32_t startNumber) {
     // Golden-ratio steps around the colour wheel keep neighbouring starts apart.
     const double hue = std::fmod(0.61803398875 * static_cast<double>(startNumber - 1), 1.0);
     return QColor::fromHsvF(static_cast<float>(hue), 0.85f, 0.80f);
+}
+
+QColor PathColour(const ScenePath& path) {
+    const QColor colour = StartColour(path.startNumber);
+    if (!path.earlierPass) {
+        return colour;
+    }
+    // Opaque, so that crossing paths need no blending: the start's hue, most of the way to
+    // white.
+    constexpr int kKeptPercent = 40;
+    const auto lighten = [](int channel) { return 255 - (255 - channel) * kKeptPercent / 100; };
+    return QColor(lighten(colour.red()), lighten(colour.green()), lighten(colour.blue()));
 }
 
 PaintStats PaintPreview(QPainter& painter, const QRect& area, const PreviewScene& scene,

@@ -28,6 +28,9 @@ QRect ViewRect(const QRect& area, PreviewView view);
 
 // The colour of a start's moves; moves before the first start are grey.
 QColor StartColour(std::int32_t startNumber);
+// The colour a path is drawn in: its start's colour, lightened towards white for a radial pass
+// that a later radial pass follows; the final pass and a spring pass at full strength.
+QColor PathColour(const ScenePath& path);
 
 // What one painting put on the screen, for the tests and the benchmarks.
 struct PaintStats {

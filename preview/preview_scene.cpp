@@ -69,8 +69,9 @@ std::vector<Group> GroupMoves(const std::vector<ProgramMove>& moves) {
             const ProgramMove& first = moves[run.first];
             const ProgramMove& last = moves[run.first + run.count - 1];
             const double step = first.end.Z - first.start.Z;
-            if (move.startNumber == first.startNumber && move.centreX == first.centreX &&
-                move.centreY == first.centreY && SamePoint(move.start, last.end) &&
+            if (move.startNumber == first.startNumber && move.pass == first.pass &&
+                move.centreX == first.centreX && move.centreY == first.centreY &&
+                SamePoint(move.start, last.end) &&
                 std::fabs((move.end.Z - move.start.Z) - step) <= kStepTolerance) {
                 ++run.count;
                 continue;
@@ -144,8 +145,9 @@ private:
     std::vector<Point3>& Open(const ProgramMove& move) {
         const bool rapid = move.kind == MoveKind::Rapid;
         if (paths_.empty() || paths_.back().startNumber != move.startNumber ||
-            paths_.back().rapid != rapid || !SamePoint(paths_.back().points.back(), move.start)) {
-            paths_.push_back({move.startNumber, rapid, {move.start}});
+            paths_.back().pass != move.pass || paths_.back().rapid != rapid ||
+            !SamePoint(paths_.back().points.back(), move.start)) {
+            paths_.push_back({move.startNumber, rapid, move.pass, move.earlierPass, {move.start}});
             ++count_;
         }
         return paths_.back().points;

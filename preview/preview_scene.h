@@ -24,10 +24,14 @@ struct Bounds3 {
     void Add(const Bounds3& other);
 };
 
-// One polyline of one start, drawn dashed (rapid) or solid (feed and arcs).
+// One polyline of one start in one pass, drawn dashed (rapid) or solid (feed and arcs).
 struct ScenePath {
     std::int32_t startNumber = 0;
     bool rapid = false;
+    // The cutting pass, counted from 1 (0 where the program names none); an earlier pass is a
+    // radial pass that a later radial pass follows, drawn lighter than the final one.
+    std::int32_t pass = 0;
+    bool earlierPass = false;
     std::vector<Point3> points;
 };
 

@@ -12,7 +12,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "preview/preview_painter.h"
+
 #include <random>
+#include <set>
 
 using namespace spirocut;
 
@@ -62,6 +65,17 @@ void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
     QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, buttons,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
+}
+
+// The colour of the side view's work, as the painter fills it.
+const QColor kSideWorkColour(235, 235, 228);
+
+QImage RenderCanvas(ToolpathPreview& preview) {
+    auto* canvas = preview.findChild<ToolpathCanvas*>(QStringLiteral("previewCanvas"));
+    QImage image(canvas->size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    canvas->render(&image);
+    return image;
 }
 
 QStringList Roles(const QListWidget* list) {
@@ -371,6 +385,142 @@ private slots:
         if (drawsPath) {
             QVERIFY(canvas->lastPaint().polylines >= preview.scene().paths.size());
         }
+    }
+
+    void shouldDrawEveryPassWithTheEarlierOnesLighter_data() {
+        QTest::addColumn<int>("radialPasses");
+        QTest::addColumn<bool>("springPass");
+        QTest::addColumn<int>("passes");
+        QTest::addColumn<int>("earlierPasses"); // the first ones
+        QTest::newRow("onePassNamesNone") << 1 << false << 0 << 0;
+        QTest::newRow("threePassesAndASpringPass") << 3 << true << 4 << 2;
+        QTest::newRow("twoPasses") << 2 << false << 2 << 1;
+        QTest::newRow("onePassAndASpringPass") << 1 << true << 2 << 0;
+    }
+
+    void shouldDrawEveryPassWithTheEarlierOnesLighter() {
+        QFETCH(int, radialPasses);
+        QFETCH(bool, springPass);
+        QFETCH(int, passes);
+        QFETCH(int, earlierPasses);
+        JobParameters job = testing_support::WorkedExampleJob();
+        job.N = 2;
+        job.RadialPasses = radialPasses;
+        job.SpringPass = springPass;
+        ToolpathPreview preview;
+        preview.resize(900, 640);
+        preview.setProgram(ProgramOf(job), job);
+        preview.show();
+        const PreviewScene& scene = preview.scene();
+        QCOMPARE(scene.reading.problemCount, std::size_t{0});
+        QCOMPARE(scene.reading.passCount, passes);
+        std::set<std::pair<std::int32_t, std::int32_t>> passAndStart;
+        const ScenePath* earlierCut = nullptr;
+        const ScenePath* finalCut = nullptr;
+        for (const ScenePath& path : scene.paths) {
+            QVERIFY(path.pass >= 0 && path.pass <= passes);
+            QCOMPARE(path.earlierPass, path.pass >= 1 && path.pass <= earlierPasses);
+            if (path.startNumber > 0) {
+                passAndStart.insert({path.pass, path.startNumber});
+            }
+            if (!path.rapid && path.startNumber == 1) {
+                (path.earlierPass ? earlierCut : finalCut) = &path;
+            }
+        }
+        // Both starts of every pass are drawn, each pass apart from the others.
+        for (std::int32_t pass = passes == 0 ? 0 : 1; pass <= passes; ++pass) {
+            QVERIFY2(passAndStart.count({pass, 1}) == 1 && passAndStart.count({pass, 2}) == 1,
+                     qPrintable(QString::number(pass)));
+        }
+        QVERIFY(finalCut != nullptr);
+        QCOMPARE(PathColour(*finalCut), StartColour(1));
+        if (earlierPasses == 0) {
+            QVERIFY(earlierCut == nullptr);
+            return;
+        }
+        QVERIFY(earlierCut != nullptr);
+        const QColor earlier = PathColour(*earlierCut);
+        const QColor last = PathColour(*finalCut);
+        QVERIFY(earlier.lightness() > last.lightness() + 40);
+        QCOMPARE(earlier.hue(), last.hue());
+        // The lighter colour reaches the screen.
+        const QImage image = RenderCanvas(preview);
+        bool found = false;
+        for (int y = 0; y < image.height() && !found; ++y) {
+            for (int x = 0; x < image.width() && !found; ++x) {
+                found = image.pixelColor(x, y) == earlier;
+            }
+        }
+        QVERIFY(found);
+    }
+
+    void shouldDrawTheBoreAndTheHolesWallsOfAnInternalThread_data() {
+        QTest::addColumn<int>("threadType");
+        QTest::addColumn<bool>("workAtCentre");
+        QTest::newRow("externalShankAcrossTheCentre") << 0 << true;
+        QTest::newRow("internalHoleAtTheCentre") << 1 << false;
+    }
+
+    void shouldDrawTheBoreAndTheHolesWallsOfAnInternalThread() {
+        QFETCH(int, threadType);
+        QFETCH(bool, workAtCentre);
+        JobParameters job = testing_support::WorkedExampleJob();
+        job.P = 1.75;
+        job.ThreadType = static_cast<ThreadKind>(threadType);
+        ToolpathPreview preview;
+        preview.resize(900, 640);
+        preview.setProgram(ProgramOf(job), job);
+        preview.show();
+        const PreviewScene& scene = preview.scene();
+        const SceneReference& reference = scene.reference;
+        QCOMPARE(scene.reading.problemCount, std::size_t{0});
+        QVERIFY(!scene.pathBounds.empty);
+        QCOMPARE(reference.internal, !workAtCentre);
+        QCOMPARE(reference.majorRadius.value_or(0.0), job.D / 2.0);
+        QVERIFY(reference.minorRadius.has_value());
+        QVERIFY(*reference.minorRadius < *reference.majorRadius);
+        if (reference.internal) {
+            // The bore D1 and, inside it, the cutter's centre path.
+            QCOMPARE(*reference.minorRadius,
+                     ComputeBore(job.D, job.P, job.N, job.ThreadFit).boreLower / 2.0);
+            const double reach =
+                std::max({scene.pathBounds.max.X - job.CX, job.CX - scene.pathBounds.min.X,
+                          scene.pathBounds.max.Y - job.CY, job.CY - scene.pathBounds.min.Y});
+            QVERIFY(reach < *reference.minorRadius);
+        }
+        // Across the side view halfway down the work: the work runs from its leftmost to its
+        // rightmost pixel, through the middle for a shank, around an empty hole for a nut.
+        const QImage image = RenderCanvas(preview);
+        const QRect side = ViewRect(image.rect(), PreviewView::Side);
+        int left = -1;
+        int right = -1;
+        int row = -1;
+        for (int y = side.top(); y <= side.bottom() && left < 0; ++y) {
+            for (int x = side.left(); x <= side.right(); ++x) {
+                if (image.pixelColor(x, y) == kSideWorkColour) {
+                    left = left < 0 ? x : left;
+                    right = x;
+                }
+            }
+            row = y;
+        }
+        QVERIFY(left >= 0);
+        // Move halfway into the work's height.
+        int bottom = row;
+        while (bottom + 1 <= side.bottom() &&
+               (image.pixelColor(left, bottom + 1) == kSideWorkColour)) {
+            ++bottom;
+        }
+        row = (row + bottom) / 2;
+        left = -1;
+        for (int x = side.left(); x <= side.right(); ++x) {
+            if (image.pixelColor(x, row) == kSideWorkColour) {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        }
+        QVERIFY(left >= 0 && right - left > 20);
+        QCOMPARE(image.pixelColor((left + right) / 2, row) == kSideWorkColour, workAtCentre);
     }
 };
 
