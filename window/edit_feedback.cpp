@@ -134,16 +134,25 @@ void TExtForm::ShowChecks() {
     for (const CheckResult& check : Checks) {
         messages.append(FromStd(check.message));
     }
-    if (Checks.empty()) {
-        CheckIndicator->setText(tr("No problems found"));
-        CheckIndicator->setIcon(ThemeIcon(*this, "dialog-ok", QStyle::SP_DialogApplyButton));
-        CheckIndicator->setToolTip(sizeLine + tr("No plausibility check fires for this job."));
-    } else {
-        CheckIndicator->setText(Checks.size() == 1
-                                    ? tr("1 problem")
-                                    : tr("%1 problems").arg(static_cast<qsizetype>(Checks.size())));
-        CheckIndicator->setIcon(ThemeIcon(*this, "dialog-warning", QStyle::SP_MessageBoxWarning));
-        CheckIndicator->setToolTip(sizeLine + messages.join(QLatin1Char('\n')));
+    const QString text = Checks.empty() ? tr("No problems found")
+                         : Checks.size() == 1
+                             ? tr("1 problem")
+                             : tr("%1 problems").arg(static_cast<qsizetype>(Checks.size()));
+    const QString tip = sizeLine + (Checks.empty() ? tr("No plausibility check fires for this job.")
+                                                   : messages.join(QLatin1Char('\n')));
+    // Most keystrokes leave the state as it was: the theme's icon is looked up, and the status
+    // bar laid out again, only when it changes.
+    if (CheckIndicator->text() != text) {
+        const bool wasQuiet = CheckIndicator->text() == tr("No problems found");
+        CheckIndicator->setText(text);
+        if (wasQuiet != Checks.empty() || CheckIndicator->icon().isNull()) {
+            CheckIndicator->setIcon(
+                Checks.empty() ? ThemeIcon(*this, "dialog-ok", QStyle::SP_DialogApplyButton)
+                               : ThemeIcon(*this, "dialog-warning", QStyle::SP_MessageBoxWarning));
+        }
+    }
+    if (CheckIndicator->toolTip() != tip) {
+        CheckIndicator->setToolTip(tip);
     }
 }
 
