@@ -5,6 +5,7 @@
 #include "gcode/internal_path.h"
 #include "gcode/mirrored_hand.h"
 #include "gcode/program_limits.h"
+#include "gcode/program_words.h"
 #include "gcode/reverse_travel_path.h"
 #include "gcode/thread_geometry.h"
 #include "params/number_text.h"
@@ -108,9 +109,12 @@ void PlanPasses(const JobParameters& job, const std::vector<double>& radii, Move
             PlannedMove move;
             move.kind = PlannedMove::Kind::Comment;
             if (i > n) {
-                text = "Spring pass";
+                text = words::kSpringPass;
             } else {
-                text = "Radial pass " + FormatInteger(i) + " of " + FormatInteger(n);
+                text.assign(words::kRadialPassPrefix)
+                    .append(FormatInteger(i))
+                    .append(words::kRadialPassOf)
+                    .append(FormatInteger(n));
             }
             move.text = text;
             sink.Take(move);

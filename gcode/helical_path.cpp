@@ -3,6 +3,7 @@
 #include "gcode/checked_math.h"
 #include "gcode/program_limits.h"
 #include "gcode/program_text.h"
+#include "gcode/program_words.h"
 #include "gcode/thread_geometry.h"
 #include "params/number_text.h"
 
@@ -179,7 +180,7 @@ template <bool kPlan> void PathWalker<kPlan>::WalkStart(std::int32_t k) {
     std::string number;
     if constexpr (kPlan) {
         number = FormatInteger(k + 1);
-        text_.assign("Rapid to Thread ").append(number).append(" Start at clearance height");
+        text_.assign(words::kThreadStartPrefix).append(number).append(" Start at clearance height");
         Comment(text_);
         Straight(Kind::Rapid, start, true);
     }

@@ -2,6 +2,7 @@
 
 #include "gcode/checked_math.h"
 #include "gcode/program_limits.h"
+#include "gcode/program_words.h"
 #include "gcode/thread_geometry.h"
 #include "params/number_text.h"
 
@@ -128,7 +129,7 @@ void InternalPlanner::PlanStart(std::int32_t k) {
 
     // Across to the hole's axis at clearance height, then straight down it: the bore leaves
     // the axis clear, so the tool never passes below clearance height except along it.
-    text_.assign("Rapid to Thread ")
+    text_.assign(words::kThreadStartPrefix)
         .append(number)
         .append(" Start above the hole centre at clearance height");
     Comment(text_);

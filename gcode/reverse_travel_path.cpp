@@ -3,6 +3,7 @@
 #include "gcode/checked_math.h"
 #include "gcode/internal_path.h"
 #include "gcode/program_limits.h"
+#include "gcode/program_words.h"
 #include "gcode/thread_geometry.h"
 #include "params/number_text.h"
 
@@ -127,7 +128,7 @@ private:
         // Across at clearance height to the point outside the stud on the helix start's
         // radius line, then straight down beside the stud to the thread bottom.
         Point3 outside = OnCircle(outsideRadius_, angle, clearanceZ_);
-        text_.assign("Rapid to Thread ")
+        text_.assign(words::kThreadStartPrefix)
             .append(number)
             .append(" Start outside the stud at clearance height");
         Comment(text_);
@@ -208,7 +209,7 @@ private:
         move_.threadStart = k + 1;
 
         // Above the hole's axis at clearance height, then down it to the top of the helix.
-        text_.assign("Rapid to Thread ")
+        text_.assign(words::kThreadStartPrefix)
             .append(number)
             .append(" Start above the hole centre at clearance height");
         Comment(text_);
