@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   xvfb xauth xdotool poppler-utils fonts-dejavu-core fonts-liberation2 locales
-  python3 linuxcnc-uspace desktop-file-utils
+  python3 linuxcnc-uspace desktop-file-utils help2man lintian dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,9 +8,46 @@
 #include <QIcon>
 #include <QStringList>
 
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: spirocut [JOBFILE]\n"
+    "\n"
+    "Opens the Spirocut window, which writes the G-code program that cuts a metric thread,\n"
+    "external or internal, on a CNC mill with a single-form thread mill. Type the cutter and\n"
+    "thread data or pick a thread size, choose the fit, the hand, climb or conventional\n"
+    "milling, the passes and the controller, and the program regenerates on every keystroke,\n"
+    "ready to save, print or copy. The job is kept for the next start in the settings file\n"
+    "Data.ini.\n"
+    "\n"
+    "  JOBFILE    a job file (.spirocut) to open\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "spirocut-gcode writes the same program without a window.\n";
+
+void Print(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    // Answered before any window or display is opened.
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        Print(kUsage);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        Print("spirocut " SPIROCUT_VERSION "\n");
+        return 0;
+    }
     // A write past the file-size limit fails as on a full disk: the old file stays and the
     // window says so.
     spirocut::IgnoreFileSizeSignal();

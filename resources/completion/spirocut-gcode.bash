@@ -1,0 +1,42 @@
+# bash completion for spirocut-gcode: its options, the settings keys after --set (read from
+# the program's own --help, so the list never differs from the program's), the fits, and
+# file names where an option takes a file.
+
+_spirocut_gcode() {
+    local cur prev
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD - 1]}
+    case $prev in
+        --settings)
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return
+            ;;
+        --output)
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return
+            ;;
+        --fit)
+            COMPREPLY=($(compgen -W "0 1 2 3" -- "$cur"))
+            return
+            ;;
+        --set)
+            local keys
+            keys=$("${COMP_WORDS[0]}" --help 2>/dev/null |
+                sed -n '/^Settings keys/,$ s/^  \[[A-Za-z]*\] \([A-Za-z0-9. ]*[A-Za-z0-9.]\) (default.*/\1=/p')
+            local IFS=$'\n'
+            COMPREPLY=($(compgen -W "$keys" -- "$cur"))
+            # A key with a blank in it ("Use G90.1") stays one word.
+            COMPREPLY=("${COMPREPLY[@]// /\\ }")
+            compopt -o nospace 2>/dev/null
+            return
+            ;;
+        --decimal-separator | --size)
+            return
+            ;;
+    esac
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "--settings --fit --decimal-separator --output --set --size
+            --strict --check --help" -- "$cur"))
+    fi
+}
+complete -F _spirocut_gcode spirocut-gcode
