@@ -94,7 +94,7 @@ enum class ReadResult : std::uint8_t { Read, Missing, Unreadable };
 // file, the only kind a store can replace.
 enum class FileKinds : std::uint8_t { Any, RegularOnly };
 
-// Reads the whole file and brings its text to UTF-8 (SettingsTextAsUtf8). When it cannot be
+// Reads the whole file and brings its text to UTF-8 (TextFileAsUtf8). When it cannot be
 // read, `problem` says why in a few words.
 ReadResult ReadWholeFile(const std::string& path, std::string& contents,
                          FileKinds kinds = FileKinds::Any, std::string* problem = nullptr) {
@@ -161,7 +161,13 @@ ReadResult ReadWholeFile(const std::string& path, std::string& contents,
     if (why != nullptr) {
         return fail(why);
     }
-    contents = SettingsTextAsUtf8(contents);
+    // A file that is not text (a NUL byte outside UTF-16) is refused, so that it is never
+    // taken as a job nor replaced by one.
+    std::optional<std::string> text = TextFileAsUtf8(contents);
+    if (!text) {
+        return fail("it is not a text file");
+    }
+    contents = std::move(*text);
     return ReadResult::Read;
 }
 

@@ -90,8 +90,10 @@ std::string StoreSettingsText(std::string_view fileText, const JobParameters& jo
                               const std::vector<std::string>& recentJobs);
 
 // Reads the file (a missing or unreadable file gives all defaults). Returns whether the file
-// could be read; the record is filled either way. A file that is not valid UTF-8 is read as
-// Windows-1252 (SettingsTextAsUtf8), so the record's texts are always UTF-8.
+// could be read; the record is filled either way. A file in UTF-16 or UTF-8 with a byte-order
+// mark is read as text, and one that is not valid UTF-8 as Windows-1252 (TextFileAsUtf8), so
+// the record's texts are always UTF-8; a file with NUL bytes is not text and is not read (nor
+// replaced by a store).
 bool LoadSettings(const std::string& path, JobParameters& job, char decimalSeparator);
 // The same, filling the preview's state from the same reading of the file as well.
 bool LoadSettings(const std::string& path, JobParameters& job, char decimalSeparator,
@@ -104,7 +106,7 @@ std::optional<std::string> ReadSettingsFileText(const std::string& path);
 // Reads the settings file of a session that stores its values back at its end, as
 // LoadSettings does. Returns empty when the file was read or does not exist yet; otherwise,
 // in a few words, why it cannot be read ("it is a folder", "it is not a regular file",
-// "permission denied", ...): the record then holds the defaults. A pipe or a device counts as
+// "permission denied", "it is not a text file", ...): the record then holds the defaults. A pipe or a device counts as
 // unreadable here, since a store could not replace it.
 std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
                                 PreviewSettings& preview);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace spirocut {
 
@@ -27,11 +28,55 @@ void AppendUtf8(std::string& text, char32_t code) {
     } else if (value < 0x800u) {
         text.push_back(byte(0xC0u | (value >> 6u)));
         text.push_back(byte(0x80u | (value & 0x3Fu)));
-    } else {
+    } else if (value < 0x10000u) {
         text.push_back(byte(0xE0u | (value >> 12u)));
         text.push_back(byte(0x80u | ((value >> 6u) & 0x3Fu)));
         text.push_back(byte(0x80u | (value & 0x3Fu)));
+    } else {
+        text.push_back(byte(0xF0u | (value >> 18u)));
+        text.push_back(byte(0x80u | ((value >> 12u) & 0x3Fu)));
+        text.push_back(byte(0x80u | ((value >> 6u) & 0x3Fu)));
+        text.push_back(byte(0x80u | (value & 0x3Fu)));
     }
+}
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// UTF-16 code units after the byte-order mark, in UTF-8; empty when the bytes cannot be text
+// (an odd count, or a NUL character). An unpaired surrogate becomes U+FFFD.
+std::optional<std::string> Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    if (bytes.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    const auto unit = [&](std::size_t i) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<std::uint32_t>(bigEndian ? (first << 8u) | second
+                                                    : (second << 8u) | first);
+    };
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        const std::uint32_t code = unit(i);
+        if (code == 0) {
+            return std::nullopt;
+        }
+        if (code >= 0xD800u && code <= 0xDBFFu && i + 3 < bytes.size()) {
+            const std::uint32_t low = unit(i + 2);
+            if (low >= 0xDC00u && low <= 0xDFFFu) {
+                AppendUtf8(text, static_cast<char32_t>(0x10000u + ((code - 0xD800u) << 10u) +
+                                                       (low - 0xDC00u)));
+                i += 2;
+                continue;
+            }
+        }
+        if (code >= 0xD800u && code <= 0xDFFFu) {
+            AppendUtf8(text, kReplacementCharacter);
+            continue;
+        }
+        AppendUtf8(text, static_cast<char32_t>(code));
+    }
+    return text;
 }
 
 } // namespace
@@ -95,6 +140,25 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
 
 std::string SettingsTextAsUtf8(std::string_view bytes) {
     return IsValidUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
+}
+
+std::optional<std::string> TextFileAsUtf8(std::string_view bytes) {
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    constexpr std::string_view kUtf16LittleMark = "\xFF\xFE";
+    constexpr std::string_view kUtf16BigMark = "\xFE\xFF";
+    if (bytes.starts_with(kUtf16LittleMark)) {
+        return Utf16ToUtf8(bytes.substr(kUtf16LittleMark.size()), false);
+    }
+    if (bytes.starts_with(kUtf16BigMark)) {
+        return Utf16ToUtf8(bytes.substr(kUtf16BigMark.size()), true);
+    }
+    if (bytes.starts_with(kUtf8Mark)) {
+        bytes.remove_prefix(kUtf8Mark.size());
+    }
+    if (bytes.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return SettingsTextAsUtf8(bytes);
 }
 
 std::size_t Utf8PrefixBytes(std::string_view text, std::size_t characters) {

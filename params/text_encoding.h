@@ -1,8 +1,9 @@
 #pragma once
-// The encodings of the settings file's text: UTF-8, or Windows-1252 for files written on
-// Windows; the program works in UTF-8 throughout.
+// The encodings of the settings file's text: UTF-8, Windows-1252 for files written on Windows,
+// or UTF-16 with a byte-order mark; the program works in UTF-8 throughout.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,13 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 // A settings file's bytes as UTF-8: bytes that are valid UTF-8 are taken as they are, any
 // other bytes are read as Windows-1252.
 std::string SettingsTextAsUtf8(std::string_view bytes);
+
+// A text file's bytes (a settings or job file) as UTF-8: a UTF-8 byte-order mark is dropped,
+// UTF-16 with its byte-order mark (either byte order, as Windows editors save "Unicode") is
+// converted, an unpaired surrogate becoming U+FFFD, and any other bytes are read as
+// SettingsTextAsUtf8 reads them. Empty when the bytes are not text: a NUL byte (a NUL
+// character in UTF-16), or UTF-16 of an odd number of bytes.
+std::optional<std::string> TextFileAsUtf8(std::string_view bytes);
 
 // The number of bytes of the first `characters` characters of a UTF-8 text (the whole text when
 // it has fewer): a cut there never splits a character. Each byte that is not a continuation

@@ -81,6 +81,43 @@ TEST_F(SettingsDiskTest, shouldReportUnreadableFile) {
     EXPECT_EQ(12.0, job.D);
 }
 
+TEST_F(SettingsDiskTest, shouldReadUtf16FileAndStoreItAsUtf8Text) {
+    const fs::path path = folder_ / "Data.ini";
+    // "[ExternalThread]", "P=1.5", "D=12.7" as a Windows editor saves "Unicode".
+    std::string bytes = "\xFF\xFE";
+    for (const char c : std::string("[ExternalThread]\r\nP=1.5\r\nD=12.7\r\n")) {
+        bytes.push_back(c);
+        bytes.push_back('\0');
+    }
+    WriteFile(path, bytes);
+    JobParameters job;
+    EXPECT_TRUE(LoadSettings(path.string(), job, '.'));
+    EXPECT_EQ(1.5, job.P);
+    EXPECT_EQ(12.7, job.D);
+    job.D = 16.0;
+    StoreSettings(path.string(), job, '.');
+    const std::string text = ReadFile(path);
+    EXPECT_EQ(std::string::npos, text.find('\0'));
+    EXPECT_EQ(0u, text.find("[ExternalThread]\nP=1.5\nD=16\n"));
+    JobParameters again;
+    EXPECT_TRUE(LoadSettings(path.string(), again, '.'));
+    EXPECT_EQ(16.0, again.D);
+    EXPECT_EQ(1.5, again.P);
+}
+
+TEST_F(SettingsDiskTest, shouldRefuseFileWithNulBytesAndNeverReplaceIt) {
+    const fs::path path = folder_ / "Data.ini";
+    const std::string bytes("[ExternalThread]\nP=1.5\n\0\x01\x02binary", 30);
+    WriteFile(path, bytes);
+    JobParameters job;
+    EXPECT_FALSE(LoadSettings(path.string(), job, '.'));
+    EXPECT_EQ(1.0, job.P);
+    PreviewSettings preview;
+    EXPECT_EQ("it is not a text file", LoadSessionSettings(path.string(), job, '.', preview));
+    EXPECT_THROW(StoreSettings(path.string(), job, '.'), SettingsError);
+    EXPECT_EQ(bytes, ReadFile(path));
+}
+
 TEST_F(SettingsDiskTest, shouldWriteExampleFileWhenNoneExisted) {
     const fs::path path = folder_ / "Data.ini";
     JobParameters job;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace spirocut {
@@ -79,6 +80,57 @@ TEST(SettingsTextAsUtf8Test, shouldKeepValidUtf8AndReadOtherBytesAsWindows1252) 
     EXPECT_EQ("Header=\xC3\x98", SettingsTextAsUtf8("Header=\xC3\x98"));
     EXPECT_EQ("Header=\xC3\x83\xCB\x9C\xC3\xBC", SettingsTextAsUtf8("Header=\xC3\x98\xFC"));
 }
+
+// "P=1.5" and a line break, as each encoding writes it.
+struct TextFileRow {
+    const char* name;
+    std::string bytes;
+    std::optional<std::string> text; // empty: not a text file
+};
+
+class TextFileTest : public ::testing::TestWithParam<TextFileRow> {};
+
+TEST_P(TextFileTest, shouldReadEveryTextEncodingAndRefuseBinaryBytes) {
+    EXPECT_EQ(GetParam().text, TextFileAsUtf8(GetParam().bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TextFileTest,
+    ::testing::Values(TextFileRow{"plainUtf8", "P=1.5\r\n", "P=1.5\r\n"},
+                      TextFileRow{"utf8WithMark", "\xEF\xBB\xBFP=1.5\r\n", "P=1.5\r\n"},
+                      TextFileRow{"windows1252", "H=\xD8", "H=\xC3\x98"},
+                      TextFileRow{"utf16LittleEndian",
+                                  std::string("\xFF\xFEP\0=\0"
+                                              "1\0.\0"
+                                              "5\0\r\0\n\0",
+                                              16),
+                                  "P=1.5\r\n"},
+                      TextFileRow{"utf16BigEndian",
+                                  std::string("\xFE\xFF\0P\0=\0"
+                                              "1\0.\0"
+                                              "5",
+                                              12),
+                                  "P=1.5"},
+                      TextFileRow{"utf16Letters", std::string("\xFF\xFE\xD8\0\xAC\x20", 6),
+                                  "\xC3\x98\xE2\x82\xAC"},
+                      TextFileRow{"utf16SurrogatePair", std::string("\xFF\xFE\x3D\xD8\x29\xDD", 6),
+                                  "\xF0\x9F\x94\xA9"},
+                      TextFileRow{"utf16LoneSurrogate",
+                                  std::string("\xFF\xFE\x3D\xD8"
+                                              "A\0",
+                                              6),
+                                  "\xEF\xBF\xBD"
+                                  "A"},
+                      TextFileRow{"utf16OddLength", std::string("\xFF\xFEP\0=", 5), std::nullopt},
+                      TextFileRow{"utf16NulCharacter", std::string("\xFF\xFEP\0\0\0", 6),
+                                  std::nullopt},
+                      TextFileRow{"nulByte", std::string("P=1\0.5", 6), std::nullopt},
+                      TextFileRow{"utf16WithoutMark",
+                                  std::string("P\0=\0"
+                                              "1\0",
+                                              6),
+                                  std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct PrefixRow {
     const char* name;
