@@ -49,6 +49,47 @@ std::string CleanPath(const std::string& path) {
     return result;
 }
 
+namespace {
+
+// The absolute path with each ".." taken as the file system takes it: from the folder that the
+// path before it leads to, through any symbolic links, and not from the text before it
+// ("link/../out.ngc" is beside the link's target, not beside the link). Where the path before
+// a ".." does not exist, the file system finds nothing there either, and the ".." takes away
+// the part before it. A path without ".." is returned as it is.
+std::string StepUpAsTheFileSystemDoes(const std::string& full) {
+    if (full.find("..") == std::string::npos) {
+        return full;
+    }
+    std::string resolved; // absolute, without a trailing "/"; empty for the root
+    std::string_view rest = full;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part != "..") {
+            resolved.push_back('/');
+            resolved.append(part);
+            continue;
+        }
+        std::vector<char> real(PATH_MAX + 1);
+        if (!resolved.empty() && ::realpath(resolved.c_str(), real.data()) != nullptr) {
+            resolved = real.data();
+        }
+        // A canonical path's parent is the folder the file system steps up to.
+        const std::size_t last = resolved.rfind('/');
+        resolved.resize(last == std::string::npos ? 0 : last);
+    }
+    if (!full.empty() && full.back() == '/' && !resolved.empty()) {
+        resolved.push_back('/');
+    }
+    return resolved.empty() ? "/" : resolved;
+}
+
+} // namespace
+
 std::string AbsolutePath(const std::string& path) {
     std::string full;
     if (path.empty() || path.front() != '/') {
@@ -72,7 +113,7 @@ std::string AbsolutePath(const std::string& path) {
         return full;
     }
     const bool folderPath = !full.empty() && full.back() == '/';
-    std::string cleaned = CleanPath(full);
+    std::string cleaned = CleanPath(StepUpAsTheFileSystemDoes(full));
     if (folderPath && cleaned != "/") {
         cleaned.push_back('/');
     }

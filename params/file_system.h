@@ -5,9 +5,10 @@
 
 namespace spirocut {
 
-// The path made absolute against the working folder and cleaned: no "." parts, ".." taken
-// away with the part before it, no repeated or (except on a folder's path that had one)
-// trailing "/".
+// The path made absolute against the working folder and cleaned: no "." parts, no repeated or
+// (except on a folder's path that had one) trailing "/", and each ".." stepping up from the
+// folder the path before it leads to, as the file system steps up (through a symbolic link,
+// from the link's target), so that a file written at the path is the file read there.
 std::string AbsolutePath(const std::string& path);
 
 // The path cleaned as AbsolutePath cleans it, without making it absolute.
