@@ -31,12 +31,27 @@ std::string ClearanceText(double clearanceZ) {
 }
 
 std::string CommentSafeText(std::string_view text) {
-    std::string safe(text);
-    for (char& c : safe) {
+    std::string safe;
+    safe.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = [&](std::size_t k) {
+            return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
+        };
         if (c == '(') {
-            c = '[';
+            safe.push_back('[');
         } else if (c == ')') {
-            c = ']';
+            safe.push_back(']');
+        } else if (c < 0x20u || c == 0x7Fu) {
+            safe.push_back(' '); // CR, LF, tab and the other control characters
+        } else if (c == 0xC2u && next(1) >= 0x80u && next(1) <= 0x9Fu) {
+            safe.push_back(' '); // the C1 controls, NEL among them
+            ++i;
+        } else if (c == 0xE2u && next(1) == 0x80u && (next(2) == 0xA8u || next(2) == 0xA9u)) {
+            safe.push_back(' '); // the line and paragraph separators
+            i += 2;
+        } else {
+            safe.push_back(static_cast<char>(c));
         }
     }
     return safe;

@@ -11,9 +11,12 @@ namespace spirocut {
 // large for fixed decimals keeps its scientific text.
 std::string ClearanceText(double clearanceZ);
 
-// A field's text as it is quoted inside a comment: "(" is written as "[" and ")" as "]", so
-// that the comment stays one comment (a controller refuses a nested "(" and ends the comment
-// at a ")"). A text without parentheses is returned unchanged.
+// A text as it is quoted inside a comment, whatever its source (a field, a job file, --set):
+// "(" is written as "[" and ")" as "]", so that the comment stays one comment (a controller
+// refuses a nested "(" and ends the comment at a ")"), and every line break or other control
+// character (CR, LF, tab, the C1 controls, U+2028 and U+2029) as a blank, so that the comment
+// stays on its line and no quoted text becomes a line of G-code. Any other text is returned
+// unchanged.
 std::string CommentSafeText(std::string_view text);
 
 // The message of a run that stops because the program would be longer than

@@ -25,20 +25,38 @@ struct SafeTextRow {
 
 class CommentSafeTextTest : public ::testing::TestWithParam<SafeTextRow> {};
 
-TEST_P(CommentSafeTextTest, shouldWriteParenthesesAsBrackets) {
+TEST_P(CommentSafeTextTest, shouldKeepTheCommentOneCommentOnOneLine) {
     EXPECT_EQ(GetParam().safe, CommentSafeText(GetParam().text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, CommentSafeTextTest,
-                         ::testing::Values(SafeTextRow{"plainNumberUnchanged", "1.25", "1.25"},
-                                           SafeTextRow{"emptyUnchanged", "", ""},
-                                           SafeTextRow{"bracketsUnchanged", "[1]", "[1]"},
-                                           SafeTextRow{"openingParenthesis", "1(", "1["},
-                                           SafeTextRow{"closingParenthesis", "1) G0 X0",
-                                                       "1] G0 X0"},
-                                           SafeTextRow{"both", "(a)(b)", "[a][b]"},
-                                           SafeTextRow{"utf8Kept", "\xC3\x98(12)", "\xC3\x98[12]"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CommentSafeTextTest,
+    ::testing::Values(SafeTextRow{"plainNumberUnchanged", "1.25", "1.25"},
+                      SafeTextRow{"emptyUnchanged", "", ""},
+                      SafeTextRow{"bracketsUnchanged", "[1]", "[1]"},
+                      SafeTextRow{"openingParenthesis", "1(", "1["},
+                      SafeTextRow{"closingParenthesis", "1) G0 X0", "1] G0 X0"},
+                      SafeTextRow{"both", "(a)(b)", "[a][b]"},
+                      SafeTextRow{"utf8Kept", "\xC3\x98(12)", "\xC3\x98[12]"},
+                      SafeTextRow{"pastedLines", "1\r\nG0 Z-50\nG1 X0 Y0 Z-60 F5000",
+                                  "1  G0 Z-50 G1 X0 Y0 Z-60 F5000"},
+                      SafeTextRow{"controlCharacters",
+                                  std::string("1\t2\0"
+                                              "3\x7F",
+                                              6),
+                                  "1 2 3 "},
+                      SafeTextRow{"nextLineAndC1",
+                                  "1\xC2\x85"
+                                  "2\xC2\x9F",
+                                  "1 2 "},
+                      SafeTextRow{"lineAndParagraphSeparators",
+                                  "1\xE2\x80\xA8"
+                                  "2\xE2\x80\xA9"
+                                  "3",
+                                  "1 2 3"},
+                      SafeTextRow{"otherThreeByteCharactersKept", "\xE2\x80\xA6\xE2\x82\xAC",
+                                  "\xE2\x80\xA6\xE2\x82\xAC"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Every opening comment is one comment: it starts with "(", ends with ")" and has no other
 // parenthesis.
@@ -87,6 +105,19 @@ TEST(QuotedField, shouldQuoteTheTypedPitchWithOpenParenthesisAsBracket) {
     const test::RunResult run = RunProgram(FirstStartJob(), texts);
     ASSERT_GT(run.lines.size(), 2u);
     EXPECT_EQ("(M12x1[, 10 Long)", run.lines[2]);
+}
+
+TEST(QuotedField, shouldNeverTurnAPastedLineIntoGCode) {
+    ParameterTexts texts = FirstStartTexts();
+    const std::size_t plainLines = RunProgram(FirstStartJob(), texts).lines.size();
+    texts.P = "1\r\nG0 Z-50\u2028G1 X0 Y0 Z-60 F5000";
+    const test::RunResult run = RunProgram(FirstStartJob(), texts);
+    EXPECT_EQ(plainLines, run.lines.size());
+    ASSERT_GT(run.lines.size(), 2u);
+    EXPECT_EQ("(M12x1  G0 Z-50 G1 X0 Y0 Z-60 F5000, 10 Long)", run.lines[2]);
+    for (const std::string& line : run.lines) {
+        EXPECT_EQ(std::string::npos, line.find_first_of("\r\n")) << line;
+    }
 }
 
 } // namespace
