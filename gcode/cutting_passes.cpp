@@ -2,11 +2,10 @@
 
 #include "gcode/checked_math.h"
 #include "gcode/helical_path.h"
-#include "gcode/internal_path.h"
 #include "gcode/mirrored_hand.h"
 #include "gcode/program_limits.h"
 #include "gcode/program_words.h"
-#include "gcode/reverse_travel_path.h"
+#include "gcode/start_path.h"
 #include "gcode/thread_geometry.h"
 #include "params/number_text.h"
 
@@ -24,31 +23,41 @@ bool ReversedRightHandPlan(const JobParameters& job) {
     return IsConventional(job) != IsLeftHand(job);
 }
 
+// Whether the right-hand starts rise from the thread bottom: inside a hole when they are cut
+// the climb's way round, outside a stud when reversed. A rising right-hand helix turns
+// anticlockwise.
+bool RightHandStartsRise(const JobParameters& job) {
+    return IsInternal(job) != ReversedRightHandPlan(job);
+}
+
+ArcSense RightHandSense(bool up) {
+    return up ? ArcSense::CounterClockwise : ArcSense::Clockwise;
+}
+
+// The default climb down a stud has its own plan; every other start enters its helix at an
+// end and is planned from its description.
+bool PlannedFromDescription(const JobParameters& job) {
+    return IsInternal(job) || ReversedRightHandPlan(job);
+}
+
 // The plan of the right-hand starts on one radius; the left hand mirrors it.
-void PlanRightHandStarts(const JobParameters& job, double radius, MoveSink& sink) {
-    const bool reversed = ReversedRightHandPlan(job);
-    if (IsInternal(job)) {
-        if (reversed) {
-            PlanInternalDescendingPaths(job, radius, sink);
-        } else {
-            PlanInternalPaths(job, radius, sink);
-        }
-    } else if (reversed) {
-        PlanExternalRisingPaths(job, radius, sink);
+void PlanRightHandStarts(const JobParameters& job, const ThreadPlan& plan, double radius,
+                         MoveSink& sink) {
+    if (PlannedFromDescription(job)) {
+        const bool up = RightHandStartsRise(job);
+        PlanStarts(job, plan, up, RightHandSense(up), radius, sink);
     } else {
-        PlanHelicalPaths(job, radius, sink);
+        PlanHelicalPaths(job, plan, radius, sink);
     }
 }
 
-std::uint64_t CountStartLines(const JobParameters& job, double radius,
-                              const ArcNotation& notation) {
-    const bool reversed = ReversedRightHandPlan(job);
-    if (IsInternal(job)) {
-        return reversed ? CountInternalDescendingPathLines(job, notation)
-                        : CountInternalPathLines(job, notation);
+std::uint64_t CountRightHandStartLines(const JobParameters& job, const ThreadPlan& plan,
+                                       double radius, const ArcNotation& notation) {
+    if (PlannedFromDescription(job)) {
+        const bool up = RightHandStartsRise(job);
+        return CountStartLines(job, plan, up, RightHandSense(up), notation);
     }
-    return reversed ? CountExternalRisingPathLines(job, notation)
-                    : CountHelicalPathLines(job, radius, notation);
+    return CountHelicalPathLines(job, plan, radius, notation);
 }
 
 } // namespace
@@ -93,8 +102,9 @@ bool HasPassComments(const JobParameters& job) {
     return job.RadialPasses > 1 || job.SpringPass;
 }
 
-void PlanPasses(const JobParameters& job, const std::vector<double>& radii, MoveSink& sink) {
-    const bool named = HasPassComments(job);
+void PlanPasses(const JobParameters& job, const ThreadPlan& plan, MoveSink& sink) {
+    const std::vector<double>& radii = plan.passRadii.Get();
+    const bool named = plan.namedPasses;
     const std::int32_t n = job.RadialPasses < 1 ? 1 : job.RadialPasses;
     std::optional<MirroredHandSink> mirror;
     if (IsLeftHand(job)) {
@@ -120,22 +130,23 @@ void PlanPasses(const JobParameters& job, const std::vector<double>& radii, Move
             sink.Take(move);
             move = PlannedMove{};
             move.kind = PlannedMove::Kind::FeedRate;
-            move.value = PathFeed(job.F, radius, job.D);
+            move.value = plan.passFeeds[index].Get();
             sink.Take(move);
         }
-        PlanRightHandStarts(job, radius, starts);
+        PlanRightHandStarts(job, plan, radius, starts);
     }
 }
 
-std::uint64_t CountPassLines(const JobParameters& job, const std::vector<double>& radii,
+std::uint64_t CountPassLines(const JobParameters& job, const ThreadPlan& plan,
                              const ArcNotation& notation) {
-    const std::uint64_t perPassHead = HasPassComments(job)
+    const std::vector<double>& radii = plan.passRadii.Get();
+    const std::uint64_t perPassHead = plan.namedPasses
                                           ? LineCountOf(PlannedMove::Kind::Comment, notation) +
                                                 LineCountOf(PlannedMove::Kind::FeedRate, notation)
                                           : 0;
     std::uint64_t total = 0;
     for (const double radius : radii) {
-        total += perPassHead + CountStartLines(job, radius, notation);
+        total += perPassHead + CountRightHandStartLines(job, plan, radius, notation);
         if (total > kMaxProgramLines) {
             return kMaxProgramLines + 1;
         }

@@ -17,6 +17,7 @@
 // climb milling runs clockwise around a stud and anticlockwise inside a hole.
 
 #include "gcode/program_writer.h"
+#include "gcode/thread_plan.h"
 #include "gcode/toolpath.h"
 #include "params/job_parameters.h"
 
@@ -42,13 +43,14 @@ bool TravelsUp(const JobParameters& job);
 // Whether the program names its passes: more than one, or a spring pass.
 bool HasPassComments(const JobParameters& job);
 
-// Hands the moves of every pass to the sink: with pass comments, each pass's comment and
-// its own feed rate, compensated for its radius, before its starts. Throws GenerationError
-// on a floating-point fault; the caller has counted the lines.
-void PlanPasses(const JobParameters& job, const std::vector<double>& radii, MoveSink& sink);
+// Hands the moves of every pass of the plan (its passRadii) to the sink: with pass
+// comments, each pass's comment and its own feed rate, compensated for its radius, before
+// its starts. Throws GenerationError on a floating-point fault; the caller has counted the
+// lines.
+void PlanPasses(const JobParameters& job, const ThreadPlan& plan, MoveSink& sink);
 
 // The lines PlanPasses makes in the notation, saturating at kMaxProgramLines + 1.
-std::uint64_t CountPassLines(const JobParameters& job, const std::vector<double>& radii,
+std::uint64_t CountPassLines(const JobParameters& job, const ThreadPlan& plan,
                              const ArcNotation& notation);
 
 } // namespace spirocut

@@ -4,6 +4,7 @@
 #include "gcode/program_limits.h"
 #include "gcode/program_text.h"
 #include "gcode/program_words.h"
+#include "gcode/start_path.h"
 #include "gcode/thread_geometry.h"
 #include "params/number_text.h"
 
@@ -13,10 +14,6 @@
 namespace spirocut {
 
 namespace {
-
-// The fifteen-digit value of pi that every angle of the path is computed with.
-constexpr double kPi = 3.14159265358979;
-constexpr double kTwoPi = 2.0 * kPi;
 
 // An initial partial arc ending within this height of the clearance plane is taken as
 // ending on it, and is lowered by one pitch.
@@ -40,9 +37,9 @@ struct BudgetExceeded {};
 // before it.
 template <bool kPlan> class PathWalker {
 public:
-    PathWalker(const JobParameters& job, double pathRadius, MoveSink* sink,
+    PathWalker(const JobParameters& job, const ThreadPlan& plan, double pathRadius, MoveSink* sink,
                const ArcNotation& notation)
-        : job_(job), pathRadius_(pathRadius), sink_(sink) {
+        : job_(job), plan_(plan), pathRadius_(pathRadius), out_(sink) {
         text_.reserve(96);
         for (std::size_t kind = 0; kind < lineCounts_.size(); ++kind) {
             lineCounts_[kind] = LineCountOf(static_cast<Kind>(kind), notation);
@@ -74,41 +71,23 @@ private:
     }
     std::uint64_t LinesOf(Kind kind) const { return lineCounts_[static_cast<std::size_t>(kind)]; }
 
-    void Emit(Kind kind) {
-        move_.kind = kind;
-        sink_->Take(move_);
-    }
-    void Comment(std::string_view text) {
-        move_.text = text;
-        Emit(Kind::Comment);
-    }
-    void Straight(Kind kind, const Point3& end, bool xy) {
-        move_.hasX = xy;
-        move_.hasY = xy;
-        move_.hasZ = !xy;
-        move_.end = end;
-        Emit(kind);
-        move_.hasX = move_.hasY = move_.hasZ = false;
-    }
+    void Comment(std::string_view text) { out_.Comment(text); }
+    void Straight(Kind kind, const Point3& end, bool xy) { out_.Straight(kind, end, xy, !xy); }
+    // Every arc of this plan turns clockwise about the thread's centre.
     void Arc(const Point3& start, const Point3& end, bool fullTurn) {
-        move_.start = start;
-        move_.end = end;
-        move_.fullTurn = fullTurn;
-        Emit(Kind::Arc);
+        out_.Arc(start, end, job_.CX, job_.CY, ArcSense::Clockwise, fullTurn);
     }
-
     Point3 OnCircle(double radius, double angle) const {
-        using namespace checked;
-        return {Add(job_.CX, Mul(radius, Cos(angle))), Add(job_.CY, Mul(radius, Sin(angle))), 0.0};
+        return spirocut::OnCircle(job_, radius, angle, 0.0);
     }
 
     const JobParameters& job_;
+    const ThreadPlan& plan_;
     const double pathRadius_;
-    MoveSink* sink_;
+    MoveEmitter out_;
     // The lines the writer makes of a move, by kind.
     std::array<std::uint64_t, kMoveKindCount> lineCounts_{};
     std::uint64_t lines_ = 0;
-    PlannedMove move_;
 
     double clearanceZ_ = 0.0;
     double clearanceLimit_ = 0.0;
@@ -127,7 +106,7 @@ template <bool kPlan> void PathWalker<kPlan>::Run() {
         return;
     }
     const double P = job_.P;
-    clearanceZ_ = ClearanceHeight(job_);
+    clearanceZ_ = plan_.clearanceZ.Get();
     clearanceLimit_ = Sub(clearanceZ_, kClearanceTolerance);
 
     // The helix angle of the first start at the clearance height, and at the thread bottom
@@ -153,9 +132,6 @@ template <bool kPlan> void PathWalker<kPlan>::Run() {
     bottomAngle_ = angle;
     startStep_ = Div(kTwoPi, static_cast<double>(job_.N));
     retractRadius_ = Add(Add(Mul(job_.D, 0.5), Mul(job_.toolD, 0.5)), P);
-    move_.centreX = job_.CX;
-    move_.centreY = job_.CY;
-    move_.sense = ArcSense::Clockwise;
 
     for (std::int32_t k = 0; k < job_.N; ++k) {
         WalkStart(k);
@@ -168,7 +144,7 @@ template <bool kPlan> void PathWalker<kPlan>::WalkStart(std::int32_t k) {
     const double stepAngle = Mul(static_cast<double>(k), startStep_);
     const double startAngle = Add(stepAngle, topAngle_);
     const double endAngle = Add(stepAngle, bottomAngle_);
-    move_.threadStart = k + 1;
+    out_.Move().threadStart = k + 1;
 
     // Rapid to the top of this start's helix, at clearance height.
     Point3 start;
@@ -205,8 +181,8 @@ template <bool kPlan> void PathWalker<kPlan>::WalkStart(std::int32_t k) {
         }
     }
 
-    const double bottomZ = ThreadBottomZ(job_);
-    const double noteZ = ToolBottomZ(job_);
+    const double bottomZ = plan_.threadBottomZ.Get();
+    const double noteZ = plan_.toolBottomZ.Get();
     Expect(2 * LinesOf(Kind::Comment));
     if constexpr (kPlan) {
         text_.assign("NOTE Bottom of tool feeds down to Z")
@@ -217,7 +193,7 @@ template <bool kPlan> void PathWalker<kPlan>::WalkStart(std::int32_t k) {
     }
     Expect(LinesOf(Kind::ArcModeEnter) + LinesOf(Kind::Arc));
     if constexpr (kPlan) {
-        Emit(Kind::ArcModeEnter);
+        out_.Emit(Kind::ArcModeEnter);
         Arc(start, end, partialIsFullTurn);
     }
 
@@ -244,24 +220,25 @@ template <bool kPlan> void PathWalker<kPlan>::WalkStart(std::int32_t k) {
         const Point3 away = OnCircle(retractRadius_, endAngle);
         text_.assign("Feed away from end of Thread ").append(number);
         Comment(text_);
-        Emit(Kind::ModeRestore);
+        out_.Emit(Kind::ModeRestore);
         Straight(Kind::Feed, away, true);
         Comment("Rapid to Clearance Height");
         Straight(Kind::Rapid, Point3{away.X, away.Y, clearanceZ_}, false);
     }
-    move_.threadStart = 0;
+    out_.Move().threadStart = 0;
 }
 
 } // namespace
 
-void PlanHelicalPaths(const JobParameters& job, double pathRadius, MoveSink& sink) {
-    PathWalker<true> walker(job, pathRadius, &sink, NotationOf(job));
+void PlanHelicalPaths(const JobParameters& job, const ThreadPlan& plan, double pathRadius,
+                      MoveSink& sink) {
+    PathWalker<true> walker(job, plan, pathRadius, &sink, NotationOf(job));
     walker.Run();
 }
 
-std::uint64_t CountHelicalPathLines(const JobParameters& job, double pathRadius,
-                                    const ArcNotation& notation) {
-    PathWalker<false> walker(job, pathRadius, nullptr, notation);
+std::uint64_t CountHelicalPathLines(const JobParameters& job, const ThreadPlan& plan,
+                                    double pathRadius, const ArcNotation& notation) {
+    PathWalker<false> walker(job, plan, pathRadius, nullptr, notation);
     try {
         walker.Run();
     } catch (const BudgetExceeded&) {
@@ -272,16 +249,22 @@ std::uint64_t CountHelicalPathLines(const JobParameters& job, double pathRadius,
     return walker.Lines();
 }
 
+std::uint64_t CountHelicalPathLines(const JobParameters& job, double pathRadius,
+                                    const ArcNotation& notation) {
+    return CountHelicalPathLines(job, PlanThread(job), pathRadius, notation);
+}
+
 std::uint64_t CountHelicalPathLines(const JobParameters& job, double pathRadius) {
     return CountHelicalPathLines(job, pathRadius, NotationOf(job));
 }
 
 void WriteHelicalPaths(const JobParameters& job, double pathRadius, LineSink& sink) {
-    if (CountHelicalPathLines(job, pathRadius) > kMaxProgramLines) {
+    const ThreadPlan plan = PlanThread(job);
+    if (CountHelicalPathLines(job, plan, pathRadius, NotationOf(job)) > kMaxProgramLines) {
         throw GenerationError(LengthLimitMessage());
     }
     ProgramWriter writer(NotationOf(job), sink);
-    PlanHelicalPaths(job, pathRadius, writer);
+    PlanHelicalPaths(job, plan, pathRadius, writer);
 }
 
 } // namespace spirocut

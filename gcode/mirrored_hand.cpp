@@ -1,16 +1,12 @@
 #include "gcode/mirrored_hand.h"
 
+#include "gcode/thread_geometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 namespace spirocut {
-
-namespace {
-
-constexpr double kPi = 3.14159265358979;
-
-} // namespace
 
 MirroredHandSink::MirroredHandSink(const JobParameters& job, MoveSink& sink)
     : cx_(job.CX), cy_(job.CY), sink_(sink) {

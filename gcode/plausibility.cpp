@@ -4,6 +4,7 @@
 #include "gcode/line_sink.h"
 #include "gcode/program.h"
 #include "gcode/thread_geometry.h"
+#include "gcode/thread_plan.h"
 #include "params/controller_preset.h"
 #include "params/number_text.h"
 
@@ -70,13 +71,16 @@ struct Geometry {
     std::string failure; // the generator's message when the path radius cannot be computed
 };
 
-Geometry ComputeGeometry(const JobParameters& job) {
+// The shank and the path radius before the aim, where the plan has them.
+Geometry GeometryOf(const ThreadPlan& plan) {
     Geometry geometry;
-    try {
-        geometry.shankUpper = ComputeFit(job.D, job.P, job.N, job.ThreadFit).shankUpper;
-        geometry.pathRadius = PathRadius(*geometry.shankUpper, job.toolD, job.P, job.N);
-    } catch (const GenerationError& error) {
-        geometry.failure = error.what();
+    if (const FitValues* fit = plan.shankFit.IfKnown()) {
+        geometry.shankUpper = fit->shankUpper;
+    }
+    if (const double* radius = plan.nominalPathRadius.IfKnown()) {
+        geometry.pathRadius = *radius;
+    } else {
+        geometry.failure = plan.nominalPathRadius.FaultMessage();
     }
     return geometry;
 }
@@ -88,13 +92,16 @@ struct InternalGeometry {
     std::string failure;
 };
 
-InternalGeometry ComputeInternalGeometry(const JobParameters& job) {
+InternalGeometry InternalGeometryOf(const ThreadPlan& plan) {
     InternalGeometry geometry;
-    try {
-        geometry.bore = ComputeBore(job.D, job.P, job.N, job.ThreadFit);
-        geometry.pathRadius = InternalPathRadius(job.D, job.toolD, job.P, job.N);
-    } catch (const GenerationError& error) {
-        geometry.failure = error.what();
+    if (!plan.boreRange.Known()) {
+        geometry.failure = plan.boreRange.FaultMessage();
+    } else if (!plan.nominalPathRadius.Known()) {
+        geometry.bore = *plan.boreRange.IfKnown();
+        geometry.failure = plan.nominalPathRadius.FaultMessage();
+    } else {
+        geometry.bore = *plan.boreRange.IfKnown();
+        geometry.pathRadius = *plan.nominalPathRadius.IfKnown();
     }
     return geometry;
 }
@@ -168,35 +175,25 @@ CheckResult InternalPathRadiusCheck(const JobParameters& job, const InternalGeom
 // Each radial pass should cut a measurable depth deeper than the one before it.
 constexpr double kMinPassDepth = 0.005;
 
-CheckResult PassDepthCheck(const JobParameters& job) {
-    try {
-        const bool internal = IsInternal(job);
-        double touch = 0.0;
-        double final = 0.0;
-        if (internal) {
-            const BoreValues bore = ComputeBore(job.D, job.P, job.N, job.ThreadFit);
-            touch = TouchRadius(job, 0.0, bore.minorDiameter);
-            final = InternalPathRadius(job.D, job.toolD, job.P, job.N);
-        } else {
-            const FitValues fit = ComputeFit(job.D, job.P, job.ThreadFit);
-            touch = TouchRadius(job, fit.shankUpper, 0.0);
-            final = PathRadius(fit.shankUpper, job.toolD, job.P, job.N);
+// The radii are those the program's passes run on, from the touch to the final (aimed)
+// radius; quiet where the plan has no path (the other checks say why).
+CheckResult PassDepthCheck(const JobParameters& job, const ThreadPlan& plan) {
+    const double* touch = plan.touchRadius.IfKnown();
+    const double* final = plan.pathRadius.IfKnown();
+    if (touch == nullptr || final == nullptr) {
+        return Quiet(CheckIds::PassesTooMany);
+    }
+    double previous = *touch;
+    for (const double radius : plan.RadialPassRadii()) {
+        if (!(std::fabs(radius - previous) >= kMinPassDepth)) {
+            return Fired(
+                CheckIds::PassesTooMany,
+                "Radial passes too many for this depth: " + FormatInteger(job.RadialPasses) +
+                    " passes share " + Computed(std::fabs(*final - *touch)) +
+                    " mm, and a pass would cut less than " + Computed(kMinPassDepth) +
+                    " mm deeper than the one before.");
         }
-        const std::vector<double> radii = PassRadii(touch, final, job.RadialPasses, false);
-        double previous = touch;
-        for (const double radius : radii) {
-            if (!(std::fabs(radius - previous) >= kMinPassDepth)) {
-                return Fired(
-                    CheckIds::PassesTooMany,
-                    "Radial passes too many for this depth: " + FormatInteger(job.RadialPasses) +
-                        " passes share " + Computed(std::fabs(final - touch)) +
-                        " mm, and a pass would cut less than " + Computed(kMinPassDepth) +
-                        " mm deeper than the one before.");
-            }
-            previous = radius;
-        }
-    } catch (const GenerationError&) {
-        // The other checks say why there is no path.
+        previous = radius;
     }
     return Quiet(CheckIds::PassesTooMany);
 }
@@ -204,9 +201,13 @@ CheckResult PassDepthCheck(const JobParameters& job) {
 } // namespace
 
 std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
-    const bool internal = IsInternal(job);
-    const Geometry geometry = internal ? Geometry{} : ComputeGeometry(job);
-    const InternalGeometry bore = internal ? ComputeInternalGeometry(job) : InternalGeometry{};
+    return CheckPlausibility(job, PlanThread(job));
+}
+
+std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const ThreadPlan& plan) {
+    const bool internal = plan.internal;
+    const Geometry geometry = internal ? Geometry{} : GeometryOf(plan);
+    const InternalGeometry bore = internal ? InternalGeometryOf(plan) : InternalGeometry{};
     const double depth = ThreadDepth(job.P, job.N);
     const bool depthKnown = std::isfinite(depth);
     const std::string depthText = "the thread depth " + Computed(depth) + " mm (pitch " +
@@ -311,7 +312,7 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
     }
 
     if (job.RadialPasses > 1) {
-        checks.push_back(PassDepthCheck(job));
+        checks.push_back(PassDepthCheck(job, plan));
     }
 
     const bool misread = job.CentreType == ArcCentre::P1C || job.CentreType == ArcCentre::CP2 ||

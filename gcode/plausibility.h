@@ -4,6 +4,7 @@
 // none of them changes the job or the program.
 
 #include "gcode/thread_geometry.h"
+#include "gcode/thread_plan.h"
 #include "params/job_parameters.h"
 
 #include <cstddef>
@@ -51,6 +52,9 @@ struct CheckResult {
 // Every check, fired or not, in a fixed order (an internal thread's list has the bore check
 // after the neck's). Never throws.
 std::vector<CheckResult> CheckPlausibility(const JobParameters& job);
+// The same for the job's plan (PlanThread(job)), which the checks of fits, bores, radii and
+// passes read.
+std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const ThreadPlan& plan);
 
 // Whether the text holds a word M3, M03, M4 or M04 (either letter case; not M30, M3.1 or a
 // letter run such as "NUM3") outside comments in parentheses and after a semicolon.

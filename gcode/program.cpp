@@ -2,12 +2,11 @@
 
 #include "gcode/checked_math.h"
 #include "gcode/cutting_passes.h"
-#include "gcode/helical_path.h"
-#include "gcode/internal_path.h"
 #include "gcode/program_plan.h"
 #include "gcode/program_text.h"
 #include "gcode/program_writer.h"
 #include "gcode/thread_geometry.h"
+#include "gcode/thread_plan.h"
 #include "params/controller_preset.h"
 #include "params/number_text.h"
 
@@ -183,10 +182,11 @@ std::string PitchDiameterComment(const PitchDiameterValues& values) {
 } // namespace
 
 std::string StockComment(const JobParameters& job) {
-    if (IsInternal(job)) {
-        return BoreComment(ComputeBore(job.D, job.P, job.N, job.ThreadFit));
+    const ThreadPlan plan = PlanThread(job);
+    if (plan.internal) {
+        return BoreComment(plan.boreRange.Get());
     }
-    return ShankComment(ComputeFit(job.D, job.P, job.N, job.ThreadFit));
+    return ShankComment(plan.shankFit.Get());
 }
 
 Normalisation NormaliseJob(JobParameters& job, ParameterTexts& texts, char decimalSeparator) {
@@ -207,7 +207,16 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
     if (job.P == 0.0 || std::isnan(job.P)) {
         return;
     }
-    const double clearanceZ = ClearanceHeight(job);
+    PlanProgram(job, PlanThread(job), texts, sink);
+}
+
+void PlanProgram(const JobParameters& job, const ThreadPlan& plan, const ParameterTexts& texts,
+                 MoveSink& sink) {
+    if (job.P == 0.0 || std::isnan(job.P)) {
+        return;
+    }
+    plan.StopAt(PlanStage::Clearance);
+    const double clearanceZ = plan.clearanceZ.Get();
     const ArcNotation notation = NotationOf(job);
 
     OpeningPlanner out(sink, notation);
@@ -229,32 +238,20 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
     out.Comment("Centre X" + CommentSafeText(texts.CX) + ", Y" + CommentSafeText(texts.CY) + ", Z" +
                 CommentSafeText(texts.CZ) + ", Start Angle " + CommentSafeText(texts.SA) + "deg.");
     out.Comment(std::string("Thread Fit Specified: ") +
-                (internal ? InternalFitText(job.ThreadFit) : FitText(job.ThreadFit)));
+                plan.standard->FitName(job.ThreadFit, internal));
     if (!HasDefaultStrategy(job)) {
         out.Comment(StrategyComment(job));
     }
 
     // The external thread's fit is computed before its radius, the internal one's bore with
     // its radius: each stops at a fault with the lines before it delivered.
-    std::optional<FitValues> fit;
-    std::optional<BoreValues> bore;
-    if (internal) {
-        bore = ComputeBore(job.D, job.P, job.N, job.ThreadFit);
-        out.Comment(BoreComment(*bore));
-    } else {
-        fit = ComputeFit(job.D, job.P, job.N, job.ThreadFit);
-        out.Comment(ShankComment(*fit));
-    }
+    plan.StopAt(PlanStage::Stock);
+    out.Comment(internal ? BoreComment(plan.boreRange.Get()) : ShankComment(plan.shankFit.Get()));
     // Aimed into the pitch-diameter tolerance, the final path moves by a share of half of it:
     // inward on a stud, outward in a hole.
-    double aimOffset = 0.0;
-    if (job.FitTarget > 0.0) {
-        const PitchDiameterValues pitchDiameter =
-            ComputePitchDiameter(job, internal ? job.D : fit->shankUpper);
-        if (pitchDiameter.tolerance > 0.0) {
-            aimOffset = AimOffset(pitchDiameter.tolerance, job.FitTarget);
-            out.Comment(PitchDiameterComment(pitchDiameter));
-        }
+    plan.StopAt(PlanStage::PitchDiameter);
+    if (plan.writesPitchDiameter) {
+        out.Comment(PitchDiameterComment(plan.pitchDiameter.Get()));
     }
     out.Comment("XY Plane, Metric units, Abs co-ords, Abs arc centre pos'ns if possible");
     PlannedMove move;
@@ -266,47 +263,27 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
     move.end.Z = clearanceZ;
     out.Take(move);
 
-    double pathRadius = 0.0;
-    if (internal) {
-        // The tip's reach across the roots; the tool runs inside it, on a smaller circle.
-        pathRadius = InternalPathRadius(job.D, job.toolD, job.P, job.N);
-        if (aimOffset != 0.0) {
-            pathRadius = checked::Add(pathRadius, aimOffset);
-        }
-        const double majorDiameter = MajorDiameter(pathRadius, job.toolD);
-        out.Comment("Major Diameter = " + FormatFixed(majorDiameter, kMinorDiameterDecimals, '.') +
-                    "mm ");
-    } else {
-        pathRadius = PathRadius(fit->shankUpper, job.toolD, job.P, job.N);
-        if (aimOffset != 0.0) {
-            pathRadius = checked::Sub(pathRadius, aimOffset);
-        }
-        const double minorDiameter = MinorDiameter(pathRadius, job.toolD);
-        out.Comment("Minor Diameter = " + FormatFixed(minorDiameter, kMinorDiameterDecimals, '.') +
-                    "mm ");
-    }
+    // The tip's reach across the roots; inside a hole the tool runs on a smaller circle.
+    plan.StopAt(PlanStage::PathRadius);
+    out.Comment((internal ? "Major Diameter = " : "Minor Diameter = ") +
+                FormatFixed(plan.cutDiameter.Get(), kMinorDiameterDecimals, '.') + "mm ");
     out.Comment("Set Feed Rate. Surface feed rate = " + FormatFixed(job.F, kFeedDecimals, '.') +
                 "mm/min");
     out.Comment(internal ? "The tool is at a smaller radius, so moves slower"
                          : "The tool is at a greater radius, so moves faster");
 
     // One pass writes its feed rate here; several passes each write their own.
-    if (!HasPassComments(job)) {
-        const double pathFeed = PathFeed(job.F, pathRadius, job.D);
+    plan.StopAt(PlanStage::Passes);
+    if (!plan.namedPasses) {
         move = PlannedMove{};
         move.kind = PlannedMove::Kind::FeedRate;
-        move.value = pathFeed;
+        move.value = plan.feedRate.Get();
         out.Take(move);
     }
-    const std::vector<double> radii =
-        HasPassComments(job) ? PassRadii(TouchRadius(job, internal ? 0.0 : fit->shankUpper,
-                                                     internal ? bore->minorDiameter : 0.0),
-                                         pathRadius, job.RadialPasses, job.SpringPass)
-                             : std::vector<double>{pathRadius};
 
     // Refuse, before the first start, a program that would be longer than the bound. The
     // starts of every pass are counted once, here.
-    const std::uint64_t pathLines = CountPassLines(job, radii, notation);
+    const std::uint64_t pathLines = CountPassLines(job, plan, notation);
     const std::uint64_t footerLines = job.Footer.empty()
                                           ? 0
                                           : LineCountOf(PlannedMove::Kind::Comment, notation) +
@@ -314,7 +291,7 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
     if (pathLines > kMaxProgramLines || out.Lines() + pathLines + footerLines > kMaxProgramLines) {
         throw GenerationError(LengthLimitMessage());
     }
-    PlanPasses(job, radii, sink);
+    PlanPasses(job, plan, sink);
 
     if (!job.Footer.empty()) {
         out.Comment("Footer");

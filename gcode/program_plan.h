@@ -3,6 +3,7 @@
 // footer, handed over one at a time as they are planned.
 
 #include "gcode/program.h"
+#include "gcode/thread_plan.h"
 #include "gcode/toolpath.h"
 #include "params/job_parameters.h"
 
@@ -13,5 +14,8 @@ namespace spirocut {
 // before staying handed over; before the first start when the program would be longer
 // than kMaxProgramLines lines in the job's notation.
 void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink& sink);
+// The same from the job's plan, PlanThread(job), where the caller has it already.
+void PlanProgram(const JobParameters& job, const ThreadPlan& plan, const ParameterTexts& texts,
+                 MoveSink& sink);
 
 } // namespace spirocut

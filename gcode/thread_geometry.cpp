@@ -293,6 +293,44 @@ double AimOffset(double tolerance, double target) {
     return Mul(Div(target, kPercent), Mul(tolerance, 0.5));
 }
 
+namespace {
+
+class IsoMetric final : public ThreadStandard {
+public:
+    const char* FitName(Fit fit, bool internal) const override {
+        return internal ? InternalFitText(fit) : FitText(fit);
+    }
+    FitValues ShankFit(const JobParameters& job) const override {
+        return ComputeFit(job.D, job.P, job.N, job.ThreadFit);
+    }
+    BoreValues Bore(const JobParameters& job) const override {
+        return ComputeBore(job.D, job.P, job.N, job.ThreadFit);
+    }
+    PitchDiameterValues PitchDiameter(const JobParameters& job, double shankUpper) const override {
+        return ComputePitchDiameter(job, shankUpper);
+    }
+    double AimOffset(const JobParameters& job, double tolerance) const override {
+        return spirocut::AimOffset(tolerance, job.FitTarget);
+    }
+    double ExternalPathRadius(const JobParameters& job, double shankUpper) const override {
+        return PathRadius(shankUpper, job.toolD, job.P, job.N);
+    }
+    double InternalPathRadius(const JobParameters& job) const override {
+        return spirocut::InternalPathRadius(job.D, job.toolD, job.P, job.N);
+    }
+};
+
+} // namespace
+
+const ThreadStandard& IsoMetricStandard() {
+    static const IsoMetric standard;
+    return standard;
+}
+
+const ThreadStandard& StandardOf(const JobParameters& /*job*/) {
+    return IsoMetricStandard();
+}
+
 double ClearanceHeight(const JobParameters& job) {
     using namespace checked;
     return Add(Add(job.CZ, job.G), job.toolL1);

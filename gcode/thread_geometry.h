@@ -19,6 +19,10 @@ inline constexpr const char* kDivisionByZeroMessage = "Floating point division b
 inline constexpr const char* kInvalidOperationMessage = "Invalid floating point operation";
 inline constexpr const char* kOverflowMessage = "Floating point overflow";
 
+// The fifteen-digit value of pi that every angle of the path is computed with.
+inline constexpr double kPi = 3.14159265358979;
+inline constexpr double kTwoPi = 2.0 * kPi;
+
 struct FitValues {
     double deviation = 0.0;
     double tolerance6 = 0.0;
@@ -121,5 +125,35 @@ PitchDiameterValues ComputePitchDiameter(const JobParameters& job, double shankU
 // How far the path moves for the aim: target/100 x tolerance/2 (0 without a tolerance),
 // inward for an external thread, outward for an internal one (the caller applies the sign).
 double AimOffset(double tolerance, double target);
+
+// The formulas of one thread standard: the stock to turn or bore before threading, the
+// pitch-diameter tolerance and the cutter's path radii. Each throws GenerationError on a
+// floating-point fault, as the functions above do. A further standard (inch threads, say)
+// is one more implementation and its selection in StandardOf.
+class ThreadStandard {
+public:
+    virtual ~ThreadStandard() = default;
+
+    // The fit text of the "Thread Fit Specified" comment, outside a stud or inside a hole.
+    virtual const char* FitName(Fit fit, bool internal) const = 0;
+    // The shank of an external thread, the bore of an internal one.
+    virtual FitValues ShankFit(const JobParameters& job) const = 0;
+    virtual BoreValues Bore(const JobParameters& job) const = 0;
+    // The pitch diameter's limits and the one aimed at; shankUpper is that of the shank
+    // (the thread diameter D for an internal thread).
+    virtual PitchDiameterValues PitchDiameter(const JobParameters& job,
+                                              double shankUpper) const = 0;
+    // How far the path moves for the aim, for the pitch-diameter tolerance.
+    virtual double AimOffset(const JobParameters& job, double tolerance) const = 0;
+    // The cutter's centre path before the aim: around a shank, and inside a hole.
+    virtual double ExternalPathRadius(const JobParameters& job, double shankUpper) const = 0;
+    virtual double InternalPathRadius(const JobParameters& job) const = 0;
+};
+
+// ISO metric threads (ISO 68-1, ISO 965-1): the functions above.
+const ThreadStandard& IsoMetricStandard();
+
+// The standard the job's thread follows.
+const ThreadStandard& StandardOf(const JobParameters& job);
 
 } // namespace spirocut

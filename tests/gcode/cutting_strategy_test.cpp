@@ -8,7 +8,7 @@
 #include "gcode/program_reader.h"
 #include "gcode/program_text.h"
 #include "gcode/program_writer.h"
-#include "gcode/reverse_travel_path.h"
+#include "gcode/start_path.h"
 #include "gcode/thread_geometry.h"
 #include "tests/support/generated_program.h"
 #include "tests/support/line_sinks.h"

@@ -2,13 +2,14 @@
 // fit, for two starts and in the C-P1 notation, the program read back arc by arc, its line
 // count and bound, and its checks.
 
-#include "gcode/internal_path.h"
 #include "gcode/plausibility.h"
 #include "gcode/program.h"
 #include "gcode/program_reader.h"
 #include "gcode/program_text.h"
 #include "gcode/program_writer.h"
+#include "gcode/start_path.h"
 #include "gcode/thread_geometry.h"
+#include "gcode/thread_plan.h"
 #include "params/number_text.h"
 #include "program_lines.h"
 #include "tests/support/generated_program.h"
@@ -413,8 +414,12 @@ TEST_P(InternalLineCount, shouldCountTheLinesTheStartsMake) {
                 job.UseG901 = useG901;
                 LineListSink sink;
                 ProgramWriter writer(NotationOf(job), sink);
-                PlanInternalPaths(job, InternalPathRadius(job.D, job.toolD, P, N), writer);
-                EXPECT_EQ(sink.lines.size(), CountInternalPathLines(job, NotationOf(job)))
+                const ThreadPlan plan = PlanThread(job);
+                PlanStarts(job, plan, true, ArcSense::CounterClockwise,
+                           InternalPathRadius(job.D, job.toolD, P, N), writer);
+                EXPECT_EQ(
+                    sink.lines.size(),
+                    CountStartLines(job, plan, true, ArcSense::CounterClockwise, NotationOf(job)))
                     << "P " << P << ", N " << N;
             }
         }
@@ -437,10 +442,14 @@ TEST(InternalProgram, shouldRefuseAProgramLongerThanTheBoundBeforeTheFirstStart)
     for (const std::string& line : sink.lines) {
         EXPECT_EQ(line.find("G3"), std::string::npos) << line;
     }
-    EXPECT_GT(CountInternalPathLines(job, NotationOf(job)), kMaxProgramLines);
+    EXPECT_GT(
+        CountStartLines(job, PlanThread(job), true, ArcSense::CounterClockwise, NotationOf(job)),
+        kMaxProgramLines);
     job.P = 1.75;
     job.N = 200'000; // few circles, too many starts
-    EXPECT_GT(CountInternalPathLines(job, NotationOf(job)), kMaxProgramLines);
+    EXPECT_GT(
+        CountStartLines(job, PlanThread(job), true, ArcSense::CounterClockwise, NotationOf(job)),
+        kMaxProgramLines);
 }
 
 // ---- Checks --------------------------------------------------------------------------------

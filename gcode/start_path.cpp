@@ -1,0 +1,315 @@
+#include "gcode/start_path.h"
+
+#include "gcode/checked_math.h"
+#include "gcode/program_limits.h"
+#include "gcode/program_words.h"
+#include "gcode/thread_geometry.h"
+#include "params/number_text.h"
+
+#include <algorithm>
+#include <string>
+
+namespace spirocut {
+
+namespace {
+
+// The whole tool stays this far off the stud where it goes down beside it, mm.
+constexpr double kStudClearance = 1.0;
+
+using Kind = PlannedMove::Kind;
+using What = StartStep::What;
+
+ArcSense Opposite(ArcSense sense) {
+    return sense == ArcSense::Clockwise ? ArcSense::CounterClockwise : ArcSense::Clockwise;
+}
+
+// Walks the description for every start, handing each step's moves to the sink.
+class StartEmitter {
+public:
+    StartEmitter(const JobParameters& job, const ThreadPlan& plan, const StartPath& path,
+                 double pathRadius, MoveSink& sink)
+        : job_(job), plan_(plan), path_(path), pathRadius_(pathRadius), out_(&sink) {}
+
+    void Run(const HelixRise& rise, double clearanceZ);
+
+private:
+    void PlanStart(std::int32_t k);
+    void Step(const StartStep& step);
+    void NumberedComment(std::string_view before, std::string_view after = {}) {
+        text_.assign(before).append(number_).append(after);
+        out_.Comment(text_);
+    }
+
+    const JobParameters& job_;
+    const ThreadPlan& plan_;
+    const StartPath& path_;
+    const double pathRadius_;
+    MoveEmitter out_;
+
+    HelixRise rise_;
+    double clearanceZ_ = 0.0;
+    double firstBottomAngle_ = 0.0;
+    double startStep_ = 0.0;
+    double outsideRadius_ = 0.0;
+    double awayRadius_ = 0.0;
+    double entryRadius_ = 0.0;
+
+    // The start being planned.
+    std::string number_;
+    std::string text_;
+    double bottomAngle_ = 0.0; // where the helix meets the thread bottom
+    double topAngle_ = 0.0;    // where it meets its top height
+    double halfRadius_ = 0.0;
+    Point3 across_;   // where the start goes down: above the axis, or outside the stud
+    Point3 position_; // the tool's position after the last move
+    Point3 helixEnd_; // the end of the helix the start enters
+    Point3 partialEnd_;
+    Point3 away_;
+};
+
+void StartEmitter::Run(const HelixRise& rise, double clearanceZ) {
+    using namespace checked;
+    rise_ = rise;
+    clearanceZ_ = clearanceZ;
+    if (!path_.internal) {
+        outsideRadius_ = OutsideStudRadius(job_);
+        awayRadius_ = Add(Add(Mul(job_.D, 0.5), Mul(job_.toolD, 0.5)), job_.P);
+        entryRadius_ = Mul(Sub(outsideRadius_, pathRadius_), 0.5);
+    }
+    // The right-hand helix: its point passes the start angle (plus k turns of 1/N) level
+    // with CZ and turns once per lead P, its angle growing as it rises, so at the thread
+    // bottom, L below CZ, it is 2 pi L / P short of it.
+    const double startRadians = Div(Mul(job_.SA, kPi), 180.0);
+    firstBottomAngle_ = Sub(startRadians, Div(Mul(Mul(job_.L, 2.0), kPi), job_.P));
+    startStep_ = Div(kTwoPi, static_cast<double>(job_.N));
+    for (std::int32_t k = 0; k < job_.N; ++k) {
+        PlanStart(k);
+    }
+}
+
+void StartEmitter::PlanStart(std::int32_t k) {
+    using namespace checked;
+    bottomAngle_ = Add(Mul(static_cast<double>(k), startStep_), firstBottomAngle_);
+    // The angle at the top of the helix, after the partial arc above the complete circles.
+    topAngle_ = bottomAngle_;
+    if (rise_.partial) {
+        topAngle_ =
+            Add(bottomAngle_, Div(Mul(Mul(Sub(rise_.topZ, rise_.circlesTopZ), 2.0), kPi), job_.P));
+    }
+    halfRadius_ = Mul(pathRadius_, 0.5);
+    across_ = path_.internal ? Point3{job_.CX, job_.CY, clearanceZ_}
+                             : OnCircle(job_, outsideRadius_, bottomAngle_, clearanceZ_);
+    number_ = FormatInteger(k + 1);
+    out_.Move().threadStart = k + 1;
+    for (const StartStep& step : path_.steps) {
+        Step(step);
+    }
+    out_.Move().threadStart = 0;
+}
+
+void StartEmitter::Step(const StartStep& step) {
+    using namespace checked;
+    const bool inside = path_.internal;
+    const bool up = path_.up;
+    // The end of the helix the start enters, and the one it leaves by.
+    const double entryAngle = up ? bottomAngle_ : topAngle_;
+    const double exitAngle = up ? topAngle_ : bottomAngle_;
+    const double entryZ = up ? rise_.bottomZ : rise_.topZ;
+    switch (step.what) {
+    case What::Heading:
+        NumberedComment(words::kThreadStartPrefix,
+                        inside ? " Start above the hole centre at clearance height"
+                               : " Start outside the stud at clearance height");
+        break;
+    case What::Across:
+        out_.Straight(step.kind, across_, true, false);
+        break;
+    case What::Note:
+        text_
+            .assign(inside ? "NOTE Bottom of tool feeds down to Z"
+                           : "NOTE Bottom of tool rapids down to Z")
+            .append(CoordinateWordText(plan_.toolBottomZ.Get()))
+            .append(inside ? " It MUST be clear below the thread"
+                           : " It MUST be clear around thread");
+        out_.Comment(text_);
+        break;
+    case What::DownComment:
+        out_.Comment(up ? "Feed down the hole centre to the bottom of the thread"
+                        : "Feed down the hole centre to the top of the thread");
+        break;
+    case What::Down:
+        position_ = across_;
+        position_.Z = entryZ;
+        out_.Straight(step.kind, position_, false, true);
+        helixEnd_ = OnCircle(job_, pathRadius_, entryAngle, entryZ);
+        break;
+    case What::EntryComment:
+        NumberedComment(inside ? "Half circle out to the start of Thread "
+                               : "Half circle in to the start of Thread ");
+        break;
+    case What::ArcModeEnter:
+    case What::ModeRestore:
+        out_.Emit(step.kind);
+        break;
+    case What::Entry: {
+        // A level half circle onto the helix's end about the point halfway, meeting it
+        // tangentially: from the axis it turns the helix's way, from outside the stud the
+        // other way about its own centre.
+        const Point3 centre = inside
+                                  ? OnCircle(job_, halfRadius_, entryAngle, 0.0)
+                                  : OnCircle(job_, Add(pathRadius_, entryRadius_), entryAngle, 0.0);
+        out_.Arc(position_, helixEnd_, centre.X, centre.Y,
+                 inside ? path_.sense : Opposite(path_.sense), false);
+        position_ = helixEnd_;
+        break;
+    }
+    case What::CirclesComment:
+        out_.Comment(up ? "Complete circles up to the top of the thread"
+                        : "Complete circles down to the bottom of the thread");
+        break;
+    case What::Circles:
+        for (std::uint64_t circle = 0; circle < step.times; ++circle) {
+            const Point3 circleStart = position_;
+            position_.Z = up ? Add(position_.Z, job_.P) : Sub(position_.Z, job_.P);
+            out_.Arc(circleStart, position_, job_.CX, job_.CY, path_.sense, true);
+        }
+        break;
+    case What::PartialComment:
+        partialEnd_ = up ? OnCircle(job_, pathRadius_, topAngle_, rise_.topZ)
+                         : OnCircle(job_, pathRadius_, bottomAngle_, rise_.circlesTopZ);
+        out_.Comment(up ? "Final partial Arc" : "Initial partial Arc");
+        break;
+    case What::Partial:
+        out_.Arc(position_, partialEnd_, job_.CX, job_.CY, path_.sense, false);
+        position_ = partialEnd_;
+        break;
+    case What::ExitComment:
+        NumberedComment(inside ? "Half circle back to the hole centre from the end of Thread "
+                               : "Feed away from end of Thread ");
+        break;
+    case What::Exit:
+        if (inside) {
+            // A level half circle back to the axis, leaving the helix tangentially.
+            const Point3 axisEnd{job_.CX, job_.CY, position_.Z};
+            const Point3 centre = OnCircle(job_, halfRadius_, exitAngle, 0.0);
+            out_.Arc(position_, axisEnd, centre.X, centre.Y, path_.sense, false);
+            position_ = axisEnd;
+        } else {
+            // Straight out along the end radius, clear of the stud.
+            away_ = OnCircle(job_, awayRadius_, exitAngle, position_.Z);
+            out_.Straight(step.kind, away_, true, false);
+            position_ = away_;
+        }
+        break;
+    case What::RiseComment:
+        out_.Comment("Rapid to Clearance Height");
+        break;
+    case What::Rise:
+        out_.Straight(step.kind, Point3{position_.X, position_.Y, clearanceZ_}, false, true);
+        break;
+    }
+}
+
+} // namespace
+
+Point3 OnCircle(const JobParameters& job, double radius, double angle, double z) {
+    using namespace checked;
+    return {Add(job.CX, Mul(radius, Cos(angle))), Add(job.CY, Mul(radius, Sin(angle))), z};
+}
+
+double OutsideStudRadius(const JobParameters& job) {
+    using namespace checked;
+    return Add(Add(Mul(job.D, 0.5), Mul(job.toolD, 0.5)), kStudClearance);
+}
+
+StartPath DescribeStart(bool internal, bool up, ArcSense sense, const HelixRise& rise) {
+    StartPath path;
+    path.internal = internal;
+    path.up = up;
+    path.sense = sense;
+    std::vector<StartStep>& steps = path.steps;
+    const auto add = [&](What what, Kind kind, std::uint64_t times = 1) {
+        steps.push_back(StartStep{what, kind, times});
+    };
+    add(What::Heading, Kind::Comment);
+    add(What::Across, Kind::Rapid);
+    add(What::Note, Kind::Comment);
+    if (internal) {
+        add(What::DownComment, Kind::Comment);
+        add(What::Down, Kind::Feed);
+    } else {
+        add(What::Down, Kind::Rapid);
+    }
+    add(What::EntryComment, Kind::Comment);
+    add(What::ArcModeEnter, Kind::ArcModeEnter);
+    add(What::Entry, Kind::Arc);
+    const auto circles = [&] {
+        add(What::CirclesComment, Kind::Comment);
+        add(What::Circles, Kind::Arc, rise.circles);
+    };
+    const auto partial = [&] {
+        if (rise.partial) {
+            add(What::PartialComment, Kind::Comment);
+            add(What::Partial, Kind::Arc);
+        }
+    };
+    if (up) {
+        circles();
+        partial();
+    } else {
+        partial();
+        circles();
+    }
+    add(What::ExitComment, Kind::Comment);
+    if (internal) {
+        add(What::Exit, Kind::Arc);
+        add(What::ModeRestore, Kind::ModeRestore);
+    } else {
+        add(What::ModeRestore, Kind::ModeRestore);
+        add(What::Exit, Kind::Feed);
+    }
+    add(What::RiseComment, Kind::Comment);
+    add(What::Rise, Kind::Rapid);
+    return path;
+}
+
+void PlanStarts(const JobParameters& job, const ThreadPlan& plan, bool up, ArcSense sense,
+                double pathRadius, MoveSink& sink) {
+    if (job.N < 1) {
+        return;
+    }
+    const double clearanceZ = plan.clearanceZ.Get();
+    const HelixRise& rise = plan.helixRise.Get();
+    if (rise.tooMany) {
+        throw GenerationError(LengthLimitMessage());
+    }
+    const StartPath path = DescribeStart(plan.internal, up, sense, rise);
+    StartEmitter emitter(job, plan, path, pathRadius, sink);
+    emitter.Run(rise, clearanceZ);
+}
+
+std::uint64_t CountStartLines(const JobParameters& job, const ThreadPlan& plan, bool up,
+                              ArcSense sense, const ArcNotation& notation) {
+    if (job.N < 1) {
+        return 0;
+    }
+    const HelixRise* rise = plan.helixRise.IfKnown();
+    if (rise == nullptr) {
+        // The planning stops at this fault too, before the first move of a start.
+        return 0;
+    }
+    if (rise->tooMany) {
+        return kMaxProgramLines + 1;
+    }
+    std::uint64_t perStart = 0;
+    for (const StartStep& step : DescribeStart(plan.internal, up, sense, *rise).steps) {
+        perStart += step.times * LineCountOf(step.kind, notation);
+    }
+    const auto starts = static_cast<std::uint64_t>(job.N);
+    if (perStart != 0 && starts > (kMaxProgramLines + 1) / perStart) {
+        return kMaxProgramLines + 1;
+    }
+    return std::min<std::uint64_t>(perStart * starts, kMaxProgramLines + 1);
+}
+
+} // namespace spirocut

@@ -1,0 +1,124 @@
+#pragma once
+// One description of a start that enters its helix at one end: the approach across at
+// clearance height and down to that end, the entry half circle onto the helix, the helix in
+// complete circles and one partial arc, the exit and the retract to clearance height. It is
+// built from the side of the thread, the way the start travels along it and the sense of
+// its arcs; one emitter hands its moves to a sink and one counter adds up the lines the
+// writer makes of the same steps, so the count cannot drift from the program.
+//
+//   inside a hole:  above the axis, feed down it, a half circle out to the helix about the
+//                   point halfway, the helix, a half circle back to the axis, rapid up it.
+//   outside a stud: at clearance height to a point 1 mm clear of the stud on the helix
+//                   start's radius line, rapid down, a half circle in to the helix from
+//                   outside, the helix, feed straight away along the end radius, rapid up.
+//
+// A rising helix runs its complete circles from the thread bottom, then its final partial
+// arc to the top; a descending one its initial partial arc from the top, then its circles.
+// The default climb down a stud is planned by gcode/helical_path.h.
+
+#include "gcode/program_writer.h"
+#include "gcode/thread_plan.h"
+#include "gcode/toolpath.h"
+#include "params/job_parameters.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace spirocut {
+
+// The moves of a plan of starts, built in one move whose fields carry over from one move to
+// the next as a writer expects them to (the centre and sense of the last arc, the thread
+// start); the sink may be null for a walk that only counts.
+class MoveEmitter {
+public:
+    explicit MoveEmitter(MoveSink* sink) : sink_(sink) {}
+
+    PlannedMove& Move() { return move_; }
+    void Emit(PlannedMove::Kind kind) {
+        move_.kind = kind;
+        sink_->Take(move_);
+    }
+    void Comment(std::string_view text) {
+        move_.text = text;
+        Emit(PlannedMove::Kind::Comment);
+    }
+    // A straight move along X and Y, or along Z.
+    void Straight(PlannedMove::Kind kind, const Point3& end, bool xy, bool z) {
+        move_.hasX = move_.hasY = xy;
+        move_.hasZ = z;
+        move_.end = end;
+        Emit(kind);
+        move_.hasX = move_.hasY = move_.hasZ = false;
+    }
+    void Arc(const Point3& start, const Point3& end, double centreX, double centreY, ArcSense sense,
+             bool fullTurn) {
+        move_.start = start;
+        move_.end = end;
+        move_.centreX = centreX;
+        move_.centreY = centreY;
+        move_.sense = sense;
+        move_.fullTurn = fullTurn;
+        Emit(PlannedMove::Kind::Arc);
+        move_.fullTurn = false;
+    }
+
+private:
+    MoveSink* sink_;
+    PlannedMove move_;
+};
+
+// The point at the angle (radians) on the circle of the radius about the thread's centre,
+// at the height z.
+Point3 OnCircle(const JobParameters& job, double radius, double angle, double z);
+
+struct StartStep {
+    enum class What : std::uint8_t {
+        Heading,        // the start's heading comment
+        Across,         // rapid across at clearance height
+        Note,           // where the bottom of the tool goes down to
+        DownComment,    // inside a hole: the feed down the axis
+        Down,           // down to the helix's end the start enters
+        EntryComment,   // the half circle onto the helix
+        ArcModeEnter,   // the modes the arcs need
+        Entry,          // the half circle
+        CirclesComment, // the complete circles
+        Circles,        // times complete circles
+        PartialComment, // the partial arc
+        Partial,        // the partial arc
+        ExitComment,    // the move off the helix
+        Exit,           // a half circle back to the axis, or a feed straight away
+        ModeRestore,    // back to the setup's modes
+        RiseComment,    // the retract
+        Rise,           // rapid up to clearance height
+    };
+    What what = What::Heading;
+    PlannedMove::Kind kind = PlannedMove::Kind::Comment; // every move of the step
+    std::uint64_t times = 1;
+};
+
+struct StartPath {
+    bool internal = false;
+    bool up = false;                      // the helix rises from the thread bottom
+    ArcSense sense = ArcSense::Clockwise; // the helix's arcs
+    std::vector<StartStep> steps;         // one start, in program order
+};
+
+// The description for the side, the travel and the sense, with the helix's heights.
+StartPath DescribeStart(bool internal, bool up, ArcSense sense, const HelixRise& rise);
+
+// Hands the moves of every start on the radius to the sink, without bounding their number
+// (the caller has counted them). Throws GenerationError on a floating-point fault, where the
+// plan holds one, and when the helix has more circles than any program may.
+void PlanStarts(const JobParameters& job, const ThreadPlan& plan, bool up, ArcSense sense,
+                double pathRadius, MoveSink& sink);
+
+// The lines of every start in the notation (saturating at kMaxProgramLines + 1), counted
+// over the same description; 0 where the planning stops at a fault before the first move.
+std::uint64_t CountStartLines(const JobParameters& job, const ThreadPlan& plan, bool up,
+                              ArcSense sense, const ArcNotation& notation);
+
+// The distance from the thread axis of the point outside the stud where a start goes down:
+// the whole tool clears the stud by 1 mm, D/2 + TD/2 + 1.
+double OutsideStudRadius(const JobParameters& job);
+
+} // namespace spirocut

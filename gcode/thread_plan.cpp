@@ -1,0 +1,205 @@
+#include "gcode/thread_plan.h"
+
+#include "gcode/checked_math.h"
+#include "gcode/cutting_passes.h"
+#include "gcode/program_limits.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace spirocut {
+
+namespace {
+
+// A final partial arc rising less than this is left out: the helix then ends within a tenth
+// of a micron of its top height, and so short an arc would be written with its end on its
+// start, which a controller reads as a whole circle.
+constexpr double kHeightTolerance = 0.0001;
+
+// Records the first fault of the opening, in the order the program meets them.
+template <class T> void NoteFault(ThreadPlan& plan, PlanStage stage, const Planned<T>& value) {
+    if (!plan.fault && value.Faulted()) {
+        plan.fault = PlanFault{stage, value.FaultMessage()};
+    }
+}
+
+// The aim's share of the pitch-diameter tolerance, computed as the program's comment
+// needs it: the limits first, then the offset.
+struct Aim {
+    PitchDiameterValues pitchDiameter;
+    double offset = 0.0;
+};
+
+} // namespace
+
+HelixRise HelixRiseOf(const JobParameters& job) {
+    using namespace checked;
+    HelixRise rise;
+    const double P = job.P;
+    rise.bottomZ = ThreadBottomZ(job);
+    const double p = Div(P, static_cast<double>(job.N));
+    rise.topZ = Add(job.CZ, Mul(p, 0.5));
+    double z = rise.bottomZ;
+    if ((rise.topZ - z) / P > static_cast<double>(kMaxProgramLines)) {
+        rise.tooMany = true;
+        return rise;
+    }
+    while (Sub(rise.topZ, z) >= P) {
+        z = Add(z, P);
+        if (++rise.circles > kMaxProgramLines) {
+            // A pitch too small to change the height any more.
+            rise.tooMany = true;
+            return rise;
+        }
+    }
+    rise.circlesTopZ = z;
+    rise.partial = Sub(rise.topZ, z) > kHeightTolerance;
+    return rise;
+}
+
+std::vector<double> ThreadPlan::RadialPassRadii() const {
+    const std::vector<double>* radii = passRadii.IfKnown();
+    if (radii == nullptr) {
+        return {};
+    }
+    const auto n = static_cast<std::size_t>(radialPasses < 1 ? 1 : radialPasses);
+    return {radii->begin(),
+            radii->begin() + static_cast<std::ptrdiff_t>(std::min(n, radii->size()))};
+}
+
+ThreadPlan PlanThread(const JobParameters& job) {
+    using namespace checked;
+    ThreadPlan plan;
+    const ThreadStandard& standard = StandardOf(job);
+    plan.standard = &standard;
+    plan.internal = IsInternal(job);
+    const bool internal = plan.internal;
+
+    plan.clearanceZ = PlanValue<double>([&] { return ClearanceHeight(job); });
+    NoteFault(plan, PlanStage::Clearance, plan.clearanceZ);
+
+    // The stock: only the one the thread type needs.
+    if (internal) {
+        plan.boreRange = PlanValue<BoreValues>([&] { return standard.Bore(job); });
+        NoteFault(plan, PlanStage::Stock, plan.boreRange);
+    } else {
+        plan.shankFit = PlanValue<FitValues>([&] { return standard.ShankFit(job); });
+        NoteFault(plan, PlanStage::Stock, plan.shankFit);
+    }
+    const FitValues* fit = plan.shankFit.IfKnown();
+    const bool stockKnown = internal ? plan.boreRange.Known() : fit != nullptr;
+    const std::string& stockFault =
+        internal ? plan.boreRange.FaultMessage() : plan.shankFit.FaultMessage();
+
+    // Aimed into the pitch-diameter tolerance, the final path moves by a share of half of it.
+    plan.aimed = job.FitTarget > 0.0;
+    Planned<Aim> aim = Planned<Aim>::Of(Aim{});
+    if (plan.aimed) {
+        if (internal || fit != nullptr) {
+            aim = PlanValue<Aim>([&] {
+                Aim values;
+                values.pitchDiameter =
+                    standard.PitchDiameter(job, internal ? job.D : fit->shankUpper);
+                if (values.pitchDiameter.tolerance > 0.0) {
+                    values.offset = standard.AimOffset(job, values.pitchDiameter.tolerance);
+                }
+                return values;
+            });
+        } else {
+            aim = Planned<Aim>::Fault(stockFault);
+        }
+        if (const Aim* values = aim.IfKnown()) {
+            plan.pitchDiameter = Planned<PitchDiameterValues>::Of(values->pitchDiameter);
+            plan.pitchDiameterTolerance = values->pitchDiameter.tolerance;
+            plan.aimOffset = values->offset;
+            plan.writesPitchDiameter = values->pitchDiameter.tolerance > 0.0;
+        } else {
+            plan.pitchDiameter = Planned<PitchDiameterValues>::Fault(aim.FaultMessage());
+        }
+        NoteFault(plan, PlanStage::PitchDiameter, plan.pitchDiameter);
+    }
+
+    // The final path: the tip's reach across the roots, less the tool; for a hole, the tool
+    // runs inside it on a smaller circle.
+    if (internal) {
+        plan.nominalPathRadius =
+            PlanValue<double>([&] { return standard.InternalPathRadius(job); });
+    } else if (fit != nullptr) {
+        plan.nominalPathRadius =
+            PlanValue<double>([&] { return standard.ExternalPathRadius(job, fit->shankUpper); });
+    } else {
+        plan.nominalPathRadius = Planned<double>::Fault(stockFault);
+    }
+    if (!aim.Known()) {
+        plan.pathRadius = Planned<double>::Fault(aim.FaultMessage());
+    } else if (const double* nominal = plan.nominalPathRadius.IfKnown()) {
+        const double offset = plan.aimOffset;
+        plan.pathRadius = PlanValue<double>([&] {
+            double radius = *nominal;
+            if (offset != 0.0) {
+                radius = internal ? Add(radius, offset) : Sub(radius, offset);
+            }
+            return radius;
+        });
+    } else {
+        plan.pathRadius = plan.nominalPathRadius;
+    }
+    if (const double* radius = plan.pathRadius.IfKnown()) {
+        plan.cutDiameter = PlanValue<double>([&] {
+            return internal ? MajorDiameter(*radius, job.toolD) : MinorDiameter(*radius, job.toolD);
+        });
+    } else {
+        plan.cutDiameter = plan.pathRadius;
+    }
+    NoteFault(plan, PlanStage::PathRadius, plan.cutDiameter);
+
+    // Where the tip touches the material: on the shank's upper limit, or the bore's D1.
+    if (stockKnown) {
+        plan.touchRadius = PlanValue<double>([&] {
+            return internal ? TouchRadius(job, 0.0, plan.boreRange.Get().minorDiameter)
+                            : TouchRadius(job, fit->shankUpper, 0.0);
+        });
+    } else {
+        plan.touchRadius = Planned<double>::Fault(stockFault);
+    }
+
+    // The passes: several named ones share the depth from the touch to the final radius.
+    plan.namedPasses = HasPassComments(job);
+    plan.radialPasses = job.RadialPasses;
+    const double* finalRadius = plan.pathRadius.IfKnown();
+    if (finalRadius == nullptr) {
+        plan.feedRate = plan.pathRadius;
+        plan.passRadii = Planned<std::vector<double>>::Fault(plan.pathRadius.FaultMessage());
+    } else if (!plan.namedPasses) {
+        plan.feedRate = PlanValue<double>([&] { return PathFeed(job.F, *finalRadius, job.D); });
+        NoteFault(plan, PlanStage::Passes, plan.feedRate);
+        plan.passRadii = Planned<std::vector<double>>::Of({*finalRadius});
+    } else if (const double* touch = plan.touchRadius.IfKnown()) {
+        plan.passRadii = PlanValue<std::vector<double>>(
+            [&] { return PassRadii(*touch, *finalRadius, job.RadialPasses, job.SpringPass); });
+        NoteFault(plan, PlanStage::Passes, plan.passRadii);
+    } else {
+        plan.passRadii = Planned<std::vector<double>>::Fault(plan.touchRadius.FaultMessage());
+        NoteFault(plan, PlanStage::Passes, plan.passRadii);
+    }
+    if (plan.namedPasses) {
+        if (const std::vector<double>* radii = plan.passRadii.IfKnown()) {
+            plan.passFeeds.reserve(radii->size());
+            for (const double radius : *radii) {
+                plan.passFeeds.push_back(
+                    PlanValue<double>([&] { return PathFeed(job.F, radius, job.D); }));
+            }
+        }
+    }
+
+    plan.threadBottomZ = PlanValue<double>([&] { return ThreadBottomZ(job); });
+    plan.toolBottomZ = PlanValue<double>([&] { return ToolBottomZ(job); });
+    // The heights of a helix entered from its end (every start but the default climb down a
+    // stud, which finds its own ends from the start angle).
+    if (internal || IsConventional(job) != IsLeftHand(job)) {
+        plan.helixRise = PlanValue<HelixRise>([&] { return HelixRiseOf(job); });
+    }
+    return plan;
+}
+
+} // namespace spirocut

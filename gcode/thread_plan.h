@@ -1,0 +1,163 @@
+#pragma once
+// Everything a job's program derives from the job, computed once: the stock to turn or bore,
+// the pitch diameter and the aim into it, the path and pass radii, the heights and the rise
+// of the helix. The program's comments, the plans of the starts, the checks and the preview
+// read the plan; none of them computes a fit again.
+//
+// A value whose computation meets a floating-point fault holds the fault instead: reading it
+// with Get() throws the GenerationError the computation threw, so that the program, reading
+// each value where it writes it, stops at the same line as when it computed it there.
+
+#include "gcode/thread_geometry.h"
+#include "params/job_parameters.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace spirocut {
+
+// A value of the plan, the fault its computation met, or nothing when the job needs none.
+template <class T> class Planned {
+public:
+    Planned() = default;
+    static Planned Of(T value) {
+        Planned planned;
+        planned.value_ = std::move(value);
+        planned.state_ = State::Known;
+        return planned;
+    }
+    static Planned Fault(std::string message) {
+        Planned planned;
+        planned.fault_ = std::move(message);
+        planned.state_ = State::Faulted;
+        return planned;
+    }
+
+    bool Known() const { return state_ == State::Known; }
+    bool Faulted() const { return state_ == State::Faulted; }
+    // The message of the fault; empty unless Faulted().
+    const std::string& FaultMessage() const { return fault_; }
+
+    // The value; throws the fault's GenerationError when the computation met one.
+    const T& Get() const {
+        if (state_ == State::Faulted) {
+            throw GenerationError(fault_);
+        }
+        if (state_ == State::Absent) {
+            throw std::logic_error("a value the job's plan does not hold");
+        }
+        return value_;
+    }
+    // The value, or nullptr when it is not known.
+    const T* IfKnown() const { return Known() ? &value_ : nullptr; }
+
+private:
+    enum class State : std::uint8_t { Absent, Known, Faulted };
+    T value_{};
+    std::string fault_;
+    State state_ = State::Absent;
+};
+
+// Runs the computation and keeps its value, or the message of the GenerationError it threw.
+template <class T, class Compute> Planned<T> PlanValue(Compute&& compute) {
+    try {
+        return Planned<T>::Of(compute());
+    } catch (const GenerationError& error) {
+        return Planned<T>::Fault(error.what());
+    }
+}
+
+// The heights of the helix, the same for every start: it rises from the thread bottom
+// CZ - L in complete circles (one pitch P each) while a whole circle still ends at or below
+// the top, and then in one partial arc to the top, half a crest pitch p = P / N above CZ, so
+// that the tool's point leaves the thread at least p/2 above the top of the thread. The
+// starts that descend run the same heights the other way.
+struct HelixRise {
+    double bottomZ = 0.0;
+    double topZ = 0.0;
+    double circlesTopZ = 0.0;  // the height after the complete circles
+    std::uint64_t circles = 0; // complete circles of one start
+    bool partial = false;      // a partial arc between circlesTopZ and topZ
+    bool tooMany = false;      // more circles than any program may have; not counted on
+};
+
+// The heights for the job. Throws GenerationError on a floating-point fault.
+HelixRise HelixRiseOf(const JobParameters& job);
+
+// Where the opening of the program stops, in the order it is written: before every line
+// (the clearance height), after the fit comment (the shank or bore), after the shank or
+// bore comment (the pitch diameter of the aim), after the rapid to clearance height (the
+// path radius and the diameter its comment prints), after the feed comments (the one feed
+// rate, or the pass radii).
+enum class PlanStage : std::uint8_t { Clearance, Stock, PitchDiameter, PathRadius, Passes };
+
+struct PlanFault {
+    PlanStage stage = PlanStage::Clearance;
+    std::string message;
+};
+
+struct ThreadPlan {
+    const ThreadStandard* standard = nullptr;
+    bool internal = false;
+
+    // The stock: the shank of an external thread, the bore of an internal one.
+    Planned<FitValues> shankFit;
+    Planned<BoreValues> boreRange;
+
+    // Aimed into the pitch-diameter tolerance (FitTarget above 0): its limits, and how far
+    // the final path moves (inward on a stud, outward in a hole). The pitch-diameter comment
+    // is written when the tolerance is above 0.
+    bool aimed = false;
+    Planned<PitchDiameterValues> pitchDiameter;
+    double pitchDiameterTolerance = 0.0;
+    double aimOffset = 0.0;
+    bool writesPitchDiameter = false;
+
+    // The path radius of the standard's formula, before the aim, and the final one after it.
+    Planned<double> nominalPathRadius;
+    Planned<double> pathRadius;
+    // The diameter the tool's tip cuts to on the final path: the minor diameter of a stud,
+    // the major diameter of a hole.
+    Planned<double> cutDiameter;
+    // The radius at which the tool's tip touches the material.
+    Planned<double> touchRadius;
+
+    // The passes: the program names them when there is more than one or a spring pass.
+    // passRadii holds one radius per pass (the radial passes, then the spring pass's), and
+    // passFeeds their feed rates when the passes are named; a single pass has feedRate.
+    bool namedPasses = false;
+    std::int32_t radialPasses = 1;
+    Planned<std::vector<double>> passRadii;
+    std::vector<Planned<double>> passFeeds;
+    Planned<double> feedRate;
+
+    // Heights: the rapid moves, the point at the thread bottom and the bottom of the tool.
+    Planned<double> clearanceZ;
+    Planned<double> threadBottomZ;
+    Planned<double> toolBottomZ;
+    // Only for the starts that enter the helix at one of its ends (all but the default
+    // climb down a stud).
+    Planned<HelixRise> helixRise;
+
+    // The first fault the opening of the program meets, and where; empty when none.
+    std::optional<PlanFault> fault;
+
+    // Throws the plan's fault when the opening stops at the stage.
+    void StopAt(PlanStage stage) const {
+        if (fault && fault->stage == stage) {
+            throw GenerationError(fault->message);
+        }
+    }
+
+    // The radial passes' radii, without the spring pass's; empty when they are not known.
+    std::vector<double> RadialPassRadii() const;
+};
+
+// Plans the job; never throws a GenerationError (the faults stay in the plan).
+ThreadPlan PlanThread(const JobParameters& job);
+
+} // namespace spirocut
