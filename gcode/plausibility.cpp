@@ -89,6 +89,9 @@ Geometry GeometryOf(const ThreadPlan& plan) {
 struct InternalGeometry {
     std::optional<BoreValues> bore;
     std::optional<double> pathRadius;
+    // The radius the final pass runs on, aimed into the tolerance: every other pass runs
+    // inside it, so the neck reaches farthest there.
+    std::optional<double> cutRadius;
     std::string failure;
 };
 
@@ -102,6 +105,9 @@ InternalGeometry InternalGeometryOf(const ThreadPlan& plan) {
     } else {
         geometry.bore = *plan.boreRange.IfKnown();
         geometry.pathRadius = *plan.nominalPathRadius.IfKnown();
+        if (const double* cut = plan.pathRadius.IfKnown()) {
+            geometry.cutRadius = *cut;
+        }
     }
     return geometry;
 }
@@ -121,7 +127,10 @@ void CheckNeckAndBore(const JobParameters& job, const InternalGeometry& geometry
         checks.push_back(Quiet(CheckIds::ToolFitsBore));
         return;
     }
-    const double neckReach = *geometry.pathRadius + job.toolD1 / 2.0;
+    // The radius written: aimed into the tolerance, the final pass runs farther out.
+    const double radius = geometry.cutRadius.value_or(*geometry.pathRadius);
+    const bool aimed = radius != *geometry.pathRadius;
+    const double neckReach = radius + job.toolD1 / 2.0;
     const double crestRadius = geometry.bore->minorDiameter / 2.0;
     if (neckReach < crestRadius) {
         checks.push_back(Quiet(CheckIds::NeckClearsCrest));
@@ -129,9 +138,10 @@ void CheckNeckAndBore(const JobParameters& job, const InternalGeometry& geometry
         checks.push_back(Fired(
             CheckIds::NeckClearsCrest,
             "The neck rubs the crests of the nut: it reaches " + Computed(neckReach) +
-                " mm from the centre (path radius " + Computed(*geometry.pathRadius) +
-                " mm + TD1 " + Input(job.toolD1) + " mm / 2), not below the crest radius " +
-                "D1 / 2 = " + Computed(crestRadius) + " mm. Use a tool with a thinner neck."));
+                " mm from the centre (" + (aimed ? "aimed path radius " : "path radius ") +
+                Computed(radius) + " mm + TD1 " + Input(job.toolD1) +
+                " mm / 2), not below the crest radius " + "D1 / 2 = " + Computed(crestRadius) +
+                " mm. Use a tool with a thinner neck."));
     }
     if (job.toolD < geometry.bore->boreLower) {
         checks.push_back(Quiet(CheckIds::ToolFitsBore));
@@ -214,13 +224,20 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
                                   Input(job.P) + " mm, " + Starts(job.N) + ")";
     std::vector<CheckResult> checks;
 
-    // The neck must not reach the crest: the tips stand out (TD - TD1) / 2 beyond it.
+    // The neck must not reach the crest: the tips stand out (TD - TD1) / 2 beyond it. Aimed
+    // into the tolerance, the final pass runs deeper by the aim's offset, and so does the neck.
     const double neckStep = (job.toolD - job.toolD1) / 2.0;
+    const double aimDepth = internal ? 0.0 : plan.aimOffset;
+    const double cutDepth = depth + aimDepth;
     if (internal) {
         CheckNeckAndBore(job, bore, checks);
-    } else if (depthKnown && !(depth < neckStep)) {
+    } else if (depthKnown && !(cutDepth < neckStep)) {
+        const std::string cutText =
+            aimDepth > 0.0 ? depthText + " and the aim " + Computed(aimDepth) +
+                                 " mm into the tolerance, " + Computed(cutDepth) + " mm in all,"
+                           : depthText;
         checks.push_back(Fired(CheckIds::NeckClearsCrest,
-                               "The neck rubs the thread: " + depthText +
+                               "The neck rubs the thread: " + cutText +
                                    " is not below the step from neck to tip (TD " +
                                    Input(job.toolD) + " mm - TD1 " + Input(job.toolD1) +
                                    " mm) / 2 = " + Computed(neckStep) +

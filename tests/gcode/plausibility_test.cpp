@@ -244,3 +244,69 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace spirocut
+
+namespace spirocut {
+namespace {
+
+// The neck is judged on the radius the program writes: aimed into the tolerance, the final
+// pass runs deeper (inward on a stud, outward in a hole) and the neck with it.
+struct AimedNeckRow {
+    const char* name;
+    JobParameters job;
+    bool fires;
+    const char* words; // in the message when it fires
+};
+
+JobParameters InternalM20Free(double target) {
+    // M20 x 2.5, 7H, TD 14, TD1 10.75: r = 10 + 0.2706 - 7 = 3.2706 before the aim, and the
+    // neck reaches 3.2706 + 5.375 = 8.6456 against the crests at D1 / 2 = 8.6467.
+    JobParameters job = testing_support::FirstStartJob();
+    job.ThreadType = ThreadKind::Internal;
+    job.D = 20.0;
+    job.P = 2.5;
+    job.toolD = 14.0;
+    job.toolD1 = 10.75;
+    job.toolL = 30.0;
+    job.ThreadFit = Fit::FreeFit;
+    job.FitTarget = target;
+    return job;
+}
+
+JobParameters ExternalM64Free(double target) {
+    // M64 x 6, 8g: the depth 7 x 6 x 0.866025404 / 8 = 4.5466 is below the step from neck
+    // to tip (20 - 10.7) / 2 = 4.65; the aim of 100 % adds half of Td2 (0.2236 mm).
+    JobParameters job = testing_support::FirstStartJob();
+    job.D = 64.0;
+    job.P = 6.0;
+    job.toolD = 20.0;
+    job.toolD1 = 10.7;
+    job.toolL = 30.0;
+    job.ThreadFit = Fit::FreeFit;
+    job.FitTarget = target;
+    return job;
+}
+
+class AimedNeck : public ::testing::TestWithParam<AimedNeckRow> {};
+
+TEST_P(AimedNeck, shouldJudgeTheNeckOnTheRadiusWritten) {
+    const std::set<std::string> ids = FiredIds(GetParam().job);
+    EXPECT_EQ(GetParam().fires, ids.count(std::string(CheckIds::NeckClearsCrest)) == 1)
+        << Messages(GetParam().job);
+    if (GetParam().fires) {
+        EXPECT_NE(std::string::npos, Messages(GetParam().job).find(GetParam().words))
+            << Messages(GetParam().job);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AimedNeck,
+    ::testing::Values(AimedNeckRow{"internalAtMaximumMaterial", InternalM20Free(0.0), false, ""},
+                      AimedNeckRow{"internalAimedIntoTheCrests", InternalM20Free(100.0), true,
+                                   "aimed path radius"},
+                      AimedNeckRow{"externalAtMaximumMaterial", ExternalM64Free(0.0), false, ""},
+                      AimedNeckRow{"externalAimedIntoTheShank", ExternalM64Free(100.0), true,
+                                   "into the tolerance"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace spirocut
