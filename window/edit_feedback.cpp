@@ -95,14 +95,14 @@ void TExtForm::ShowFieldMarks(const FieldTexts& texts, const FieldCorrections& c
         if (errorField == InputFields[i] && !error.isEmpty()) {
             notes.append(error);
         }
-        if (row.text == &FieldTexts::L && corrections.L) {
+        if (row.member == FieldMember(&JobParameters::L) && corrections.L) {
             notes.append(FromStd(LengthLimitNote(Job, DecimalSeparator)));
         }
-        if (row.text == &FieldTexts::SA && corrections.SA) {
+        if (row.member == FieldMember(&JobParameters::SA) && corrections.SA) {
             notes.append(FromStd(StartAngleNote(*corrections.SA)));
         }
         if (const std::optional<std::string> note =
-                InputReadingNote(row, texts.*row.text, Job, DecimalSeparator)) {
+                InputReadingNote(row, texts.byPlace[i], Job, DecimalSeparator)) {
             notes.append(FromStd(*note));
         }
         QAction* mark = FieldMarks[i];

@@ -8,6 +8,7 @@
 #include "params/thread_sizes.h"
 #include "preview/toolpath_preview.h"
 #include "ui_externalform.h"
+#include "window/controller_menu.h"
 #include "window/cutting_passes_dialog.h"
 #include "window/decimal_separator.h"
 #include "window/preview_placement.h"
@@ -207,42 +208,21 @@ void TExtForm::ConnectMenus() {
 
     connect(ui->File1, &QMenu::aboutToShow, this, &TExtForm::File1Click);
     connect(ui->Edit1, &QMenu::aboutToShow, this, &TExtForm::Edit1Click);
-    connect(ui->ArcCentreDefinition1, &QMenu::aboutToShow, this,
-            &TExtForm::ArcCentreDefinition1Click);
-    connect(ui->ThreadFit1, &QMenu::aboutToShow, this, &TExtForm::ThreadFit1Click);
-    connect(ui->Machining1, &QMenu::aboutToShow, this, &TExtForm::Machining1Click);
-    connect(ui->Controller1, &QMenu::aboutToShow, this, &TExtForm::Controller1Click);
     connect(ui->View1, &QMenu::aboutToShow, this, &TExtForm::View1Click);
 
-    // A click toggles a checkable action before it reports the click; the marks are the
-    // refresh handlers' alone, so each option command first puts its mark back.
-    const auto bind = [this](QAction* item, void (TExtForm::*command)(QAction*)) {
-        connect(item, &QAction::triggered, this, [this, item, command](bool checked) {
-            item->setChecked(!checked);
-            (this->*command)(item);
-        });
-    };
-    for (QAction* item : {ui->Absolute1, ui->CP11, ui->P1C1, ui->CP21, ui->P2C1}) {
-        bind(item, &TExtForm::Absolute1Click);
+    // The option menus: every row of the table with menu items, the controllers from their
+    // list; the thread fit's captions follow the thread type as its menu opens.
+    Options = new OptionMenus(
+        Job, [this](const JobField& row, std::int32_t value) { OptionChosen(row, value); }, this);
+    for (const JobField& row : JobFileFields()) {
+        if (!row.optionItems.front().empty()) {
+            Options->BindNamedItems(row, *this);
+        }
     }
-    for (QAction* item : {ui->ExactSize1, ui->CloseFit1, ui->MediumFit1, ui->FreeFit1}) {
-        bind(item, &TExtForm::ExactSize1Click);
-    }
-    bind(ui->ShowG9011, &TExtForm::ShowG9011Click);
-    for (QAction* item : {ui->ExternalThread1, ui->InternalThread1}) {
-        bind(item, &TExtForm::ExternalThread1Click);
-    }
-    for (QAction* item : {ui->RightHandThread1, ui->LeftHandThread1}) {
-        bind(item, &TExtForm::RightHandThread1Click);
-    }
-    for (QAction* item : {ui->ClimbMilling1, ui->ConventionalMilling1}) {
-        bind(item, &TExtForm::ClimbMilling1Click);
-    }
+    Options->Bind(*FindJobField(FieldMember(&JobParameters::Controller)),
+                  AddControllerItems(*ui->Controller1));
+    connect(ui->ThreadFit1, &QMenu::aboutToShow, this, &TExtForm::ShowThreadType);
     connect(ui->CuttingPasses1, &QAction::triggered, this, &TExtForm::CuttingPasses1Click);
-    for (QAction* item : {ui->ControllerAsSet1, ui->ControllerLinuxCnc1, ui->ControllerGrbl1,
-                          ui->ControllerFanuc1, ui->ControllerMach1}) {
-        bind(item, &TExtForm::ControllerClick);
-    }
     connect(ui->ThreadSize1, &QAction::triggered, this, &TExtForm::ThreadSize1Click);
 
     connect(ui->OpenJob1, &QAction::triggered, this, &TExtForm::OpenJob1Click);
@@ -354,7 +334,7 @@ void TExtForm::ShowParameters() {
     const FieldTexts texts = spirocut::ShowParameters(Job, DecimalSeparator);
     SetAutoRecalculate(false);
     for (std::size_t i = 0; i < InputFields.size(); ++i) {
-        InputFields[i]->setText(QString::fromStdString(texts.*spirocut::InputFields()[i]->text));
+        InputFields[i]->setText(QString::fromStdString(texts.byPlace[i]));
     }
     SetAutoRecalculate(AutoRecalculate);
 }
@@ -362,7 +342,7 @@ void TExtForm::ShowParameters() {
 FieldTexts TExtForm::ReadParameters() const {
     FieldTexts texts;
     for (std::size_t i = 0; i < InputFields.size(); ++i) {
-        texts.*spirocut::InputFields()[i]->text = InputFields[i]->text().toStdString();
+        texts.byPlace[i] = InputFields[i]->text().toStdString();
     }
     return texts;
 }
@@ -472,49 +452,6 @@ void TExtForm::File1Click() {
 void TExtForm::Edit1Click() {
     ui->SelectAll1->setEnabled(!ui->Memo1->document()->isEmpty());
     ui->Copy1->setEnabled(ui->Memo1->textCursor().hasSelection());
-    ui->ShowG9011->setChecked(Job.UseG901);
-}
-
-namespace {
-
-// The option value an item stands for: the low 8 bits of its tag, as a signed value.
-std::int8_t TagOf(const QAction* item) {
-    return static_cast<std::int8_t>(item->property("tag").toInt());
-}
-
-} // namespace
-
-void TExtForm::ArcCentreDefinition1Click() {
-    for (QAction* item : {ui->Absolute1, ui->CP11, ui->P1C1, ui->CP21, ui->P2C1}) {
-        item->setChecked(static_cast<std::int8_t>(Job.CentreType) == TagOf(item));
-    }
-}
-
-void TExtForm::ThreadFit1Click() {
-    ShowThreadType();
-    for (QAction* item : {ui->ExactSize1, ui->CloseFit1, ui->MediumFit1, ui->FreeFit1}) {
-        item->setChecked(static_cast<std::int8_t>(Job.ThreadFit) == TagOf(item));
-    }
-}
-
-void TExtForm::Machining1Click() {
-    for (QAction* item : {ui->ExternalThread1, ui->InternalThread1}) {
-        item->setChecked(static_cast<std::int8_t>(Job.ThreadType) == TagOf(item));
-    }
-    // Any value but the left hand or conventional milling acts as the default, and is marked so.
-    for (QAction* item : {ui->RightHandThread1, ui->LeftHandThread1}) {
-        item->setChecked(static_cast<int>(IsLeftHand(Job)) == TagOf(item));
-    }
-    for (QAction* item : {ui->ClimbMilling1, ui->ConventionalMilling1}) {
-        item->setChecked(static_cast<int>(IsConventional(Job)) == TagOf(item));
-    }
-}
-
-void TExtForm::Controller1Click() {
-    for (QAction* item : {ui->ControllerAsSet1, ui->ControllerLinuxCnc1, ui->ControllerGrbl1,
-                          ui->ControllerFanuc1, ui->ControllerMach1}) {
-        item->setChecked(static_cast<std::int8_t>(Job.Controller) == TagOf(item));
-    }
 }
 
 void TExtForm::ShowThreadType() {
@@ -522,9 +459,8 @@ void TExtForm::ShowThreadType() {
     const std::array<QAction*, 4> items = {ui->ExactSize1, ui->CloseFit1, ui->MediumFit1,
                                            ui->FreeFit1};
     for (std::size_t i = 0; i < items.size(); ++i) {
-        items[i]->setText(
-            internal ? QString::fromLatin1(InternalFitText(static_cast<Fit>(TagOf(items[i]))))
-                     : ExternalFitCaptions[i]);
+        items[i]->setText(internal ? QString::fromLatin1(InternalFitText(static_cast<Fit>(i)))
+                                   : ExternalFitCaptions[i]);
     }
     // The nut's drawings have the sizes of the bolt's, those of the pictures.
     ui->Image2->setPixmap(QPixmap(
@@ -537,38 +473,16 @@ void TExtForm::View1Click() {
     ui->ToolpathPreview1->setChecked(PreviewWindow->isVisible());
 }
 
-void TExtForm::Absolute1Click(QAction* sender) {
-    RunEvent([this, sender] {
-        Job.CentreType = static_cast<ArcCentre>(TagOf(sender));
-        Regenerate();
-    });
-}
-
-void TExtForm::ExactSize1Click(QAction* sender) {
-    RunEvent([this, sender] {
-        Job.ThreadFit = static_cast<Fit>(TagOf(sender));
-        Regenerate();
-    });
-}
-
-void TExtForm::ExternalThread1Click(QAction* sender) {
-    RunEvent([this, sender] {
-        Job.ThreadType = static_cast<ThreadKind>(TagOf(sender));
-        ShowThreadType();
-        Regenerate();
-    });
-}
-
-void TExtForm::RightHandThread1Click(QAction* sender) {
-    RunEvent([this, sender] {
-        Job.Hand = static_cast<ThreadHand>(TagOf(sender));
-        Regenerate();
-    });
-}
-
-void TExtForm::ClimbMilling1Click(QAction* sender) {
-    RunEvent([this, sender] {
-        Job.Direction = static_cast<MillingDirection>(TagOf(sender));
+void TExtForm::OptionChosen(const JobField& row, std::int32_t value) {
+    RunEvent([this, &row, value] {
+        if (row.member == FieldMember(&JobParameters::Controller)) {
+            ApplyControllerPreset(Job, static_cast<ControllerPreset>(value));
+        } else {
+            SetOptionValue(row, value, Job);
+        }
+        if (row.member == FieldMember(&JobParameters::ThreadType)) {
+            ShowThreadType();
+        }
         Regenerate();
     });
 }
@@ -580,13 +494,6 @@ void TExtForm::CuttingPasses1Click() {
     }
     RunEvent([this, &dialog] {
         dialog.ApplyTo(Job);
-        Regenerate();
-    });
-}
-
-void TExtForm::ControllerClick(QAction* sender) {
-    RunEvent([this, sender] {
-        ApplyControllerPreset(Job, static_cast<ControllerPreset>(TagOf(sender)));
         Regenerate();
     });
 }
@@ -604,16 +511,9 @@ void TExtForm::ThreadSize1Click() {
         // D and P into their fields as the program shows numbers, then one regeneration.
         const FieldTexts texts = spirocut::ShowParameters(dialog.SizedJob(*size), DecimalSeparator);
         SetAutoRecalculate(false);
-        ui->DEdit->setText(QString::fromStdString(texts.D));
-        ui->PEdit->setText(QString::fromStdString(texts.P));
+        ui->DEdit->setText(QString::fromStdString(texts[&JobParameters::D]));
+        ui->PEdit->setText(QString::fromStdString(texts[&JobParameters::P]));
         SetAutoRecalculate(AutoRecalculate);
-        Regenerate();
-    });
-}
-
-void TExtForm::ShowG9011Click(QAction* /*sender*/) {
-    RunEvent([this] {
-        Job.UseG901 = !Job.UseG901;
         Regenerate();
     });
 }

@@ -8,6 +8,7 @@
 #include "params/job_parameters.h"
 #include "params/settings_file.h"
 #include "window/error_display.h"
+#include "window/option_menus.h"
 #include "window/output_commands.h"
 
 #include <QMainWindow>
@@ -127,26 +128,18 @@ private:
     // Replaces the pane's text with the program's lines and hands them to the preview.
     void ShowProgram(std::string text);
 
-    // Refresh handlers, run when their menu is about to open.
+    // Refresh handlers, run when their menu is about to open (the option menus' marks are
+    // OptionMenus' own).
     void File1Click();
     void Edit1Click();
-    void ArcCentreDefinition1Click();
-    void ThreadFit1Click();
-    void Machining1Click();
-    void Controller1Click();
     void View1Click();
 
-    // Option commands.
-    void Absolute1Click(QAction* sender);
-    void ExactSize1Click(QAction* sender);
-    void ShowG9011Click(QAction* sender);
-    void ExternalThread1Click(QAction* sender);
-    void RightHandThread1Click(QAction* sender);
-    void ClimbMilling1Click(QAction* sender);
+    // A menu option's item was chosen: the value into the record through the row, with the
+    // option's own behaviour (the thread type's captions and diagrams; a controller's
+    // notation and codes), then one regeneration.
+    void OptionChosen(const JobField& row, std::int32_t value);
     // Opens the Cutting Passes dialog; OK takes its values and regenerates.
     void CuttingPasses1Click();
-    // Chooses a controller preset: its notation and codes go into the record.
-    void ControllerClick(QAction* sender);
     // "Thread Size...": D and P from a size of the table.
     void ThreadSize1Click();
 
@@ -198,6 +191,8 @@ private:
     // thread's).
     std::array<QString, 4> ExternalFitCaptions;
     std::unique_ptr<OutputCommands> Output;
+    // The option menus bound to the record through the table of fields.
+    OptionMenus* Options = nullptr;
     // Runs the job file dialogs and the thread size dialog, as the output commands run theirs.
     ModalRunner RunModal;
     // The caption the window description gives.

@@ -560,7 +560,8 @@ void ExternalFormTest::menuTree_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("items");
-    // Each item as name=caption[#tag][*] ("*": the item shows an image).
+    // Each item as name=caption[#value][*] (the value an option's item stands for) ("*": the item
+    // shows an image).
     QTest::newRow("File1") << "File1"
                            << "&File"
                            << QStringList{"OpenJob1=&Open Job...",
@@ -619,8 +620,8 @@ void ExternalFormTest::menuTree() {
         QString entry = named->objectName() + "=";
         if (!item->isSeparator()) {
             entry += item->text();
-            if (item->property("tag").isValid()) {
-                entry += "#" + QString::number(item->property("tag").toInt());
+            if (item->data().isValid()) {
+                entry += "#" + QString::number(item->data().toInt());
             }
             if (!item->icon().isNull()) {
                 entry += "*";

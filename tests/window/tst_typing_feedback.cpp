@@ -91,7 +91,7 @@ public:
         spirocut::FieldTexts texts;
         for (const spirocut::JobField* row : spirocut::InputFields()) {
             const std::string_view name = row->objectName;
-            texts.*row->text =
+            texts.byPlace[row->InputPlace()] =
                 form->findChild<QLineEdit*>(QString::fromLatin1(name.data(), name.size()))
                     ->text()
                     .toStdString();
