@@ -23,7 +23,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
@@ -31,7 +30,6 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
 #include <QValidator>
 
 #include <algorithm>
