@@ -8,8 +8,11 @@ void RegenerateProgram(const FieldTexts& texts, JobParameters& job, char decimal
                        LineSink& sink, FieldCorrections& corrections) {
     corrections = {};
     corrections.L = ReadParameters(texts, job, decimalSeparator);
-    ParameterTexts quoted{texts.toolD, texts.D,  texts.P,  corrections.L.value_or(texts.L),
-                          texts.CX,    texts.CY, texts.CZ, texts.SA};
+    ParameterTexts quoted{
+        texts[&JobParameters::toolD], texts[&JobParameters::D],
+        texts[&JobParameters::P],     corrections.L.value_or(texts[&JobParameters::L]),
+        texts[&JobParameters::CX],    texts[&JobParameters::CY],
+        texts[&JobParameters::CZ],    texts[&JobParameters::SA]};
     // L has been limited as it was read; NormaliseJob leaves it and corrects SA.
     const Normalisation changed = NormaliseJob(job, quoted, decimalSeparator);
     if (changed.lengthLimited) {

@@ -45,6 +45,7 @@ std::optional<std::string> InputReadingNote(const JobField& field, std::string_v
     case FieldKind::Hand8:
     case FieldKind::Direction8:
     case FieldKind::Controller8:
+    case FieldKind::Fit8:
     case FieldKind::Boolean:
         if (ReadsAsInteger(text)) {
             return std::nullopt;
@@ -86,6 +87,7 @@ std::optional<std::string> StoredValueWarning(const JobField& field,
     case FieldKind::Hand8:
     case FieldKind::Direction8:
     case FieldKind::Controller8:
+    case FieldKind::Fit8:
     case FieldKind::Boolean:
         if (ReadsAsInteger(number)) {
             return std::nullopt;

@@ -7,6 +7,7 @@
 #include "params/text_encoding.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace spirocut {
 
@@ -17,16 +18,15 @@ constexpr std::string_view kExternalThread = "ExternalThread";
 constexpr std::string_view kGCode = "GCode";
 constexpr std::string_view kMachining = "Machining";
 
-constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
+constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kThreadMill,
      .key = "toolD",
      .kind = FieldKind::Real,
      .member = &JobParameters::toolD,
      .storedDefault = 6.35,
      .objectName = "toolDEdit",
-     .text = &FieldTexts::toolD,
      .fieldPosition = 0,
-     .inputFallback = InputFallback::toolD,
+     .inputFallback = 6.0,
      .meaning = "tool diameter TD at the cutting tips, mm"},
     {.section = kThreadMill,
      .key = "toolD1",
@@ -34,9 +34,8 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::toolD1,
      .storedDefault = 4.0,
      .objectName = "toolD1Edit",
-     .text = &FieldTexts::toolD1,
      .fieldPosition = 1,
-     .inputFallback = InputFallback::toolD1,
+     .inputFallback = 4.0,
      .meaning = "neck diameter TD1 above the tips, mm"},
     {.section = kThreadMill,
      .key = "toolL",
@@ -44,9 +43,8 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::toolL,
      .storedDefault = 12.5,
      .objectName = "toolLEdit",
-     .text = &FieldTexts::toolL,
      .fieldPosition = 2,
-     .inputFallback = InputFallback::toolL,
+     .inputFallback = 12.0,
      .meaning = "tool length TL: the deepest the tool reaches, mm"},
     {.section = kThreadMill,
      .key = "toolL1",
@@ -54,9 +52,8 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::toolL1,
      .storedDefault = 1.5,
      .objectName = "toolL1Edit",
-     .text = &FieldTexts::toolL1,
      .fieldPosition = 3,
-     .inputFallback = InputFallback::toolL1,
+     .inputFallback = 2.0,
      .meaning = "length TL1 from the cutting point to the tool bottom, mm"},
     {.section = kThreadMill,
      .key = "toolN",
@@ -64,15 +61,16 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::toolN,
      .storedDefault = 0,
      .objectName = "toolNEdit",
-     .text = &FieldTexts::toolN,
      .fieldPosition = 4,
-     .inputFallback = InputFallback::toolN,
-     .meaning = "number of teeth of the cutter"},
+     .inputFallback = 0,
+     .meaning = "tool number of the thread mill (kept with the job; the program does not "
+                "write it yet)"},
     {.section = kThreadMill,
      .key = "Use G90.1",
      .kind = FieldKind::Boolean,
      .member = &JobParameters::UseG901,
      .storedDefault = 1,
+     .optionItems = {"ShowG9011"},
      .meaning = "1: write G90.1/G91.1 with the arcs, 0: leave them out"},
     {.section = kExternalThread,
      .key = "F",
@@ -80,9 +78,8 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::F,
      .storedDefault = 100.0,
      .objectName = "FEdit",
-     .text = &FieldTexts::F,
      .fieldPosition = 8,
-     .inputFallback = InputFallback::F,
+     .inputFallback = 100.0,
      .meaning = "surface feed rate F, mm/min"},
     {.section = kExternalThread,
      .key = "CX",
@@ -90,9 +87,8 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::CX,
      .storedDefault = 0.0,
      .objectName = "CXEdit",
-     .text = &FieldTexts::CX,
      .fieldPosition = 5,
-     .inputFallback = InputFallback::CX,
+     .inputFallback = 0.0,
      .meaning = "thread centre X, mm"},
     {.section = kExternalThread,
      .key = "CY",
@@ -100,9 +96,8 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::CY,
      .storedDefault = 0.0,
      .objectName = "CYEdit",
-     .text = &FieldTexts::CY,
      .fieldPosition = 6,
-     .inputFallback = InputFallback::CY,
+     .inputFallback = 0.0,
      .meaning = "thread centre Y, mm"},
     {.section = kExternalThread,
      .key = "CZ",
@@ -110,9 +105,8 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::CZ,
      .storedDefault = 0.0,
      .objectName = "CZEdit",
-     .text = &FieldTexts::CZ,
      .fieldPosition = 7,
-     .inputFallback = InputFallback::CZ,
+     .inputFallback = 0.0,
      .meaning = "top of the thread Z, mm"},
     {.section = kExternalThread,
      .key = "SA",
@@ -120,9 +114,8 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::SA,
      .storedDefault = 0.0,
      .objectName = "SAEdit",
-     .text = &FieldTexts::SA,
      .fieldPosition = 9,
-     .inputFallback = InputFallback::SA,
+     .inputFallback = 0.0,
      .meaning = "start angle SA, degrees"},
     {.section = kExternalThread,
      .key = "N",
@@ -130,9 +123,8 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::N,
      .storedDefault = 1,
      .objectName = "NEdit",
-     .text = &FieldTexts::N,
      .fieldPosition = 13,
-     .inputFallback = InputFallback::N,
+     .inputFallback = 1,
      .meaning = "number of starts N"},
     {.section = kExternalThread,
      .key = "D",
@@ -140,9 +132,8 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::D,
      .storedDefault = 12.0,
      .objectName = "DEdit",
-     .text = &FieldTexts::D,
      .fieldPosition = 10,
-     .inputFallback = InputFallback::D,
+     .inputFallback = 12.0,
      .meaning = "thread major diameter D, mm"},
     {.section = kExternalThread,
      .key = "G",
@@ -150,9 +141,8 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::G,
      .storedDefault = 2.0,
      .objectName = "GEdit",
-     .text = &FieldTexts::G,
      .fieldPosition = 11,
-     .inputFallback = InputFallback::G,
+     .inputFallback = 2.0,
      .meaning = "clearance G above the work, mm"},
     // The thread length falls back to the tool length read before it and never exceeds it.
     {.section = kExternalThread,
@@ -161,7 +151,6 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::L,
      .storedDefault = 10.0,
      .objectName = "LEdit",
-     .text = &FieldTexts::L,
      .fieldPosition = 12,
      .fallbackFrom = &JobParameters::toolL,
      .afterRead = &LimitThreadLength,
@@ -172,15 +161,15 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::P,
      .storedDefault = 1.0,
      .objectName = "PEdit",
-     .text = &FieldTexts::P,
      .fieldPosition = 14,
-     .inputFallback = InputFallback::P,
+     .inputFallback = 1.0,
      .meaning = "pitch P: the lead of one helix, mm"},
     {.section = kExternalThread,
      .key = "CentreType",
      .kind = FieldKind::Integer8,
      .member = &JobParameters::CentreType,
      .storedDefault = 0,
+     .optionItems = {"Absolute1", "CP11", "P1C1", "CP21", "P2C1"},
      .meaning = "arc centre notation: 0 absolute, 1 C-P1, 2 P1-C, 3 C-P2, 4 P2-C"},
     {.section = kGCode,
      .key = "Header",
@@ -188,7 +177,6 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::Header,
      .storedText = "",
      .objectName = "GCodeHeaderEdit",
-     .text = &FieldTexts::Header,
      .fieldPosition = 15,
      .meaning = "G-code lines written before the program"},
     {.section = kGCode,
@@ -197,7 +185,6 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::Footer,
      .storedText = "M2",
      .objectName = "GCodeFooterEdit",
-     .text = &FieldTexts::Footer,
      .fieldPosition = 16,
      .meaning = "G-code lines written after the program"},
     {.section = kMachining,
@@ -206,6 +193,7 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .member = &JobParameters::ThreadType,
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
+     .optionItems = {"ExternalThread1", "InternalThread1"},
      .meaning = "the thread: 0 an external thread (a bolt or stud), 1 an internal thread (a "
                 "tapped hole or nut)"},
     // The cutting strategy, chosen in the Machining menu and its Cutting Passes dialog.
@@ -216,6 +204,8 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
      .keyOnlyWhenChanged = true,
+     .optionItems = {"RightHandThread1", "LeftHandThread1"},
+     .unknownMarksFirst = true,
      .meaning = "the hand of the thread: 0 right-hand, 1 left-hand"},
     {.section = kMachining,
      .key = "Direction",
@@ -224,6 +214,8 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
      .keyOnlyWhenChanged = true,
+     .optionItems = {"ClimbMilling1", "ConventionalMilling1"},
+     .unknownMarksFirst = true,
      .meaning = "the milling direction: 0 climb, 1 conventional"},
     {.section = kMachining,
      .key = "RadialPasses",
@@ -261,17 +253,31 @@ constexpr std::array<JobField, kJobFieldCount> kJobFields = {{
      .meaning = "the controller that runs the program: 0 as set in the Edit menu (CentreType, "
                 "Use G90.1), 1 LinuxCNC, 2 GRBL / grblHAL, 3 Fanuc / Haas, 4 Mach3 / Mach4 "
                 "(--set also sets CentreType and Use G90.1 to what that controller reads)"},
+    // The thread fit is chosen anew in every run: only a job file keeps it.
+    {.section = kThreadFitSection,
+     .key = kThreadFitKey,
+     .kind = FieldKind::Fit8,
+     .member = &JobParameters::ThreadFit,
+     .storedDefault = 0,
+     .optionItems = {"ExactSize1", "CloseFit1", "MediumFit1", "FreeFit1"},
+     .jobFileOnly = true,
+     .meaning = "the thread fit: 0 exact size, 1 close, 2 medium, 3 free"},
 }};
 
-// Every row's member is of its kind, and the input fields' places are 0 to 16, each once.
+// Every row's member is of its kind, the input fields' places are 0 to 16, each once, and the
+// rows only job files keep come after the settings file's.
 constexpr bool TableIsConsistent() {
     std::array<int, kInputFieldCount> seen{};
-    for (const JobField& field : kJobFields) {
+    for (std::size_t i = 0; i < kJobFields.size(); ++i) {
+        const JobField& field = kJobFields[i];
+        if (field.jobFileOnly != (i >= kJobFieldCount) ||
+            (field.jobFileOnly && field.HasInputField())) {
+            return false;
+        }
         if (field.member.index() != static_cast<std::size_t>(field.kind)) {
             return false;
         }
-        if (field.HasInputField() != (field.fieldPosition >= 0) ||
-            field.HasInputField() == field.objectName.empty()) {
+        if (field.HasInputField() == field.objectName.empty()) {
             return false;
         }
         if (field.HasInputField()) {
@@ -330,8 +336,89 @@ std::string OneLineText(std::string_view text) {
     return result;
 }
 
-const std::array<JobField, kJobFieldCount>& JobFields() {
+std::span<const JobField, kJobFieldCount> JobFields() {
+    return std::span<const JobField, kJobFileFieldCount>(kJobFields).first<kJobFieldCount>();
+}
+
+const std::array<JobField, kJobFileFieldCount>& JobFileFields() {
     return kJobFields;
+}
+
+namespace {
+
+template <typename T> std::size_t PlaceOf(T JobParameters::*member) {
+    for (const JobField* field : kInputFields) {
+        if (const auto* held = std::get_if<T JobParameters::*>(&field->member);
+            held != nullptr && *held == member) {
+            return field->InputPlace();
+        }
+    }
+    return kInputFieldCount;
+}
+
+// A fit outside 0 to 3 acts as the exact size, and is written as such.
+std::int32_t FitNumber(Fit fit) {
+    const auto number = static_cast<std::int32_t>(fit);
+    return number >= 0 && number <= 3 ? number : 0;
+}
+
+} // namespace
+
+std::optional<std::int32_t> WholeInteger(std::string_view text) {
+    const std::int32_t first = ParseInteger(text, 0);
+    if (first != ParseInteger(text, 1)) {
+        return std::nullopt;
+    }
+    return first;
+}
+
+std::size_t InputFieldPlace(double JobParameters::*member) {
+    return PlaceOf(member);
+}
+
+std::size_t InputFieldPlace(std::int32_t JobParameters::*member) {
+    return PlaceOf(member);
+}
+
+std::size_t InputFieldPlace(std::string JobParameters::*member) {
+    return PlaceOf(member);
+}
+
+std::int32_t OptionValue(const JobField& field, const JobParameters& job) {
+    return std::visit(
+        [&job](auto member) -> std::int32_t {
+            using Value = std::remove_cvref_t<decltype(job.*member)>;
+            if constexpr (std::is_enum_v<Value>) {
+                return static_cast<std::int8_t>(job.*member);
+            } else if constexpr (std::is_same_v<Value, bool> ||
+                                 std::is_same_v<Value, std::int32_t>) {
+                return static_cast<std::int32_t>(job.*member);
+            } else {
+                return 0;
+            }
+        },
+        field.member);
+}
+
+void SetOptionValue(const JobField& field, std::int32_t value, JobParameters& job) {
+    LoadStoredValue(field, FormatInteger(value), job, '.');
+}
+
+const JobField* FindJobField(const FieldMember& member) {
+    for (const JobField& field : kJobFields) {
+        if (field.member == member) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<Fit> ParseThreadFit(std::string_view value) {
+    const std::optional<std::int32_t> number = WholeInteger(TrimBlanks(value));
+    if (!number || *number < 0 || *number > 3) {
+        return std::nullopt;
+    }
+    return static_cast<Fit>(*number);
 }
 
 const std::array<const JobField*, kInputFieldCount>& InputFields() {
@@ -342,7 +429,7 @@ const JobField* FindJobField(std::string_view key) {
     const auto lower = [](char c) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     };
-    for (const JobField& field : kJobFields) {
+    for (const JobField& field : JobFields()) {
         if (field.key.size() == key.size() &&
             std::equal(key.begin(), key.end(), field.key.begin(),
                        [&lower](char a, char b) { return lower(a) == lower(b); })) {
@@ -384,6 +471,10 @@ void LoadStoredValue(const JobField& field, std::optional<std::string_view> valu
         Member<ControllerPreset>(field, job) =
             EnumFromInteger<ControllerPreset>(ParseInteger(number, integerDefault));
         break;
+    case FieldKind::Fit8:
+        Member<Fit>(field, job) =
+            value ? ParseThreadFit(*value).value_or(Fit::ExactSize) : Fit::ExactSize;
+        break;
     case FieldKind::Boolean:
         Member<bool>(field, job) = ParseInteger(number, integerDefault) != 0;
         break;
@@ -404,6 +495,7 @@ std::string StoredValueText(const JobField& field, const JobParameters& job,
     case FieldKind::Hand8:
     case FieldKind::Direction8:
     case FieldKind::Controller8:
+    case FieldKind::Fit8:
         return ShownText(field, job, decimalSeparator);
     case FieldKind::Boolean:
         return Member<bool>(field, job) ? "1" : "0";
@@ -432,6 +524,8 @@ std::string ShownText(const JobField& field, const JobParameters& job, char deci
         return FormatInteger(static_cast<std::int8_t>(Member<MillingDirection>(field, job)));
     case FieldKind::Controller8:
         return FormatInteger(static_cast<std::int8_t>(Member<ControllerPreset>(field, job)));
+    case FieldKind::Fit8:
+        return FormatInteger(FitNumber(Member<Fit>(field, job)));
     case FieldKind::Boolean:
         return Member<bool>(field, job) ? "1" : "0";
     case FieldKind::Text:
@@ -470,6 +564,9 @@ bool ReadInputText(const JobField& field, const std::string& text, JobParameters
     case FieldKind::Controller8:
         Member<ControllerPreset>(field, job) = EnumFromInteger<ControllerPreset>(
             ParseInteger(text, static_cast<std::int32_t>(fallback)));
+        break;
+    case FieldKind::Fit8:
+        Member<Fit>(field, job) = ParseThreadFit(text).value_or(Fit::ExactSize);
         break;
     case FieldKind::Boolean:
         Member<bool>(field, job) = ParseInteger(text, static_cast<std::int32_t>(fallback)) != 0;

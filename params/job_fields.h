@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,13 +27,17 @@ enum class FieldKind : std::uint8_t {
     Hand8,       // the thread's hand, likewise
     Direction8,  // climb or conventional milling, likewise
     Controller8, // the controller preset, likewise
+    Fit8,        // the thread fit: 0 to 3, any other value read and written as 0 (job files)
 };
 
 using FieldMember =
     std::variant<double JobParameters::*, std::int32_t JobParameters::*, ArcCentre JobParameters::*,
                  bool JobParameters::*, std::string JobParameters::*, ThreadKind JobParameters::*,
                  ThreadHand JobParameters::*, MillingDirection JobParameters::*,
-                 ControllerPreset JobParameters::*>;
+                 ControllerPreset JobParameters::*, Fit JobParameters::*>;
+
+// The most items a menu option has in the window (the arc-centre notations, the controllers).
+inline constexpr std::size_t kMaxOptionItems = 5;
 
 struct JobField {
     std::string_view section; // settings file section
@@ -41,11 +46,10 @@ struct JobField {
     FieldMember member;               // the field of the record
     double storedDefault = 0.0;       // numbers, booleans (0 or 1): when the file lacks the key
     std::string_view storedText = {}; // texts: when the file lacks the key
-    // The input field (none for the menu options): its object name, its text among the
-    // field texts, its place in the order the fields are shown and read, and the value an
-    // empty or unreadable text gives (texts are taken as typed).
+    // The input field (none for the menu options): its object name, its place in the order
+    // the fields are shown and read (and so among the field texts), and the value an empty
+    // or unreadable text gives (texts are taken as typed).
     std::string_view objectName = {};
-    std::string FieldTexts::*text = nullptr;
     int fieldPosition = -1;
     double inputFallback = 0.0;
     // Behaviour of one field: an input fallback that is another field's value read before
@@ -60,22 +64,43 @@ struct JobField {
     // A key that a file need not have: while it is missing and the value is at its stored
     // default, storing leaves it out (also when its section is there for another row).
     bool keyOnlyWhenChanged = false;
+    // A menu option: the object names of its items in the window, the item at place i standing
+    // for the value i; a single item is a check item (checked: 1). Empty for an option whose
+    // items the window builds from a list of its own (the controllers) and for the rows
+    // without a menu.
+    std::array<std::string_view, kMaxOptionItems> optionItems = {};
+    // A value no item stands for marks the first item, as it acts like it; otherwise no item
+    // is marked.
+    bool unknownMarksFirst = false;
+    // A value that only job files keep: a settings file neither reads nor writes it, and it
+    // is no key of --set.
+    bool jobFileOnly = false;
     // What the value means, in a few words (the command line's list of keys).
     std::string_view meaning = {};
 
-    constexpr bool HasInputField() const { return text != nullptr; }
+    constexpr bool HasInputField() const { return fieldPosition >= 0; }
+    // The place among the input fields (and the field texts); only for a row that has one.
+    constexpr std::size_t InputPlace() const { return static_cast<std::size_t>(fieldPosition); }
 };
 
+// The rows of the settings file, and all rows a job file keeps (those and the thread fit).
 inline constexpr std::size_t kJobFieldCount = 26;
-inline constexpr std::size_t kInputFieldCount = 17;
+inline constexpr std::size_t kJobFileFieldCount = 27;
+
+// Where a job file keeps the thread fit.
+inline constexpr std::string_view kThreadFitSection = "Machining";
+inline constexpr std::string_view kThreadFitKey = "ThreadFit";
 
 // The most characters a text field keeps: the settings reader cuts a longer stored text
 // there (never inside a character), and the window's text fields take no more.
 inline constexpr std::size_t kMaxTextLength = 2047;
 
-// The rows in the order of the settings file's keys (the order in which missing keys are
-// added).
-const std::array<JobField, kJobFieldCount>& JobFields();
+// The rows of the settings file in the order of its keys (the order in which missing keys are
+// added): every row but those only job files keep.
+std::span<const JobField, kJobFieldCount> JobFields();
+// The rows a job file keeps, in the order of its keys: the settings file's, then the rows only
+// job files keep.
+const std::array<JobField, kJobFileFieldCount>& JobFileFields();
 
 // The rows that have an input field, in the order the fields are shown and read.
 const std::array<const JobField*, kInputFieldCount>& InputFields();
@@ -83,6 +108,21 @@ const std::array<const JobField*, kInputFieldCount>& InputFields();
 // A text as the settings file stores it: on one line, every line break ("\r" or "\n") written
 // as a blank.
 std::string OneLineText(std::string_view text);
+// A whole integer, or nothing when the text is not one (ParseInteger gives its fallback
+// then, so two different fallbacks tell).
+std::optional<std::int32_t> WholeInteger(std::string_view text);
+// A menu option's value as a whole number: an enumeration's signed 8-bit value, a boolean 0
+// or 1.
+std::int32_t OptionValue(const JobField& field, const JobParameters& job);
+// Sets a menu option's value as a stored value of that number is read (an enumeration takes
+// its low 8 bits, a boolean any number but 0 as true, the fit 0 to 3).
+void SetOptionValue(const JobField& field, std::int32_t value, JobParameters& job);
+// The row of a member; null when no row has it.
+const JobField* FindJobField(const FieldMember& member);
+
+// The fit a ThreadFit value names (blanks around it allowed); empty when it is not 0 to 3.
+std::optional<Fit> ParseThreadFit(std::string_view value);
+
 // The row of a settings key, its letter case ignored; null when no row has that key.
 const JobField* FindJobField(std::string_view key);
 

@@ -55,7 +55,7 @@ std::optional<std::string> ReadParameters(const FieldTexts& texts, JobParameters
                                           char decimalSeparator) {
     std::optional<std::string> lengthText;
     for (const JobField* field : InputFields()) {
-        if (ReadInputText(*field, texts.*field->text, job, decimalSeparator)) {
+        if (ReadInputText(*field, texts.byPlace[field->InputPlace()], job, decimalSeparator)) {
             lengthText = ShownText(*field, job, decimalSeparator);
         }
     }
@@ -65,7 +65,7 @@ std::optional<std::string> ReadParameters(const FieldTexts& texts, JobParameters
 FieldTexts ShowParameters(const JobParameters& job, char decimalSeparator) {
     FieldTexts texts;
     for (const JobField* field : InputFields()) {
-        texts.*field->text = ShownText(*field, job, decimalSeparator);
+        texts.byPlace[field->InputPlace()] = ShownText(*field, job, decimalSeparator);
     }
     return texts;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The record of one job: every input field's value and the options chosen from the menus.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -106,31 +108,28 @@ bool LimitThreadLength(JobParameters& job);
 bool LimitRadialPasses(JobParameters& job);
 bool LimitFitTarget(JobParameters& job);
 
-// The values ReadParameters takes for an empty or unreadable field (L falls back to the
-// toolL read in the same pass, so it has no constant here).
-namespace InputFallback {
-inline constexpr double toolD = 6.0;
-inline constexpr double toolD1 = 4.0;
-inline constexpr double toolL = 12.0;
-inline constexpr double toolL1 = 2.0;
-inline constexpr std::int32_t toolN = 0;
-inline constexpr double CX = 0.0;
-inline constexpr double CY = 0.0;
-inline constexpr double CZ = 0.0;
-inline constexpr double F = 100.0;
-inline constexpr double SA = 0.0;
-inline constexpr double D = 12.0;
-inline constexpr double G = 2.0;
-inline constexpr std::int32_t N = 1;
-inline constexpr double P = 1.0;
-} // namespace InputFallback
+// The number of input fields: the rows of the table of fields (params/job_fields.h) that have
+// one.
+inline constexpr std::size_t kInputFieldCount = 17;
 
-// The texts of the seventeen input fields, in the order ShowParameters writes them (the
-// table of fields, params/job_fields.h, names each one's place).
+// A member's place among the input fields, from the table of fields; kInputFieldCount for a
+// member that has no input field.
+std::size_t InputFieldPlace(double JobParameters::*member);
+std::size_t InputFieldPlace(std::int32_t JobParameters::*member);
+std::size_t InputFieldPlace(std::string JobParameters::*member);
+
+// The texts of the seventeen input fields, in the order ShowParameters writes them (the table
+// of fields names each one's place and the member it is read into); a text is found by its
+// place or by that member: texts[&JobParameters::L].
 struct FieldTexts {
-    std::string toolD, toolD1, toolL, toolL1, toolN;
-    std::string CX, CY, CZ, F, SA, D, G, L, N, P;
-    std::string Header, Footer;
+    std::array<std::string, kInputFieldCount> byPlace;
+
+    template <typename T> std::string& operator[](T JobParameters::*member) {
+        return byPlace.at(InputFieldPlace(member));
+    }
+    template <typename T> const std::string& operator[](T JobParameters::*member) const {
+        return byPlace.at(InputFieldPlace(member));
+    }
 };
 
 // Fills fields 1 to 15, 18 and 19 of the record from the field texts (the options are left

@@ -45,16 +45,6 @@ constexpr SectionScope kPreviewScope = SectionScope::FirstOccurrence;
 constexpr std::string_view kRecentJobsSection = "RecentJobs";
 constexpr std::string_view kRecentJobKeyPrefix = "File";
 
-// A whole integer, or nothing when the text is not one (ParseInteger gives its fallback
-// then, so two different fallbacks tell).
-std::optional<std::int32_t> WholeInteger(std::string_view text) {
-    const std::int32_t first = ParseInteger(text, 0);
-    if (first != ParseInteger(text, 1)) {
-        return std::nullopt;
-    }
-    return first;
-}
-
 constexpr std::size_t kGeometryFieldCount = 4;
 
 // "x,y,width,height", blanks allowed around each integer.
@@ -184,8 +174,10 @@ std::string UserConfigSettingsPath() {
     return base + "/" + kConfigFolderName + "/" + kFileName;
 }
 
-void LoadJob(const IniDocument& document, JobParameters& job, char decimalSeparator) {
-    for (const JobField& field : JobFields()) {
+// The settings file's rows, or a job file's (rows: JobFileFields()).
+void LoadJob(const IniDocument& document, JobParameters& job, char decimalSeparator,
+             std::span<const JobField> rows = JobFields()) {
+    for (const JobField& field : rows) {
         LoadStoredValue(field, document.Get(field.section, field.key), job, decimalSeparator);
     }
 }
@@ -207,8 +199,9 @@ bool SectionAtDefaults(std::string_view section, const JobParameters& job, char 
 enum class Sections : std::uint8_t { AsNeeded, All };
 
 void StoreJob(IniDocument& document, const JobParameters& job, char decimalSeparator,
-              Sections sections = Sections::AsNeeded) {
-    for (const JobField& field : JobFields()) {
+              Sections sections = Sections::AsNeeded,
+              std::span<const JobField> rows = JobFields()) {
+    for (const JobField& field : rows) {
         if (sections == Sections::AsNeeded && field.sectionOnlyWhenChanged &&
             !document.HasSection(field.section) &&
             SectionAtDefaults(field.section, job, decimalSeparator)) {
@@ -436,28 +429,16 @@ void StoreSettings(const std::string& path, const JobParameters& job, char decim
 
 // ---- Job files -------------------------------------------------------------------------------
 
-std::optional<Fit> ParseThreadFit(std::string_view value) {
-    const std::optional<std::int32_t> number = WholeInteger(TrimBlanks(value));
-    if (!number || *number < 0 || *number > 3) {
-        return std::nullopt;
-    }
-    return static_cast<Fit>(*number);
-}
-
+// A job file holds every row of the table, the fit (kept by job files only) after the others.
 std::string JobFileText(const JobParameters& job, char decimalSeparator) {
     IniDocument document("");
-    StoreJob(document, job, decimalSeparator, Sections::All);
-    // A fit outside 0 to 3 acts as the exact size, and is written as such.
-    const auto fit = static_cast<std::int32_t>(job.ThreadFit);
-    document.Set(kThreadFitSection, kThreadFitKey, FormatInteger(fit >= 0 && fit <= 3 ? fit : 0));
+    StoreJob(document, job, decimalSeparator, Sections::All, JobFileFields());
     return document.Text();
 }
 
 void LoadJobFileText(std::string_view fileText, JobParameters& job, char decimalSeparator) {
     const IniDocument document(fileText);
-    LoadJob(document, job, decimalSeparator);
-    const auto fit = document.Get(kThreadFitSection, kThreadFitKey);
-    job.ThreadFit = fit ? ParseThreadFit(*fit).value_or(Fit::ExactSize) : Fit::ExactSize;
+    LoadJob(document, job, decimalSeparator, JobFileFields());
 }
 
 std::string LoadJobFile(const std::string& path, JobParameters& job, char decimalSeparator) {

@@ -1,6 +1,7 @@
 #pragma once
 // The settings file "Data.ini": the job's inputs between runs.
 
+#include "params/job_fields.h"
 #include "params/job_parameters.h"
 
 #include <cstddef>
@@ -132,12 +133,9 @@ void StoreSettings(const std::string& path, const JobParameters& job, char decim
 // settings file never keeps, as ThreadFit (0 to 3) in "Machining". It has no "Preview"
 // section and no recent files.
 
+// The fit is the table of fields' row only job files keep (kThreadFitSection, kThreadFitKey and
+// ParseThreadFit in params/job_fields.h).
 inline constexpr std::string_view kJobFileExtension = ".spirocut";
-inline constexpr std::string_view kThreadFitSection = "Machining";
-inline constexpr std::string_view kThreadFitKey = "ThreadFit";
-
-// The fit a ThreadFit value names (blanks around it allowed); empty when it is not 0 to 3.
-std::optional<Fit> ParseThreadFit(std::string_view value);
 
 // The job file's text for the record.
 std::string JobFileText(const JobParameters& job, char decimalSeparator);

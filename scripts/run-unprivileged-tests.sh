@@ -3,8 +3,9 @@
 # permission) as an unprivileged user, where they would skip as root:
 #   run-unprivileged-tests.sh <build folder>
 # As root, the test programs are copied into a fresh world-readable folder owned by "nobody",
-# which runs them with HOME and TMPDIR in a folder of its own; every test must run and pass,
-# none may skip. Run by another user, the tests already ran unprivileged with the others.
+# which runs them with HOME, TMPDIR and the working folder in a folder of its own (the
+# checkout may lie in a folder that user cannot enter); every test must run and pass, none
+# may skip. Run by another user, the tests already ran unprivileged with the others.
 set -euo pipefail
 build=$1
 if [ "$(id -u)" -ne 0 ]; then
@@ -22,9 +23,9 @@ chown -R "$user:$group" "$work/bin" "$work/home"
 chmod 700 "$work/home"
 
 run_as_user() {
-    setpriv --reuid="$user" --regid="$group" --clear-groups \
+    (cd "$work/home" && exec setpriv --reuid="$user" --regid="$group" --clear-groups \
         env HOME="$work/home" TMPDIR="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-        XDG_RUNTIME_DIR="$work/home" LC_ALL=C "$@"
+        XDG_RUNTIME_DIR="$work/home" LC_ALL=C "$@")
 }
 
 log=$work/home/settings_file_tests.log

@@ -7,6 +7,8 @@
 #include "preview/toolpath_preview.h"
 #include "ui_externalform.h"
 #include "window/externalform.h"
+#include "window/preview_link.h"
+#include "window/regeneration_driver.h"
 
 #include <QAction>
 #include <QIcon>
@@ -62,19 +64,19 @@ bool TExtForm::IsInputField(const QObject* object) const {
 }
 
 void TExtForm::EndFieldEdit(bool boxAfterFocusMove) {
-    if (!EditPending) {
+    std::optional<PendingEdit> pending = Driver->TakePending();
+    if (!pending) {
         return;
     }
-    EditPending = false;
-    const FieldCorrections corrections = std::exchange(PendingCorrections, FieldCorrections{});
-    const std::optional<QString> error = std::exchange(PendingError, std::nullopt);
+    const FieldCorrections& corrections = pending->corrections;
+    const std::optional<QString>& error = pending->error;
     // The last regeneration read the fields as they stand now, so what it corrected still
     // applies.
     if (corrections.L) {
-        WriteField(ui->LEdit, *corrections.L);
+        Driver->WriteField(ui->LEdit, *corrections.L);
     }
     if (corrections.SA) {
-        WriteField(ui->SAEdit, *corrections.SA);
+        Driver->WriteField(ui->SAEdit, *corrections.SA);
     }
     if (!error) {
         return;
@@ -95,14 +97,14 @@ void TExtForm::ShowFieldMarks(const FieldTexts& texts, const FieldCorrections& c
         if (errorField == InputFields[i] && !error.isEmpty()) {
             notes.append(error);
         }
-        if (row.text == &FieldTexts::L && corrections.L) {
+        if (row.member == FieldMember(&JobParameters::L) && corrections.L) {
             notes.append(FromStd(LengthLimitNote(Job, DecimalSeparator)));
         }
-        if (row.text == &FieldTexts::SA && corrections.SA) {
+        if (row.member == FieldMember(&JobParameters::SA) && corrections.SA) {
             notes.append(FromStd(StartAngleNote(*corrections.SA)));
         }
         if (const std::optional<std::string> note =
-                InputReadingNote(row, texts.*row.text, Job, DecimalSeparator)) {
+                InputReadingNote(row, texts.byPlace[i], Job, DecimalSeparator)) {
             notes.append(FromStd(*note));
         }
         QAction* mark = FieldMarks[i];
@@ -120,8 +122,8 @@ void TExtForm::CreateCheckIndicator() {
     CheckIndicator->setIconSize(QSize(kIndicatorIconPixels, kIndicatorIconPixels));
     ui->StatusBar1->addPermanentWidget(CheckIndicator);
     connect(CheckIndicator, &QToolButton::clicked, this, [this] {
-        RunEvent([this] { ShowPreview(); });
-        ui->ToolpathPreview1->setChecked(PreviewWindow->isVisible());
+        RunEvent([this] { PreviewPane->Show(); });
+        ui->ToolpathPreview1->setChecked(PreviewPane->Window().isVisible());
     });
 }
 

@@ -8,9 +8,12 @@
 #include "params/thread_sizes.h"
 #include "preview/toolpath_preview.h"
 #include "ui_externalform.h"
+#include "window/controller_menu.h"
 #include "window/cutting_passes_dialog.h"
 #include "window/decimal_separator.h"
-#include "window/preview_placement.h"
+#include "window/preview_link.h"
+#include "window/regeneration_driver.h"
+#include "window/settings_session.h"
 #include "window/thread_size_dialog.h"
 
 #include <QCloseEvent>
@@ -20,8 +23,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
-#include <QGuiApplication>
-#include <QLockFile>
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
@@ -29,7 +30,6 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
 #include <QValidator>
 
 #include <algorithm>
@@ -54,18 +54,6 @@ constexpr int kStatusBarHeight = 19;
 constexpr int kPaneTop = 352;
 // The whole window is drawn in a sans-serif font 11 pixels high (8 points at 96 dpi).
 constexpr int kFontPixels = 11;
-// A hand edit of the pane reaches the preview once typing has paused this long.
-constexpr int kPaneEditPauseMs = 150;
-
-// Collects the program's lines as the pane shows them: each line followed by "\n".
-class PaneTextSink final : public LineSink {
-public:
-    void AppendLine(std::string_view line) override {
-        text.append(line);
-        text.push_back('\n');
-    }
-    std::string text;
-};
 
 // Keeps a text field on one line as the settings file stores it: a line break that comes in
 // (a paste) becomes a blank at once, so the field shows what the next start will show.
@@ -78,10 +66,6 @@ public:
         return Acceptable;
     }
 };
-
-QString PathText(const std::string& path) {
-    return QString::fromStdString(AbsolutePath(path));
-}
 
 // The job file dialogs' filters: job files first.
 const QString kJobFilter = QStringLiteral("Spirocut Jobs (*.spirocut)");
@@ -119,11 +103,13 @@ TExtForm::TExtForm(QWidget* parent) : TExtForm(TExtFormSetup{}, parent) {}
 
 TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TExtForm>()),
-      SettingsPath(std::move(setup.settingsPath)), ShowError(std::move(setup.showError)) {
+      ShowError(std::move(setup.showError)) {
     InitialiseWindowResources();
     if (!ShowError) {
         ShowError = ShowStandardError;
     }
+    Session = std::make_unique<SettingsSession>(std::move(setup.settingsPath),
+                                                [this](const QString& text) { ShowError(text); });
     ui->setupUi(this);
     BaseTitle = windowTitle();
     RunModal = setup.runModal ? setup.runModal : [](QDialog& dialog) { return dialog.exec(); };
@@ -134,10 +120,8 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
         OutputSetup{std::move(setup.runModal), std::move(setup.defaultPrinterSet)});
     HintPanel = AddHintPanel(*ui->StatusBar1);
     CreateCheckIndicator();
-    PreviewWindow = new ToolpathPreview(this);
-    PaneEditTimer = new QTimer(this);
-    PaneEditTimer->setSingleShot(true);
-    PaneEditTimer->setInterval(kPaneEditPauseMs);
+    PreviewPane = std::make_unique<PreviewLink>(
+        *this, *ui->Memo1, Job, [this](const std::function<void()>& work) { RunEvent(work); });
     for (std::size_t i = 0; i < InputFields.size(); ++i) {
         const std::string_view name = spirocut::InputFields()[i]->objectName;
         InputFields[i] = findChild<QLineEdit*>(
@@ -149,6 +133,8 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
             InputFields[i]->setValidator(new OneLineValidator(InputFields[i]));
         }
     }
+    Driver = new RegenerationDriver(
+        InputFields, [this](QLineEdit* field) { Recalculate(field); }, this);
     ConnectEditEnds();
 
     ApplyWindowFont();
@@ -169,9 +155,8 @@ TExtForm::~TExtForm() {
     Hints = nullptr;
     // Nor a word from the pane or the preview.
     disconnect(ui->Memo1, nullptr, this, nullptr);
-    disconnect(PreviewWindow, nullptr, this, nullptr);
-    delete PreviewWindow;
-    PreviewWindow = nullptr;
+    disconnect(&PreviewPane->Window(), nullptr, this, nullptr);
+    PreviewPane.reset();
 }
 
 void TExtForm::ApplyWindowFont() {
@@ -207,42 +192,21 @@ void TExtForm::ConnectMenus() {
 
     connect(ui->File1, &QMenu::aboutToShow, this, &TExtForm::File1Click);
     connect(ui->Edit1, &QMenu::aboutToShow, this, &TExtForm::Edit1Click);
-    connect(ui->ArcCentreDefinition1, &QMenu::aboutToShow, this,
-            &TExtForm::ArcCentreDefinition1Click);
-    connect(ui->ThreadFit1, &QMenu::aboutToShow, this, &TExtForm::ThreadFit1Click);
-    connect(ui->Machining1, &QMenu::aboutToShow, this, &TExtForm::Machining1Click);
-    connect(ui->Controller1, &QMenu::aboutToShow, this, &TExtForm::Controller1Click);
     connect(ui->View1, &QMenu::aboutToShow, this, &TExtForm::View1Click);
 
-    // A click toggles a checkable action before it reports the click; the marks are the
-    // refresh handlers' alone, so each option command first puts its mark back.
-    const auto bind = [this](QAction* item, void (TExtForm::*command)(QAction*)) {
-        connect(item, &QAction::triggered, this, [this, item, command](bool checked) {
-            item->setChecked(!checked);
-            (this->*command)(item);
-        });
-    };
-    for (QAction* item : {ui->Absolute1, ui->CP11, ui->P1C1, ui->CP21, ui->P2C1}) {
-        bind(item, &TExtForm::Absolute1Click);
+    // The option menus: every row of the table with menu items, the controllers from their
+    // list; the thread fit's captions follow the thread type as its menu opens.
+    Options = new OptionMenus(
+        Job, [this](const JobField& row, std::int32_t value) { OptionChosen(row, value); }, this);
+    for (const JobField& row : JobFileFields()) {
+        if (!row.optionItems.front().empty()) {
+            Options->BindNamedItems(row, *this);
+        }
     }
-    for (QAction* item : {ui->ExactSize1, ui->CloseFit1, ui->MediumFit1, ui->FreeFit1}) {
-        bind(item, &TExtForm::ExactSize1Click);
-    }
-    bind(ui->ShowG9011, &TExtForm::ShowG9011Click);
-    for (QAction* item : {ui->ExternalThread1, ui->InternalThread1}) {
-        bind(item, &TExtForm::ExternalThread1Click);
-    }
-    for (QAction* item : {ui->RightHandThread1, ui->LeftHandThread1}) {
-        bind(item, &TExtForm::RightHandThread1Click);
-    }
-    for (QAction* item : {ui->ClimbMilling1, ui->ConventionalMilling1}) {
-        bind(item, &TExtForm::ClimbMilling1Click);
-    }
+    Options->Bind(*FindJobField(FieldMember(&JobParameters::Controller)),
+                  AddControllerItems(*ui->Controller1));
+    connect(ui->ThreadFit1, &QMenu::aboutToShow, this, &TExtForm::ShowThreadType);
     connect(ui->CuttingPasses1, &QAction::triggered, this, &TExtForm::CuttingPasses1Click);
-    for (QAction* item : {ui->ControllerAsSet1, ui->ControllerLinuxCnc1, ui->ControllerGrbl1,
-                          ui->ControllerFanuc1, ui->ControllerMach1}) {
-        bind(item, &TExtForm::ControllerClick);
-    }
     connect(ui->ThreadSize1, &QAction::triggered, this, &TExtForm::ThreadSize1Click);
 
     connect(ui->OpenJob1, &QAction::triggered, this, &TExtForm::OpenJob1Click);
@@ -257,10 +221,8 @@ void TExtForm::ConnectMenus() {
 
     connect(ui->ToolpathPreview1, &QAction::triggered, this, &TExtForm::ToolpathPreview1Click);
     // The mark follows the preview also when it is closed from its own title bar.
-    connect(PreviewWindow, &ToolpathPreview::visibilityChanged, ui->ToolpathPreview1,
+    connect(&PreviewPane->Window(), &ToolpathPreview::visibilityChanged, ui->ToolpathPreview1,
             &QAction::setChecked);
-    connect(ui->Memo1, &QPlainTextEdit::textChanged, this, &TExtForm::PaneEdited);
-    connect(PaneEditTimer, &QTimer::timeout, this, &TExtForm::PaneEditsSettled);
 }
 
 // ---- Start-up and shut-down --------------------------------------------------------------
@@ -272,99 +234,32 @@ void TExtForm::FormCreate() {
         connect(Hints, &HintTracker::HintChanged, this, &TExtForm::StatusBar1Hint);
         // 2. The settings of the last run.
         DecimalSeparator = UserDecimalSeparator();
-        if (SettingsPath.empty()) {
-            SettingsPath = DefaultSettingsPath();
-        }
         PreviewSettings preview;
-        const std::string readProblem =
-            LoadSessionSettings(SettingsPath, Job, DecimalSeparator, preview, RecentJobs);
+        Session->Load(Job, DecimalSeparator, preview);
         ShowRecentJobs();
-        if (!readProblem.empty()) {
-            // Said now rather than at the end, when the user's work could not be stored.
-            StoreAtExit = false;
-            ShowError(QStringLiteral("The settings file %1 cannot be read (%2); the defaults are "
-                                     "used and nothing will be stored there.")
-                          .arg(PathText(SettingsPath), QString::fromStdString(readProblem)));
-        } else {
-            LockSettingsFile();
-        }
-        PreviewWindow->setDecimalSeparator(DecimalSeparator);
-        PreviewReopenPending = preview.open;
-        StoredPreviewGeometry = preview.geometry;
+        PreviewPane->Window().setDecimalSeparator(DecimalSeparator);
+        PreviewPane->Restore(preview);
         // 3. The thread fit is not stored: every run starts with the exact size.
         Job.ThreadFit = Fit::ExactSize;
         ShowThreadType();
         // 4. The record into the fields, change handlers detached.
         ShowParameters();
         // 5, 6. From now on every change of a field regenerates the program.
-        AutoRecalculate = true;
-        SetAutoRecalculate(AutoRecalculate);
+        Driver->SetAutomatic(true);
         // 7. The program for the loaded job.
         Regenerate();
     });
 }
 
 void TExtForm::FormDestroy() {
-    if (StoreAtExit) {
-        RunEvent([this] {
-            StoreSettings(SettingsPath, Job, DecimalSeparator, PreviewState(), RecentJobs);
-        });
-    }
-    SettingsLock.reset();
-    SetAutoRecalculate(false);
-}
-
-void TExtForm::LockSettingsFile() {
-    // A lock file beside the settings file tells a second copy that the file is in use; the
-    // lock of a copy that crashed is taken over (its process no longer runs).
-    auto lock = std::make_unique<QLockFile>(PathText(SettingsPath) + QStringLiteral(".lock"));
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        SettingsLock = std::move(lock);
-    } else if (lock->error() == QLockFile::LockFailedError) {
-        ShowError(QStringLiteral("Spirocut is already running with %1; the values of the copy "
-                                 "closed last are kept.")
-                      .arg(PathText(SettingsPath)));
-    }
-    // Where no lock file can be made (a folder without write permission), the store at the
-    // end will say what there is to say.
+    RunEvent([this] { Session->Store(Job, DecimalSeparator, PreviewPane->State()); });
+    Driver->SetAutomatic(false);
 }
 
 // ---- Record and fields ---------------------------------------------------------------------
 
-void TExtForm::SetAutoRecalculate(bool on) {
-    for (std::size_t i = 0; i < InputFields.size(); ++i) {
-        QObject::disconnect(ChangeHandlers[i]);
-        ChangeHandlers[i] = {};
-        if (on) {
-            QLineEdit* field = InputFields[i];
-            ChangeHandlers[i] = connect(field, &QLineEdit::textChanged, this,
-                                        [this, field] { Recalculate(field); });
-        }
-    }
-}
-
-void TExtForm::WriteField(QLineEdit* field, const std::string& text) {
-    SetAutoRecalculate(false);
-    field->setText(QString::fromStdString(text));
-    SetAutoRecalculate(AutoRecalculate);
-}
-
 void TExtForm::ShowParameters() {
-    const FieldTexts texts = spirocut::ShowParameters(Job, DecimalSeparator);
-    SetAutoRecalculate(false);
-    for (std::size_t i = 0; i < InputFields.size(); ++i) {
-        InputFields[i]->setText(QString::fromStdString(texts.*spirocut::InputFields()[i]->text));
-    }
-    SetAutoRecalculate(AutoRecalculate);
-}
-
-FieldTexts TExtForm::ReadParameters() const {
-    FieldTexts texts;
-    for (std::size_t i = 0; i < InputFields.size(); ++i) {
-        texts.*spirocut::InputFields()[i]->text = InputFields[i]->text().toStdString();
-    }
-    return texts;
+    Driver->WriteTexts(spirocut::ShowParameters(Job, DecimalSeparator));
 }
 
 // ---- Regeneration --------------------------------------------------------------------------
@@ -385,48 +280,44 @@ void TExtForm::Regenerate(bool immediate, QLineEdit* edited) {
 
     // Every field is read once; the corrections of L and SA go back into their fields, at
     // once or when the edit that caused them ends.
-    const FieldTexts texts = ReadParameters();
-    FieldCorrections corrections;
-    EditPending = false;
-    PendingCorrections = {};
-    PendingError.reset();
-    const auto writeCorrections = [this, &corrections, immediate] {
-        if (!immediate) {
-            PendingCorrections = corrections;
-            EditPending = corrections.L.has_value() || corrections.SA.has_value();
-            return;
+    Driver->TakePending();
+    RegenerationRun run = Driver->Run(Job, DecimalSeparator);
+    const FieldCorrections& corrections = run.corrections;
+    const bool corrected = corrections.L.has_value() || corrections.SA.has_value();
+    if (!immediate) {
+        if (corrected) {
+            Driver->Defer(PendingEdit{corrections, std::nullopt});
         }
+    } else {
         if (corrections.L) {
-            WriteField(ui->LEdit, *corrections.L);
+            Driver->WriteField(ui->LEdit, *corrections.L);
         }
         if (corrections.SA) {
-            WriteField(ui->SAEdit, *corrections.SA);
+            Driver->WriteField(ui->SAEdit, *corrections.SA);
         }
-    };
+    }
 
-    // The lines reach the pane in one batch; a failed run still leaves the lines written
-    // before the failure, with the caret after the last of them.
-    PaneTextSink sink;
-    try {
-        RegenerateProgram(texts, Job, DecimalSeparator, sink, corrections);
-    } catch (const std::exception& error) {
-        writeCorrections();
-        ShowProgram(std::move(sink.text));
+    // A failed run still leaves the lines written before the failure, with the caret after the
+    // last of them.
+    ShowProgram(std::move(run.program));
+    if (run.failure) {
         ui->Memo1->moveCursor(QTextCursor::End);
-        const QString text = ErrorBoxText(error.what());
-        ShowFieldMarks(texts, corrections, edited, text);
+        QString text;
+        try {
+            std::rethrow_exception(run.failure);
+        } catch (const std::exception& error) {
+            text = ErrorBoxText(error.what());
+        }
+        ShowFieldMarks(run.texts, corrections, edited, text);
         ShowChecks();
         if (immediate) {
-            throw;
+            std::rethrow_exception(run.failure);
         }
-        PendingError = text;
-        EditPending = true;
+        Driver->Defer(PendingEdit{corrections, text});
         return;
     }
-    writeCorrections();
-    ShowProgram(std::move(sink.text));
     ui->Memo1->moveCursor(QTextCursor::Start);
-    ShowFieldMarks(texts, corrections, nullptr, QString());
+    ShowFieldMarks(run.texts, corrections, nullptr, QString());
     ShowChecks();
 }
 
@@ -445,13 +336,7 @@ void TExtForm::ShowProgram(std::string text) {
     // The preview reads the lines the pane now holds (the same text, without taking it back
     // out of the pane); a hidden preview only learns that it is behind. The load's own change
     // notices, like any hand edit still waiting, are settled by this reading.
-    PaneEditTimer->stop();
-    if (PreviewWindow->isVisible()) {
-        PreviewWindow->setProgram(std::move(text), Job);
-        PreviewStale = false;
-    } else {
-        PreviewStale = true;
-    }
+    PreviewPane->ProgramShown(std::move(text));
 }
 
 void TExtForm::RunEvent(const std::function<void()>& work) {
@@ -472,49 +357,6 @@ void TExtForm::File1Click() {
 void TExtForm::Edit1Click() {
     ui->SelectAll1->setEnabled(!ui->Memo1->document()->isEmpty());
     ui->Copy1->setEnabled(ui->Memo1->textCursor().hasSelection());
-    ui->ShowG9011->setChecked(Job.UseG901);
-}
-
-namespace {
-
-// The option value an item stands for: the low 8 bits of its tag, as a signed value.
-std::int8_t TagOf(const QAction* item) {
-    return static_cast<std::int8_t>(item->property("tag").toInt());
-}
-
-} // namespace
-
-void TExtForm::ArcCentreDefinition1Click() {
-    for (QAction* item : {ui->Absolute1, ui->CP11, ui->P1C1, ui->CP21, ui->P2C1}) {
-        item->setChecked(static_cast<std::int8_t>(Job.CentreType) == TagOf(item));
-    }
-}
-
-void TExtForm::ThreadFit1Click() {
-    ShowThreadType();
-    for (QAction* item : {ui->ExactSize1, ui->CloseFit1, ui->MediumFit1, ui->FreeFit1}) {
-        item->setChecked(static_cast<std::int8_t>(Job.ThreadFit) == TagOf(item));
-    }
-}
-
-void TExtForm::Machining1Click() {
-    for (QAction* item : {ui->ExternalThread1, ui->InternalThread1}) {
-        item->setChecked(static_cast<std::int8_t>(Job.ThreadType) == TagOf(item));
-    }
-    // Any value but the left hand or conventional milling acts as the default, and is marked so.
-    for (QAction* item : {ui->RightHandThread1, ui->LeftHandThread1}) {
-        item->setChecked(static_cast<int>(IsLeftHand(Job)) == TagOf(item));
-    }
-    for (QAction* item : {ui->ClimbMilling1, ui->ConventionalMilling1}) {
-        item->setChecked(static_cast<int>(IsConventional(Job)) == TagOf(item));
-    }
-}
-
-void TExtForm::Controller1Click() {
-    for (QAction* item : {ui->ControllerAsSet1, ui->ControllerLinuxCnc1, ui->ControllerGrbl1,
-                          ui->ControllerFanuc1, ui->ControllerMach1}) {
-        item->setChecked(static_cast<std::int8_t>(Job.Controller) == TagOf(item));
-    }
 }
 
 void TExtForm::ShowThreadType() {
@@ -522,9 +364,8 @@ void TExtForm::ShowThreadType() {
     const std::array<QAction*, 4> items = {ui->ExactSize1, ui->CloseFit1, ui->MediumFit1,
                                            ui->FreeFit1};
     for (std::size_t i = 0; i < items.size(); ++i) {
-        items[i]->setText(
-            internal ? QString::fromLatin1(InternalFitText(static_cast<Fit>(TagOf(items[i]))))
-                     : ExternalFitCaptions[i]);
+        items[i]->setText(internal ? QString::fromLatin1(InternalFitText(static_cast<Fit>(i)))
+                                   : ExternalFitCaptions[i]);
     }
     // The nut's drawings have the sizes of the bolt's, those of the pictures.
     ui->Image2->setPixmap(QPixmap(
@@ -534,41 +375,19 @@ void TExtForm::ShowThreadType() {
 }
 
 void TExtForm::View1Click() {
-    ui->ToolpathPreview1->setChecked(PreviewWindow->isVisible());
+    ui->ToolpathPreview1->setChecked(PreviewPane->Window().isVisible());
 }
 
-void TExtForm::Absolute1Click(QAction* sender) {
-    RunEvent([this, sender] {
-        Job.CentreType = static_cast<ArcCentre>(TagOf(sender));
-        Regenerate();
-    });
-}
-
-void TExtForm::ExactSize1Click(QAction* sender) {
-    RunEvent([this, sender] {
-        Job.ThreadFit = static_cast<Fit>(TagOf(sender));
-        Regenerate();
-    });
-}
-
-void TExtForm::ExternalThread1Click(QAction* sender) {
-    RunEvent([this, sender] {
-        Job.ThreadType = static_cast<ThreadKind>(TagOf(sender));
-        ShowThreadType();
-        Regenerate();
-    });
-}
-
-void TExtForm::RightHandThread1Click(QAction* sender) {
-    RunEvent([this, sender] {
-        Job.Hand = static_cast<ThreadHand>(TagOf(sender));
-        Regenerate();
-    });
-}
-
-void TExtForm::ClimbMilling1Click(QAction* sender) {
-    RunEvent([this, sender] {
-        Job.Direction = static_cast<MillingDirection>(TagOf(sender));
+void TExtForm::OptionChosen(const JobField& row, std::int32_t value) {
+    RunEvent([this, &row, value] {
+        if (row.member == FieldMember(&JobParameters::Controller)) {
+            ApplyControllerPreset(Job, static_cast<ControllerPreset>(value));
+        } else {
+            SetOptionValue(row, value, Job);
+        }
+        if (row.member == FieldMember(&JobParameters::ThreadType)) {
+            ShowThreadType();
+        }
         Regenerate();
     });
 }
@@ -580,13 +399,6 @@ void TExtForm::CuttingPasses1Click() {
     }
     RunEvent([this, &dialog] {
         dialog.ApplyTo(Job);
-        Regenerate();
-    });
-}
-
-void TExtForm::ControllerClick(QAction* sender) {
-    RunEvent([this, sender] {
-        ApplyControllerPreset(Job, static_cast<ControllerPreset>(TagOf(sender)));
         Regenerate();
     });
 }
@@ -603,17 +415,8 @@ void TExtForm::ThreadSize1Click() {
         }
         // D and P into their fields as the program shows numbers, then one regeneration.
         const FieldTexts texts = spirocut::ShowParameters(dialog.SizedJob(*size), DecimalSeparator);
-        SetAutoRecalculate(false);
-        ui->DEdit->setText(QString::fromStdString(texts.D));
-        ui->PEdit->setText(QString::fromStdString(texts.P));
-        SetAutoRecalculate(AutoRecalculate);
-        Regenerate();
-    });
-}
-
-void TExtForm::ShowG9011Click(QAction* /*sender*/) {
-    RunEvent([this] {
-        Job.UseG901 = !Job.UseG901;
+        Driver->WriteField(ui->DEdit, texts[&JobParameters::D]);
+        Driver->WriteField(ui->PEdit, texts[&JobParameters::P]);
         Regenerate();
     });
 }
@@ -670,24 +473,25 @@ void TExtForm::SaveJobAs1Click() {
 
 void TExtForm::RememberJobFile(const QString& path) {
     CurrentJobFile = path;
-    const std::string local = LocalPath(path);
-    // A path the settings file cannot keep on one line is not listed.
-    if (local.find_first_of("\r\n") == std::string::npos) {
-        std::erase(RecentJobs, local);
-        RecentJobs.insert(RecentJobs.begin(), local);
-        if (RecentJobs.size() > kMaxRecentJobs) {
-            RecentJobs.resize(kMaxRecentJobs);
-        }
-    }
+    Session->RememberJobFile(LocalPath(path));
     ShowRecentJobs();
     ShowTitle();
+}
+
+ToolpathPreview& TExtForm::Preview() const {
+    return PreviewPane->Window();
+}
+
+const std::vector<std::string>& TExtForm::RecentJobFiles() const {
+    return Session->RecentJobs();
 }
 
 void TExtForm::ShowRecentJobs() {
     QMenu* menu = ui->RecentJobs1;
     menu->clear();
-    for (std::size_t i = 0; i < RecentJobs.size(); ++i) {
-        const QString path = FromLocalPath(RecentJobs[i]);
+    const std::vector<std::string>& recentJobs = Session->RecentJobs();
+    for (std::size_t i = 0; i < recentJobs.size(); ++i) {
+        const QString path = FromLocalPath(recentJobs[i]);
         QString name = QFileInfo(path).fileName();
         name.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
@@ -695,7 +499,7 @@ void TExtForm::ShowRecentJobs() {
         item->setStatusTip(QDir::toNativeSeparators(path));
         connect(item, &QAction::triggered, this, [this, path] { OpenJobFile(path); });
     }
-    menu->menuAction()->setEnabled(!RecentJobs.empty());
+    menu->menuAction()->setEnabled(!recentJobs.empty());
 }
 
 void TExtForm::ShowTitle() {
@@ -733,72 +537,9 @@ void TExtForm::Help2Click() {
 // ---- Toolpath preview ----------------------------------------------------------------------
 
 void TExtForm::ToolpathPreview1Click() {
-    RunEvent([this] {
-        if (PreviewWindow->isVisible()) {
-            PreviewWindow->hide();
-        } else {
-            ShowPreview();
-        }
-    });
+    RunEvent([this] { PreviewPane->Toggle(); });
     // The click toggled the mark; it follows the window instead.
-    ui->ToolpathPreview1->setChecked(PreviewWindow->isVisible());
-}
-
-void TExtForm::ShowPreview() {
-    if (!PreviewPlaced) {
-        PreviewPlacementInput place;
-        if (StoredPreviewGeometry) {
-            place.stored = ToRect(*StoredPreviewGeometry);
-        }
-        place.defaultSize = PreviewWindow->size();
-        place.minimumSize = PreviewWindow->minimumSizeHint();
-        place.mainFrame = frameGeometry();
-        const QRect inner = geometry();
-        place.frame = QMargins(
-            inner.left() - place.mainFrame.left(), inner.top() - place.mainFrame.top(),
-            place.mainFrame.right() - inner.right(), place.mainFrame.bottom() - inner.bottom());
-        for (const QScreen* screen : QGuiApplication::screens()) {
-            place.screens.append(screen->availableGeometry());
-        }
-        PreviewWindow->setGeometry(PlacePreview(place));
-        PreviewPlaced = true;
-    }
-    // Given while hidden, the text is read once, as the window appears.
-    if (PreviewStale) {
-        FeedPreview();
-    }
-    PreviewWindow->show();
-    PreviewWindow->raise();
-}
-
-void TExtForm::FeedPreview() {
-    PreviewWindow->setProgram(ui->Memo1->toPlainText(), Job);
-    PreviewStale = false;
-}
-
-void TExtForm::PaneEdited() {
-    PreviewStale = true;
-    if (PreviewWindow->isVisible()) {
-        PaneEditTimer->start();
-    }
-}
-
-void TExtForm::PaneEditsSettled() {
-    RunEvent([this] {
-        if (PreviewStale && PreviewWindow->isVisible()) {
-            FeedPreview();
-        }
-    });
-}
-
-PreviewSettings TExtForm::PreviewState() const {
-    PreviewSettings state;
-    state.open = PreviewReopenPending || PreviewOpenAtClose.value_or(PreviewWindow->isVisible());
-    state.geometry = StoredPreviewGeometry;
-    if (PreviewPlaced) {
-        state.geometry = ToWindowGeometry(PreviewWindow->geometry());
-    }
-    return state;
+    ui->ToolpathPreview1->setChecked(PreviewPane->Window().isVisible());
 }
 
 void TExtForm::StatusBar1Hint() {
@@ -810,8 +551,8 @@ void TExtForm::StatusBar1Hint() {
 void TExtForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
         DecimalSeparator = UserDecimalSeparator();
-        if (PreviewWindow != nullptr) {
-            PreviewWindow->setDecimalSeparator(DecimalSeparator);
+        if (PreviewPane != nullptr) {
+            PreviewPane->Window().setDecimalSeparator(DecimalSeparator);
         }
     }
     QMainWindow::changeEvent(event);
@@ -821,20 +562,14 @@ void TExtForm::closeEvent(QCloseEvent* event) {
     EndFieldEdit();
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) {
-        PreviewOpenAtClose = PreviewWindow->isVisible();
+        PreviewPane->MainWindowClosed();
     }
 }
 
 void TExtForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous()) {
-        PreviewOpenAtClose.reset();
-    }
-    // The preview open at the last shut-down reappears with the main window.
-    if (PreviewReopenPending && !event->spontaneous()) {
-        PreviewReopenPending = false;
-        RunEvent([this] { ShowPreview(); });
-        ui->ToolpathPreview1->setChecked(PreviewWindow->isVisible());
+    if (!event->spontaneous() && PreviewPane->MainWindowShown()) {
+        ui->ToolpathPreview1->setChecked(PreviewPane->Window().isVisible());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "params/job_parameters.h"
 #include "params/settings_file.h"
 #include "window/error_display.h"
+#include "window/option_menus.h"
 #include "window/output_commands.h"
 
 #include <QMainWindow>
@@ -22,7 +23,6 @@
 
 class QAction;
 class QLabel;
-class QLockFile;
 class QLineEdit;
 class QTimer;
 class QToolButton;
@@ -33,6 +33,9 @@ class TExtForm;
 
 namespace spirocut {
 
+class PreviewLink;
+class RegenerationDriver;
+class SettingsSession;
 class ToolpathPreview;
 
 // What the window needs from its surroundings; the defaults are those of the real program.
@@ -66,7 +69,7 @@ public:
 
     // The toolpath preview, a tool window of its own beside this one ("Toolpath Preview" in
     // the View menu shows and hides it).
-    ToolpathPreview& Preview() const { return *PreviewWindow; }
+    ToolpathPreview& Preview() const;
 
     // Opens a job file: every value of the job and its fit from the file, into the fields and
     // options, one regeneration, the file's name in the title and in "Recent Jobs". A file
@@ -78,7 +81,7 @@ public:
     const QString& JobFile() const { return CurrentJobFile; }
     // The job files opened or saved last, newest first (at most five), as the settings file
     // keeps them.
-    const std::vector<std::string>& RecentJobFiles() const { return RecentJobs; }
+    const std::vector<std::string>& RecentJobFiles() const;
 
 signals:
     // Sent at the end of every regeneration, whether it succeeded or failed.
@@ -94,15 +97,9 @@ private:
     // Start-up and shut-down.
     void FormCreate();
     void FormDestroy();
-    // Takes the lock beside the settings file, or says that another copy holds it.
-    void LockSettingsFile();
 
     // Moving texts between the record and the input fields.
     void ShowParameters();
-    // The texts of the input fields, each read once.
-    FieldTexts ReadParameters() const;
-    void SetAutoRecalculate(bool on);
-    void WriteField(QLineEdit* field, const std::string& text);
 
     // The change handler of the input fields; the option commands and start-up call it too.
     void Recalculate(QObject* sender);
@@ -127,26 +124,18 @@ private:
     // Replaces the pane's text with the program's lines and hands them to the preview.
     void ShowProgram(std::string text);
 
-    // Refresh handlers, run when their menu is about to open.
+    // Refresh handlers, run when their menu is about to open (the option menus' marks are
+    // OptionMenus' own).
     void File1Click();
     void Edit1Click();
-    void ArcCentreDefinition1Click();
-    void ThreadFit1Click();
-    void Machining1Click();
-    void Controller1Click();
     void View1Click();
 
-    // Option commands.
-    void Absolute1Click(QAction* sender);
-    void ExactSize1Click(QAction* sender);
-    void ShowG9011Click(QAction* sender);
-    void ExternalThread1Click(QAction* sender);
-    void RightHandThread1Click(QAction* sender);
-    void ClimbMilling1Click(QAction* sender);
+    // A menu option's item was chosen: the value into the record through the row, with the
+    // option's own behaviour (the thread type's captions and diagrams; a controller's
+    // notation and codes), then one regeneration.
+    void OptionChosen(const JobField& row, std::int32_t value);
     // Opens the Cutting Passes dialog; OK takes its values and regenerates.
     void CuttingPasses1Click();
-    // Chooses a controller preset: its notation and codes go into the record.
-    void ControllerClick(QAction* sender);
     // "Thread Size...": D and P from a size of the table.
     void ThreadSize1Click();
 
@@ -171,16 +160,8 @@ private:
     void Copy1Click();
     void Help2Click();
 
-    // The toolpath preview: shown or hidden from the View menu, reopened at start-up where it
-    // stood at the last shut-down, fed with every program the pane receives while it is shown.
+    // The View menu's command: shows or hides the toolpath preview.
     void ToolpathPreview1Click();
-    void ShowPreview();
-    // The pane's text and the record into the preview (which reads them at once when shown).
-    void FeedPreview();
-    // The pane's text changed: a hand edit reaches the preview once typing pauses.
-    void PaneEdited();
-    void PaneEditsSettled();
-    PreviewSettings PreviewState() const;
 
     // The application's hint-change handler: the current hint into the status bar's panel.
     void StatusBar1Hint();
@@ -198,54 +179,36 @@ private:
     // thread's).
     std::array<QString, 4> ExternalFitCaptions;
     std::unique_ptr<OutputCommands> Output;
+    // The option menus bound to the record through the table of fields.
+    OptionMenus* Options = nullptr;
     // Runs the job file dialogs and the thread size dialog, as the output commands run theirs.
     ModalRunner RunModal;
     // The caption the window description gives.
     QString BaseTitle;
     // The job file opened or saved last, its full path; empty while none is.
     QString CurrentJobFile;
-    // The job files opened or saved last, newest first, as the settings file keeps them.
-    std::vector<std::string> RecentJobs;
     HintTracker* Hints = nullptr;
     QLabel* HintPanel = nullptr;
     JobParameters Job;
-    bool AutoRecalculate = false;
-    std::string SettingsPath;
-    // Cleared when the settings file exists but cannot be read: it is then not replaced.
-    bool StoreAtExit = true;
-    // Held from start-up to shut-down when this copy is the first with the settings file.
-    std::unique_ptr<QLockFile> SettingsLock;
+    // The settings file, its lock and the recent job files.
+    std::unique_ptr<SettingsSession> Session;
     ErrorDisplay ShowError;
     char DecimalSeparator = '.';
     // The seventeen input fields, found by the object names of the table of fields and in
     // its order of the input fields.
     std::array<QLineEdit*, kInputFieldCount> InputFields{};
-    std::array<QMetaObject::Connection, kInputFieldCount> ChangeHandlers;
     // The warning mark inside the right end of each input field, shown when its text was not
     // read as typed.
     std::array<QAction*, kInputFieldCount> FieldMarks{};
-    // A keystroke's regeneration left corrections unwritten or an error unshown.
-    bool EditPending = false;
-    FieldCorrections PendingCorrections;
-    std::optional<QString> PendingError;
+    // The fields' change handlers, one run of the regeneration and what a keystroke's run
+    // leaves for the end of the edit.
+    RegenerationDriver* Driver = nullptr;
     // The plausibility checks of the last regeneration and their status-bar indicator.
     std::vector<CheckResult> Checks;
     QToolButton* CheckIndicator = nullptr;
 
-    ToolpathPreview* PreviewWindow = nullptr;
-    // Restarted by every hand edit of the pane; when it runs out the preview reads the pane.
-    QTimer* PaneEditTimer = nullptr;
-    // The preview has not yet been given the pane's present text.
-    bool PreviewStale = true;
-    // The preview has been placed on the screen in this run.
-    bool PreviewPlaced = false;
-    // The preview was open at the last shut-down and opens with the window's first showing.
-    bool PreviewReopenPending = false;
-    // Whether the preview was shown when the main window closed: the application closes it
-    // too as it quits, after the user has closed the main window.
-    std::optional<bool> PreviewOpenAtClose;
-    // Its geometry from the settings file, until it is placed.
-    std::optional<WindowGeometry> StoredPreviewGeometry;
+    // The toolpath preview and what links it to the pane.
+    std::unique_ptr<PreviewLink> PreviewPane;
 };
 
 } // namespace spirocut

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace spirocut {
 namespace {
@@ -44,6 +46,51 @@ TEST(JobFields, shouldListInputFieldsInTheOrderTheyAreShown) {
     }
 }
 
+// The settings file's rows are the table's but those only job files keep: the thread fit is
+// a row of the table, yet neither a settings key nor a key of --set.
+TEST(JobFields, shouldKeepTheThreadFitToJobFiles) {
+    std::set<std::string> settingsKeys;
+    for (const JobField& field : JobFields()) {
+        EXPECT_FALSE(field.jobFileOnly) << field.key;
+        settingsKeys.insert(std::string(field.key));
+    }
+    std::vector<std::string> jobFileOnly;
+    for (const JobField& field : JobFileFields()) {
+        if (field.jobFileOnly) {
+            jobFileOnly.emplace_back(field.key);
+        } else {
+            EXPECT_EQ(1u, settingsKeys.count(std::string(field.key))) << field.key;
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>{"ThreadFit"}, jobFileOnly);
+    EXPECT_EQ(nullptr, FindJobField("ThreadFit"));
+    EXPECT_NE(nullptr, FindJobField("threadtype"));
+}
+
+// A text names the member it is read into; the place is that of the member's input field.
+TEST(JobFields, shouldFindEachFieldTextByItsMember) {
+    FieldTexts texts;
+    for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+        texts.byPlace[i] = std::string(InputFields()[i]->objectName);
+    }
+    EXPECT_EQ("toolDEdit", texts[&JobParameters::toolD]);
+    EXPECT_EQ("toolNEdit", texts[&JobParameters::toolN]);
+    EXPECT_EQ("LEdit", texts[&JobParameters::L]);
+    EXPECT_EQ("SAEdit", texts[&JobParameters::SA]);
+    EXPECT_EQ("GCodeFooterEdit", texts[&JobParameters::Footer]);
+    EXPECT_EQ(kInputFieldCount, InputFieldPlace(&JobParameters::RadialPasses));
+    EXPECT_THROW(texts[&JobParameters::FitTarget], std::out_of_range);
+}
+
+// What a key means, as the command line lists it: toolN is the tool's number in the
+// magazine, not a count of the cutter's teeth.
+TEST(JobFields, shouldCallToolNTheToolNumber) {
+    const JobField* toolN = FindJobField("toolN");
+    ASSERT_NE(nullptr, toolN);
+    EXPECT_NE(std::string_view::npos, toolN->meaning.find("tool number"));
+    EXPECT_EQ(std::string_view::npos, toolN->meaning.find("teeth"));
+}
+
 // A record in which every field differs from its default.
 JobParameters ChangedRecord() {
     JobParameters job;
@@ -73,13 +120,14 @@ JobParameters ChangedRecord() {
     job.SpringPass = true;
     job.FitTarget = 37.5;
     job.Controller = ControllerPreset::FanucHaas;
+    job.ThreadFit = Fit::MediumFit;
     return job;
 }
 
 class JobFieldRow : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(JobFieldRow, shouldLoadWhatItStores) {
-    const JobField& field = JobFields()[GetParam()];
+    const JobField& field = JobFileFields()[GetParam()];
     const JobParameters changed = ChangedRecord();
     for (const char separator : {'.', ','}) {
         JobParameters loaded = StoredDefaults();
@@ -94,14 +142,14 @@ TEST_P(JobFieldRow, shouldLoadWhatItStores) {
 }
 
 TEST_P(JobFieldRow, shouldTakeStoredDefaultForMissingKey) {
-    const JobField& field = JobFields()[GetParam()];
+    const JobField& field = JobFileFields()[GetParam()];
     JobParameters loaded = ChangedRecord();
     LoadStoredValue(field, std::nullopt, loaded, '.');
     EXPECT_EQ(StoredValueText(field, StoredDefaults(), '.'), StoredValueText(field, loaded, '.'));
 }
 
 TEST_P(JobFieldRow, shouldReadWhatItShows) {
-    const JobField& field = JobFields()[GetParam()];
+    const JobField& field = JobFileFields()[GetParam()];
     if (!field.HasInputField()) {
         GTEST_SKIP() << "a menu option has no input field";
     }
@@ -112,10 +160,10 @@ TEST_P(JobFieldRow, shouldReadWhatItShows) {
     EXPECT_EQ(ShownText(field, changed, ','), ShownText(field, read, ','));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, JobFieldRow, testing::Range<std::size_t>(0, kJobFieldCount),
+INSTANTIATE_TEST_SUITE_P(Rows, JobFieldRow, testing::Range<std::size_t>(0, kJobFileFieldCount),
                          [](const testing::TestParamInfo<std::size_t>& info) {
                              std::string name;
-                             for (const char c : JobFields()[info.param].key) {
+                             for (const char c : JobFileFields()[info.param].key) {
                                  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                                      (c >= '0' && c <= '9')) {
                                      name.push_back(c);

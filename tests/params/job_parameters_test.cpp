@@ -17,23 +17,23 @@ namespace {
 // Field texts as a user would have typed them, every value readable and L below toolL.
 FieldTexts TypedTexts() {
     FieldTexts texts;
-    texts.toolD = "6.35";
-    texts.toolD1 = "4";
-    texts.toolL = "12.5";
-    texts.toolL1 = "1.5";
-    texts.toolN = "3";
-    texts.CX = "10";
-    texts.CY = "-20";
-    texts.CZ = "-1.5";
-    texts.F = "250";
-    texts.SA = "45";
-    texts.D = "12";
-    texts.G = "2";
-    texts.L = "10";
-    texts.N = "2";
-    texts.P = "1.75";
-    texts.Header = "G54";
-    texts.Footer = "M30";
+    texts[&JobParameters::toolD] = "6.35";
+    texts[&JobParameters::toolD1] = "4";
+    texts[&JobParameters::toolL] = "12.5";
+    texts[&JobParameters::toolL1] = "1.5";
+    texts[&JobParameters::toolN] = "3";
+    texts[&JobParameters::CX] = "10";
+    texts[&JobParameters::CY] = "-20";
+    texts[&JobParameters::CZ] = "-1.5";
+    texts[&JobParameters::F] = "250";
+    texts[&JobParameters::SA] = "45";
+    texts[&JobParameters::D] = "12";
+    texts[&JobParameters::G] = "2";
+    texts[&JobParameters::L] = "10";
+    texts[&JobParameters::N] = "2";
+    texts[&JobParameters::P] = "1.75";
+    texts[&JobParameters::Header] = "G54";
+    texts[&JobParameters::Footer] = "M30";
     return texts;
 }
 
@@ -63,29 +63,32 @@ TEST_P(ReadParametersTable, shouldFillTheRecordFromTheFieldTexts) {
 }
 
 const ReadRow readRows[] = {
-    {"shouldFallBackToSixForEmptiedToolDiameter", '.', [](FieldTexts& t) { t.toolD = ""; },
+    {"shouldFallBackToSixForEmptiedToolDiameter", '.',
+     [](FieldTexts& t) { t[&JobParameters::toolD] = ""; },
      [](const JobParameters& j) { EXPECT_EQ(j.toolD, 6.0); }, std::nullopt},
     {"shouldFallBackToTwoForUnreadableLengthBelowPoint", '.',
-     [](FieldTexts& t) { t.toolL1 = "abc"; },
+     [](FieldTexts& t) { t[&JobParameters::toolL1] = "abc"; },
      [](const JobParameters& j) { EXPECT_EQ(j.toolL1, 2.0); }, std::nullopt},
-    {"shouldTakeToolLengthForEmptiedThreadLength", '.', [](FieldTexts& t) { t.L = ""; },
+    {"shouldTakeToolLengthForEmptiedThreadLength", '.',
+     [](FieldTexts& t) { t[&JobParameters::L] = ""; },
      [](const JobParameters& j) { EXPECT_EQ(j.L, 12.5); }, std::nullopt},
     {"shouldTakeTypedToolLengthForUnreadableThreadLength", '.',
      [](FieldTexts& t) {
-         t.toolL = "20";
-         t.L = "abc";
+         t[&JobParameters::toolL] = "20";
+         t[&JobParameters::L] = "abc";
      },
      [](const JobParameters& j) { EXPECT_EQ(j.L, 20.0); }, std::nullopt},
-    {"shouldClampLengthToToolLength", '.', [](FieldTexts& t) { t.L = "15"; },
+    {"shouldClampLengthToToolLength", '.', [](FieldTexts& t) { t[&JobParameters::L] = "15"; },
      [](const JobParameters& j) { EXPECT_EQ(j.L, 12.5); }, "12.5"},
-    {"shouldKeepLengthEqualToToolLength", '.', [](FieldTexts& t) { t.L = "12.5"; },
+    {"shouldKeepLengthEqualToToolLength", '.', [](FieldTexts& t) { t[&JobParameters::L] = "12.5"; },
      [](const JobParameters& j) { EXPECT_EQ(j.L, 12.5); }, std::nullopt},
-    {"shouldClampLengthJustAboveToolLength", '.', [](FieldTexts& t) { t.L = "12.5000001"; },
+    {"shouldClampLengthJustAboveToolLength", '.',
+     [](FieldTexts& t) { t[&JobParameters::L] = "12.5000001"; },
      [](const JobParameters& j) { EXPECT_EQ(j.L, 12.5); }, "12.5"},
     {"shouldClampToFallbackToolLengthWhenToolLengthEmptied", '.',
      [](FieldTexts& t) {
-         t.toolL = "";
-         t.L = "15";
+         t[&JobParameters::toolL] = "";
+         t[&JobParameters::L] = "15";
      },
      [](const JobParameters& j) {
          EXPECT_EQ(j.toolL, 12.0);
@@ -94,45 +97,49 @@ const ReadRow readRows[] = {
      "12"},
     {"shouldWriteClampedLengthWithCommaSeparator", ',',
      [](FieldTexts& t) {
-         t.toolL = "12,5";
-         t.L = "15";
+         t[&JobParameters::toolL] = "12,5";
+         t[&JobParameters::L] = "15";
      },
      [](const JobParameters& j) { EXPECT_EQ(j.L, 12.5); }, "12,5"},
-    {"shouldKeepNegativeLength", '.', [](FieldTexts& t) { t.L = "-5"; },
+    {"shouldKeepNegativeLength", '.', [](FieldTexts& t) { t[&JobParameters::L] = "-5"; },
      [](const JobParameters& j) { EXPECT_EQ(j.L, -5.0); }, std::nullopt},
     {"shouldNotLetInfinityIntoToolLength", '.',
      [](FieldTexts& t) {
-         t.toolL = "1e400";
-         t.L = "1e400";
+         t[&JobParameters::toolL] = "1e400";
+         t[&JobParameters::L] = "1e400";
      },
      [](const JobParameters& j) {
          EXPECT_EQ(j.toolL, 12.0);
          EXPECT_EQ(j.L, 12.0);
      },
      std::nullopt},
-    {"shouldFallBackToOneStartForRealText", '.', [](FieldTexts& t) { t.N = "2.0"; },
+    {"shouldFallBackToOneStartForRealText", '.',
+     [](FieldTexts& t) { t[&JobParameters::N] = "2.0"; },
      [](const JobParameters& j) { EXPECT_EQ(j.N, 1); }, std::nullopt},
-    {"shouldFallBackToToolZeroForRealText", '.', [](FieldTexts& t) { t.toolN = "5.0"; },
+    {"shouldFallBackToToolZeroForRealText", '.',
+     [](FieldTexts& t) { t[&JobParameters::toolN] = "5.0"; },
      [](const JobParameters& j) { EXPECT_EQ(j.toolN, 0); }, std::nullopt},
-    {"shouldReadStartsAfterLeadingBlank", '.', [](FieldTexts& t) { t.N = " 3"; },
+    {"shouldReadStartsAfterLeadingBlank", '.', [](FieldTexts& t) { t[&JobParameters::N] = " 3"; },
      [](const JobParameters& j) { EXPECT_EQ(j.N, 3); }, std::nullopt},
-    {"shouldFallBackForStartsWithTrailingBlank", '.', [](FieldTexts& t) { t.N = "3 "; },
+    {"shouldFallBackForStartsWithTrailingBlank", '.',
+     [](FieldTexts& t) { t[&JobParameters::N] = "3 "; },
      [](const JobParameters& j) { EXPECT_EQ(j.N, 1); }, std::nullopt},
-    {"shouldKeepHeaderOfBlanks", '.', [](FieldTexts& t) { t.Header = "   "; },
+    {"shouldKeepHeaderOfBlanks", '.', [](FieldTexts& t) { t[&JobParameters::Header] = "   "; },
      [](const JobParameters& j) { EXPECT_EQ(j.Header, "   "); }, std::nullopt},
-    {"shouldKeepEmptyFooter", '.', [](FieldTexts& t) { t.Footer = ""; },
+    {"shouldKeepEmptyFooter", '.', [](FieldTexts& t) { t[&JobParameters::Footer] = ""; },
      [](const JobParameters& j) { EXPECT_EQ(j.Footer, ""); }, std::nullopt},
     {"shouldReadCommaTextsWithCommaSeparator", ',',
      [](FieldTexts& t) {
-         t.toolD = "6,35";
-         t.P = "1,75";
+         t[&JobParameters::toolD] = "6,35";
+         t[&JobParameters::P] = "1,75";
      },
      [](const JobParameters& j) {
          EXPECT_EQ(j.toolD, 6.35);
          EXPECT_EQ(j.P, 1.75);
      },
      std::nullopt},
-    {"shouldFallBackForPointTextWithCommaSeparator", ',', [](FieldTexts& t) { t.toolD1 = "4.5"; },
+    {"shouldFallBackForPointTextWithCommaSeparator", ',',
+     [](FieldTexts& t) { t[&JobParameters::toolD1] = "4.5"; },
      [](const JobParameters& j) { EXPECT_EQ(j.toolD1, 4.0); }, std::nullopt},
 };
 
@@ -143,23 +150,23 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, ReadParametersTable, testing::ValuesIn(readR
 
 TEST(ReadParameters, shouldPutEachFieldTextIntoItsOwnField) {
     FieldTexts texts;
-    texts.toolD = "1";
-    texts.toolD1 = "2";
-    texts.toolL = "30";
-    texts.toolL1 = "4";
-    texts.toolN = "5";
-    texts.CX = "6";
-    texts.CY = "7";
-    texts.CZ = "8";
-    texts.F = "9";
-    texts.SA = "10";
-    texts.D = "11";
-    texts.G = "12";
-    texts.L = "13";
-    texts.N = "14";
-    texts.P = "15";
-    texts.Header = "header";
-    texts.Footer = "footer";
+    texts[&JobParameters::toolD] = "1";
+    texts[&JobParameters::toolD1] = "2";
+    texts[&JobParameters::toolL] = "30";
+    texts[&JobParameters::toolL1] = "4";
+    texts[&JobParameters::toolN] = "5";
+    texts[&JobParameters::CX] = "6";
+    texts[&JobParameters::CY] = "7";
+    texts[&JobParameters::CZ] = "8";
+    texts[&JobParameters::F] = "9";
+    texts[&JobParameters::SA] = "10";
+    texts[&JobParameters::D] = "11";
+    texts[&JobParameters::G] = "12";
+    texts[&JobParameters::L] = "13";
+    texts[&JobParameters::N] = "14";
+    texts[&JobParameters::P] = "15";
+    texts[&JobParameters::Header] = "header";
+    texts[&JobParameters::Footer] = "footer";
     JobParameters job;
     EXPECT_EQ(ReadParameters(texts, job, '.'), std::nullopt);
     EXPECT_EQ(job.toolD, 1.0);
@@ -183,30 +190,30 @@ TEST(ReadParameters, shouldPutEachFieldTextIntoItsOwnField) {
 
 TEST(ReadParameters, shouldTakeEveryInputFallbackForUnreadableTexts) {
     FieldTexts texts;
-    for (std::string* text : {&texts.toolD, &texts.toolD1, &texts.toolL, &texts.toolL1,
-                              &texts.toolN, &texts.CX, &texts.CY, &texts.CZ, &texts.F, &texts.SA,
-                              &texts.D, &texts.G, &texts.L, &texts.N, &texts.P}) {
-        *text = "n/a";
+    for (std::string& text : texts.byPlace) {
+        text = "n/a";
     }
+    texts[&JobParameters::Header] = "";
+    texts[&JobParameters::Footer] = "";
     JobParameters job = StoredDefaults();
     job.CX = job.CY = job.CZ = job.SA = 99.0;
     job.toolN = 99;
     EXPECT_EQ(ReadParameters(texts, job, '.'), std::nullopt);
-    EXPECT_EQ(job.toolD, InputFallback::toolD);
-    EXPECT_EQ(job.toolD1, InputFallback::toolD1);
-    EXPECT_EQ(job.toolL, InputFallback::toolL);
-    EXPECT_EQ(job.toolL1, InputFallback::toolL1);
-    EXPECT_EQ(job.toolN, InputFallback::toolN);
-    EXPECT_EQ(job.CX, InputFallback::CX);
-    EXPECT_EQ(job.CY, InputFallback::CY);
-    EXPECT_EQ(job.CZ, InputFallback::CZ);
-    EXPECT_EQ(job.F, InputFallback::F);
-    EXPECT_EQ(job.SA, InputFallback::SA);
-    EXPECT_EQ(job.D, InputFallback::D);
-    EXPECT_EQ(job.G, InputFallback::G);
-    EXPECT_EQ(job.L, InputFallback::toolL);
-    EXPECT_EQ(job.N, InputFallback::N);
-    EXPECT_EQ(job.P, InputFallback::P);
+    EXPECT_EQ(job.toolD, 6.0);
+    EXPECT_EQ(job.toolD1, 4.0);
+    EXPECT_EQ(job.toolL, 12.0);
+    EXPECT_EQ(job.toolL1, 2.0);
+    EXPECT_EQ(job.toolN, 0);
+    EXPECT_EQ(job.CX, 0.0);
+    EXPECT_EQ(job.CY, 0.0);
+    EXPECT_EQ(job.CZ, 0.0);
+    EXPECT_EQ(job.F, 100.0);
+    EXPECT_EQ(job.SA, 0.0);
+    EXPECT_EQ(job.D, 12.0);
+    EXPECT_EQ(job.G, 2.0);
+    EXPECT_EQ(job.L, 12.0);
+    EXPECT_EQ(job.N, 1);
+    EXPECT_EQ(job.P, 1.0);
 }
 
 TEST(ReadParameters, shouldLeaveTheMenuOptionsAlone) {
@@ -243,23 +250,23 @@ class ShowParametersOfStoredDefaults : public testing::TestWithParam<ShowRow> {}
 TEST_P(ShowParametersOfStoredDefaults, shouldShowEveryFieldInItsOwnForm) {
     const ShowRow& row = GetParam();
     const FieldTexts texts = ShowParameters(StoredDefaults(), row.separator);
-    EXPECT_EQ(texts.toolD, row.toolD);
-    EXPECT_EQ(texts.toolD1, "4");
-    EXPECT_EQ(texts.toolL, std::string("12") + row.separator + "5");
-    EXPECT_EQ(texts.toolL1, row.toolL1);
-    EXPECT_EQ(texts.toolN, "0");
-    EXPECT_EQ(texts.CX, "0");
-    EXPECT_EQ(texts.CY, "0");
-    EXPECT_EQ(texts.CZ, "0");
-    EXPECT_EQ(texts.F, "100");
-    EXPECT_EQ(texts.SA, "0");
-    EXPECT_EQ(texts.D, "12");
-    EXPECT_EQ(texts.G, "2");
-    EXPECT_EQ(texts.L, "10");
-    EXPECT_EQ(texts.N, "1");
-    EXPECT_EQ(texts.P, "1");
-    EXPECT_EQ(texts.Header, "");
-    EXPECT_EQ(texts.Footer, "M2");
+    EXPECT_EQ(texts[&JobParameters::toolD], row.toolD);
+    EXPECT_EQ(texts[&JobParameters::toolD1], "4");
+    EXPECT_EQ(texts[&JobParameters::toolL], std::string("12") + row.separator + "5");
+    EXPECT_EQ(texts[&JobParameters::toolL1], row.toolL1);
+    EXPECT_EQ(texts[&JobParameters::toolN], "0");
+    EXPECT_EQ(texts[&JobParameters::CX], "0");
+    EXPECT_EQ(texts[&JobParameters::CY], "0");
+    EXPECT_EQ(texts[&JobParameters::CZ], "0");
+    EXPECT_EQ(texts[&JobParameters::F], "100");
+    EXPECT_EQ(texts[&JobParameters::SA], "0");
+    EXPECT_EQ(texts[&JobParameters::D], "12");
+    EXPECT_EQ(texts[&JobParameters::G], "2");
+    EXPECT_EQ(texts[&JobParameters::L], "10");
+    EXPECT_EQ(texts[&JobParameters::N], "1");
+    EXPECT_EQ(texts[&JobParameters::P], "1");
+    EXPECT_EQ(texts[&JobParameters::Header], "");
+    EXPECT_EQ(texts[&JobParameters::Footer], "M2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, ShowParametersOfStoredDefaults,

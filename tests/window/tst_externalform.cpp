@@ -5,6 +5,7 @@
 #include "params/number_text.h"
 #include "params/settings_file.h"
 #include "tests/support/first_start_program.h"
+#include "tests/support/window_session.h"
 #include "window/decimal_separator.h"
 #include "window/error_display.h"
 #include "window/externalform.h"
@@ -86,43 +87,14 @@ double RecordValue(const JobParameters& job, const QString& field) {
 
 // One window on a settings file of its own in a temporary folder; the texts of error boxes
 // are recorded instead of shown.
-class Session {
+class Session : public spirocut::testing_support::WindowSession {
 public:
-    explicit Session(const QByteArray& settings = {}, const QString& path = {}) {
-        settingsPath = path.isEmpty() ? dir.filePath("Data.ini") : path;
-        if (!settings.isNull()) {
-            QFile file(settingsPath);
-            if (!file.open(QIODevice::WriteOnly) || file.write(settings) != settings.size()) {
-                qFatal("cannot write the settings file");
-            }
-        }
+    explicit Session(const QByteArray& settings = {}, const QString& path = {})
+        : WindowSession(settings, path) {
         Open();
     }
 
-    void Open() {
-        spirocut::TExtFormSetup setup;
-        setup.settingsPath = settingsPath.toStdString();
-        setup.showError = [this](const QString& text) { errors.append(text); };
-        form = std::make_unique<TExtForm>(std::move(setup));
-        regenerations = std::make_unique<QSignalSpy>(form.get(), &TExtForm::Recalculated);
-    }
-
-    void Close() {
-        regenerations.reset();
-        form.reset();
-    }
-
-    template <typename T> T* Find(const QString& name) const {
-        T* object = form->findChild<T*>(name);
-        if (object == nullptr) {
-            qFatal("no control %s", qPrintable(name));
-        }
-        return object;
-    }
-    QLineEdit* Field(const QString& name) const { return Find<QLineEdit>(name); }
-    QPlainTextEdit* Pane() const { return Find<QPlainTextEdit>("Memo1"); }
-    QAction* Item(const QString& name) const { return Find<QAction>(name); }
-    const JobParameters& Record() const { return form->Record(); }
+    QPlainTextEdit* Pane() const { return PaneEdit(); }
 
     // The pane's lines; a generated program ends every line with a line break.
     QStringList PaneLines() const {
@@ -149,12 +121,6 @@ public:
         menu->popup(QPoint(0, 0));
         menu->hide();
     }
-
-    QTemporaryDir dir;
-    QString settingsPath;
-    QStringList errors;
-    std::unique_ptr<TExtForm> form;
-    std::unique_ptr<QSignalSpy> regenerations;
 };
 
 QString HintOf(const QObject* object) {
@@ -560,7 +526,8 @@ void ExternalFormTest::menuTree_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("items");
-    // Each item as name=caption[#tag][*] ("*": the item shows an image).
+    // Each item as name=caption[#value][*] (the value an option's item stands for) ("*": the item
+    // shows an image).
     QTest::newRow("File1") << "File1"
                            << "&File"
                            << QStringList{"OpenJob1=&Open Job...",
@@ -619,8 +586,8 @@ void ExternalFormTest::menuTree() {
         QString entry = named->objectName() + "=";
         if (!item->isSeparator()) {
             entry += item->text();
-            if (item->property("tag").isValid()) {
-                entry += "#" + QString::number(item->property("tag").toInt());
+            if (item->data().isValid()) {
+                entry += "#" + QString::number(item->data().toInt());
             }
             if (!item->icon().isNull()) {
                 entry += "*";

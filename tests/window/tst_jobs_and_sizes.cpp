@@ -5,6 +5,7 @@
 
 #include "params/job_parameters.h"
 #include "params/settings_file.h"
+#include "tests/support/window_session.h"
 #include "window/externalform.h"
 #include "window/thread_size_dialog.h"
 
@@ -64,47 +65,19 @@ QString RangeOf(const ThreadSizeDialog& dialog) {
 
 // One window on a settings file of its own; error boxes are recorded and every dialog is
 // answered by `answer`, which returns the dialog's result.
-class Session {
+class Session : public spirocut::testing_support::WindowSession {
 public:
-    explicit Session(const QByteArray& settings = {}) {
-        settingsPath = dir.filePath("Data.ini");
-        if (!settings.isNull()) {
-            QFile file(settingsPath);
-            if (!file.open(QIODevice::WriteOnly) || file.write(settings) != settings.size()) {
-                qFatal("cannot write the settings file");
-            }
-        }
-        Open();
-    }
-
-    void Open() {
-        spirocut::TExtFormSetup setup;
-        setup.settingsPath = settingsPath.toStdString();
-        setup.showError = [this](const QString& text) { errors.append(text); };
-        setup.runModal = [this](QDialog& dialog) {
+    explicit Session(const QByteArray& settings = {}) : WindowSession(settings) {
+        runModal = [this](QDialog& dialog) {
             ++dialogsShown;
             return answer ? answer(dialog) : int(QDialog::Rejected);
         };
-        form = std::make_unique<TExtForm>(std::move(setup));
-        regenerations = std::make_unique<QSignalSpy>(form.get(), &TExtForm::Recalculated);
+        Open();
     }
+    // The window goes before what its hooks reach.
+    ~Session() { Close(); }
 
-    void Close() {
-        regenerations.reset();
-        form.reset();
-    }
-
-    template <typename T> T* Find(const QString& name) const {
-        T* object = form->findChild<T*>(name);
-        if (object == nullptr) {
-            qFatal("no control %s", qPrintable(name));
-        }
-        return object;
-    }
-    QLineEdit* Field(const QString& name) const { return Find<QLineEdit>(name); }
-    QString Pane() const { return Find<QPlainTextEdit>("Memo1")->toPlainText(); }
-    QAction* Item(const QString& name) const { return Find<QAction>(name); }
-    const JobParameters& Record() const { return form->Record(); }
+    QString Pane() const { return PaneEdit()->toPlainText(); }
 
     void Paste(const QString& field, const QString& text) const {
         QLineEdit* edit = Field(field);
@@ -154,16 +127,11 @@ public:
         Item("SaveJobAs1")->trigger();
     }
 
-    QTemporaryDir dir;
-    QString settingsPath;
-    QStringList errors;
     std::function<int(QDialog&)> answer;
     int dialogsShown = 0;
     QStringList fileDialogFilters;
     QString fileDialogFilter;
     QString shownRange;
-    std::unique_ptr<TExtForm> form;
-    std::unique_ptr<QSignalSpy> regenerations;
 };
 
 // The texts of every input field, by object name.
@@ -388,7 +356,7 @@ void JobsAndSizesTest::jobRoundTripRestoresFieldsOptionsFitAndProgram() {
     const JobParameters saved = session.Record();
     const QString savedProgram = session.Pane();
 
-    const QString path = session.dir.filePath("flange.spirocut");
+    const QString path = session.settingsDir.filePath("flange.spirocut");
     session.SaveJobAs(path);
     QVERIFY(session.errors.isEmpty());
     QCOMPARE(session.fileDialogFilters,
@@ -449,7 +417,7 @@ void JobsAndSizesTest::unreadableJobFileChangesNothing() {
     QFETCH(QString, reason);
     Session session;
     session.Paste("DEdit", "16");
-    const QString path = session.dir.filePath(name);
+    const QString path = session.settingsDir.filePath(name);
     if (folder) {
         QVERIFY(QDir().mkdir(path));
     }
@@ -472,7 +440,7 @@ void JobsAndSizesTest::recentJobsAreKeptBetweenRunsAndOpenTheJob() {
     session.Paste("PEdit", "1.5");
     session.Item("MediumFit1")->trigger();
     const QString program = session.Pane();
-    const QString path = session.dir.filePath("bolt.spirocut");
+    const QString path = session.settingsDir.filePath("bolt.spirocut");
     session.SaveJobAs(path);
     session.Close();
     QVERIFY(
@@ -502,7 +470,7 @@ void JobsAndSizesTest::recentJobsKeepTheLastFiveNewestFirst() {
     QVERIFY(!session.Find<QMenu>("RecentJobs1")->menuAction()->isEnabled());
     QStringList paths;
     for (int i = 1; i <= 6; ++i) {
-        paths.prepend(session.dir.filePath(QString("job%1.spirocut").arg(i)));
+        paths.prepend(session.settingsDir.filePath(QString("job%1.spirocut").arg(i)));
         session.SaveJobAs(paths.first());
     }
     // Opening one again puts it first without listing it twice.

@@ -3,6 +3,7 @@
 // all, the help box and the status-bar hints.
 
 #include "tests/support/first_start_program.h"
+#include "tests/support/window_session.h"
 #include "window/externalform.h"
 #include "window/output_commands.h"
 
@@ -78,37 +79,19 @@ struct DialogAnswer {
 // One window on a settings file of its own in a temporary folder (apart from the folder the
 // files are saved into, which holds only what the commands write). Error boxes are recorded;
 // every dialog is looked at when it opens and answered as the test says.
-class Session {
+class Session : public spirocut::testing_support::WindowSession {
 public:
-    explicit Session(const QByteArray& settings = {}) {
-        settingsPath = settingsDir.filePath("Data.ini");
-        if (!settings.isEmpty()) {
-            WriteFile(settingsPath, settings);
-        }
-        spirocut::TExtFormSetup setup;
-        setup.settingsPath = settingsPath.toStdString();
-        setup.showError = [this](const QString& text) { errors.append(text); };
-        setup.runModal = [this](QDialog& dialog) { return Answer(dialog); };
-        setup.defaultPrinterSet = [this] { return printerSet; };
-        form = std::make_unique<TExtForm>(std::move(setup));
-        regenerations = std::make_unique<QSignalSpy>(form.get(), &TExtForm::Recalculated);
+    // An empty settings text writes no file.
+    explicit Session(const QByteArray& settings = {})
+        : WindowSession(settings.isEmpty() ? QByteArray() : settings) {
+        runModal = [this](QDialog& dialog) { return Answer(dialog); };
+        defaultPrinterSet = [this] { return printerSet; };
+        Open();
     }
+    // The window goes before what its hooks reach.
+    ~Session() { Close(); }
 
-    template <typename T> T* Find(const QString& name) const {
-        T* object = form->findChild<T*>(name);
-        if (object == nullptr) {
-            qFatal("no control %s", qPrintable(name));
-        }
-        return object;
-    }
-    QPlainTextEdit* Pane() const { return Find<QPlainTextEdit>("Memo1"); }
-    // A menu item by name; an item that opens a submenu is named after its menu.
-    QAction* Item(const QString& name) const {
-        if (auto* action = form->findChild<QAction*>(name)) {
-            return action;
-        }
-        return Find<QMenu>(name)->menuAction();
-    }
+    QPlainTextEdit* Pane() const { return PaneEdit(); }
     QLabel* Panel() const { return Find<QLabel>("StatusBar1Panel"); }
 
     void SaveAs(const QString& fileName) {
@@ -154,10 +137,8 @@ public:
         QMessageBox::StandardButtons buttons;
     };
 
+    // The folder the files are saved into, apart from the settings file's.
     QTemporaryDir dir;
-    QTemporaryDir settingsDir;
-    QString settingsPath;
-    QStringList errors;
     bool printerSet = true;
     DialogAnswer answer;
     int dialogsShown = 0;
@@ -166,8 +147,6 @@ public:
     QAbstractPrintDialog::PrintDialogOptions printDialogOptions;
     QAbstractPrintDialog::PrintRange printDialogRange = QAbstractPrintDialog::Selection;
     QList<Box> boxes;
-    std::unique_ptr<TExtForm> form;
-    std::unique_ptr<QSignalSpy> regenerations;
 };
 
 // Runs one of poppler's tools on a PDF file and returns its standard output.

@@ -7,6 +7,7 @@
 #include "params/settings_file.h"
 #include "preview/toolpath_preview.h"
 #include "tests/support/example_settings_file.h"
+#include "tests/support/window_session.h"
 #include "window/decimal_separator.h"
 #include "window/externalform.h"
 #include "window/preview_placement.h"
@@ -65,30 +66,21 @@ QByteArray ReadAll(const QString& path) {
 }
 
 // One window on a settings file of its own in a temporary folder; error boxes are recorded.
-class Session {
+class Session : public spirocut::testing_support::WindowSession {
 public:
-    explicit Session(const QByteArray& settings = QByteArray()) {
-        settingsPath = dir.filePath("Data.ini");
-        if (!settings.isNull()) {
-            QFile file(settingsPath);
-            if (!file.open(QIODevice::WriteOnly) || file.write(settings) != settings.size()) {
-                qFatal("cannot write the settings file");
-            }
-        }
+    explicit Session(const QByteArray& settings = QByteArray()) : WindowSession(settings) {
         Open();
     }
 
+    // Opens the window and counts the preview's readings of the program.
     void Open() {
-        spirocut::TExtFormSetup setup;
-        setup.settingsPath = settingsPath.toStdString();
-        setup.showError = [this](const QString& text) { errors.append(text); };
-        form = std::make_unique<TExtForm>(std::move(setup));
+        WindowSession::Open();
         updates = std::make_unique<QSignalSpy>(&form->Preview(), &ToolpathPreview::sceneUpdated);
     }
 
     void Close() {
         updates.reset();
-        form.reset();
+        WindowSession::Close();
     }
 
     // Shows the main window as the program does after creating it.
@@ -99,16 +91,9 @@ public:
         }
     }
 
-    template <typename T> T* Find(const QString& name) const {
-        T* object = form->findChild<T*>(name);
-        if (object == nullptr) {
-            qFatal("no control %s", qPrintable(name));
-        }
-        return object;
-    }
     ToolpathPreview& Preview() const { return form->Preview(); }
     QAction* ViewItem() const { return Find<QAction>("ToolpathPreview1"); }
-    QPlainTextEdit* Pane() const { return Find<QPlainTextEdit>("Memo1"); }
+    QPlainTextEdit* Pane() const { return PaneEdit(); }
 
     void Paste(const QString& field, const QString& text) const {
         QLineEdit* edit = Find<QLineEdit>(field);
@@ -144,10 +129,6 @@ public:
         return arcs;
     }
 
-    QTemporaryDir dir;
-    QString settingsPath;
-    QStringList errors;
-    std::unique_ptr<TExtForm> form;
     std::unique_ptr<QSignalSpy> updates;
 };
 

@@ -5,6 +5,7 @@
 #include "gcode/regeneration.h"
 #include "params/job_fields.h"
 #include "preview/toolpath_preview.h"
+#include "tests/support/window_session.h"
 #include "window/decimal_separator.h"
 #include "window/externalform.h"
 
@@ -32,27 +33,16 @@ const QByteArray kJob = "[ThreadMill]\ntoolD=8\ntoolD1=4\ntoolL=20\ntoolL1=1.5\n
                         "[GCode]\nHeader=T1 M6 S3000 M3\nFooter=M30\n";
 
 // A shown, active window on a settings file of its own; error boxes are recorded.
-class Session {
+class Session : public spirocut::testing_support::WindowSession {
 public:
-    explicit Session(const QByteArray& settings = kJob) {
-        const QString path = dir.filePath("Data.ini");
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(settings) != settings.size()) {
-            qFatal("cannot write the settings file");
-        }
-        file.close();
-        spirocut::TExtFormSetup setup;
-        setup.settingsPath = path.toStdString();
-        setup.showError = [this](const QString& text) { errors.append(text); };
-        form = std::make_unique<TExtForm>(std::move(setup));
+    explicit Session(const QByteArray& settings = kJob) : WindowSession(settings) {
+        Open();
         form->show();
         form->activateWindow();
         if (!QTest::qWaitForWindowActive(form.get())) {
             qFatal("the window does not become active");
         }
     }
-
-    QLineEdit* Field(const char* name) const { return form->findChild<QLineEdit*>(name); }
 
     // Gives the field the focus, selects its text and types over it key by key.
     void TypeOver(const char* name, const QString& keys) const {
@@ -91,7 +81,7 @@ public:
         spirocut::FieldTexts texts;
         for (const spirocut::JobField* row : spirocut::InputFields()) {
             const std::string_view name = row->objectName;
-            texts.*row->text =
+            texts.byPlace[row->InputPlace()] =
                 form->findChild<QLineEdit*>(QString::fromLatin1(name.data(), name.size()))
                     ->text()
                     .toStdString();
@@ -114,10 +104,6 @@ public:
         lines.append(QString());
         return lines;
     }
-
-    QTemporaryDir dir;
-    QStringList errors;
-    std::unique_ptr<TExtForm> form;
 };
 
 } // namespace

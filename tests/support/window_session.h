@@ -1,0 +1,97 @@
+#pragma once
+// One main window for a window test, on a settings file of its own in a temporary folder: the
+// texts of error boxes are recorded instead of shown, every regeneration is counted, and the
+// test may answer the window's dialogs and say whether a default printer is set. A test's own
+// session derives from it, sets the hooks it needs and opens the window.
+
+#include "params/job_parameters.h"
+#include "window/externalform.h"
+
+#include <QAction>
+#include <QByteArray>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace spirocut::testing_support {
+
+class WindowSession {
+public:
+    // settings: the settings file's bytes, written before the window opens (a null array
+    // writes no file); path: where, by default "Data.ini" in the session's own folder.
+    explicit WindowSession(const QByteArray& settings = {}, const QString& path = {}) {
+        settingsPath = path.isEmpty() ? settingsDir.filePath("Data.ini") : path;
+        if (!settings.isNull()) {
+            QFile file(settingsPath);
+            if (!file.open(QIODevice::WriteOnly) || file.write(settings) != settings.size()) {
+                qFatal("cannot write the settings file %s", qPrintable(settingsPath));
+            }
+        }
+    }
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
+    ~WindowSession() = default;
+
+    // Creates the window on the settings file (its start-up runs), with the hooks as set.
+    void Open() {
+        TExtFormSetup setup;
+        setup.settingsPath = settingsPath.toStdString();
+        setup.showError = [this](const QString& text) { errors.append(text); };
+        if (runModal) {
+            setup.runModal = [this](QDialog& dialog) { return runModal(dialog); };
+        }
+        if (defaultPrinterSet) {
+            setup.defaultPrinterSet = [this] { return defaultPrinterSet(); };
+        }
+        form = std::make_unique<TExtForm>(std::move(setup));
+        regenerations = std::make_unique<QSignalSpy>(form.get(), &TExtForm::Recalculated);
+    }
+
+    // Destroys the window (its shut-down runs).
+    void Close() {
+        regenerations.reset();
+        form.reset();
+    }
+
+    // A control of the window by its object name; the test stops when there is none.
+    template <typename T> T* Find(const QString& name) const {
+        T* object = form->findChild<T*>(name);
+        if (object == nullptr) {
+            qFatal("no control %s", qPrintable(name));
+        }
+        return object;
+    }
+    QLineEdit* Field(const QString& name) const { return Find<QLineEdit>(name); }
+    QPlainTextEdit* PaneEdit() const { return Find<QPlainTextEdit>(QStringLiteral("Memo1")); }
+    // A menu item by name; an item that opens a submenu is named after its menu.
+    QAction* Item(const QString& name) const {
+        if (auto* action = form->findChild<QAction*>(name)) {
+            return action;
+        }
+        return Find<QMenu>(name)->menuAction();
+    }
+    const JobParameters& Record() const { return form->Record(); }
+
+    // Answers the dialogs the window runs (save, print, help, job files, thread size); empty:
+    // they run as in the program.
+    std::function<int(QDialog&)> runModal;
+    // Whether a default printer is set; empty: the printing system is asked.
+    std::function<bool()> defaultPrinterSet;
+
+    QTemporaryDir settingsDir;
+    QString settingsPath;
+    QStringList errors;
+    std::unique_ptr<TExtForm> form;
+    std::unique_ptr<QSignalSpy> regenerations;
+};
+
+} // namespace spirocut::testing_support

@@ -1,0 +1,89 @@
+#include "window/regeneration_driver.h"
+
+#include <QLineEdit>
+
+#include <utility>
+
+namespace spirocut {
+
+namespace {
+
+// Collects the program's lines as the pane shows them: each line followed by "\n".
+class PaneTextSink final : public LineSink {
+public:
+    explicit PaneTextSink(std::string& text) : text(text) {}
+    void AppendLine(std::string_view line) override {
+        text.append(line);
+        text.push_back('\n');
+    }
+    std::string& text;
+};
+
+} // namespace
+
+RegenerationDriver::RegenerationDriver(const std::array<QLineEdit*, kInputFieldCount>& fields,
+                                       ChangeHandler changed, QObject* parent)
+    : QObject(parent), Fields(fields), Changed(std::move(changed)) {}
+
+void RegenerationDriver::SetAutomatic(bool on) {
+    Automatic = on;
+    Connect(on);
+}
+
+void RegenerationDriver::Connect(bool on) {
+    for (std::size_t i = 0; i < Fields.size(); ++i) {
+        QObject::disconnect(ChangeHandlers[i]);
+        ChangeHandlers[i] = {};
+        if (on) {
+            QLineEdit* field = Fields[i];
+            ChangeHandlers[i] =
+                connect(field, &QLineEdit::textChanged, this, [this, field] { Changed(field); });
+        }
+    }
+}
+
+void RegenerationDriver::WriteField(QLineEdit* field, const std::string& text) {
+    Connect(false);
+    field->setText(QString::fromStdString(text));
+    Connect(Automatic);
+}
+
+void RegenerationDriver::WriteTexts(const FieldTexts& texts) {
+    Connect(false);
+    for (std::size_t i = 0; i < Fields.size(); ++i) {
+        Fields[i]->setText(QString::fromStdString(texts.byPlace[i]));
+    }
+    Connect(Automatic);
+}
+
+FieldTexts RegenerationDriver::ReadTexts() const {
+    FieldTexts texts;
+    for (std::size_t i = 0; i < Fields.size(); ++i) {
+        texts.byPlace[i] = Fields[i]->text().toStdString();
+    }
+    return texts;
+}
+
+RegenerationRun RegenerationDriver::Run(JobParameters& job, char decimalSeparator) const {
+    RegenerationRun run;
+    run.texts = ReadTexts();
+    // The lines reach the pane in one batch; a failed run still leaves the lines written
+    // before the failure.
+    PaneTextSink sink(run.program);
+    try {
+        RegenerateProgram(run.texts, job, decimalSeparator, sink, run.corrections);
+    } catch (const std::exception&) {
+        run.failure = std::current_exception();
+    }
+    return run;
+}
+
+void RegenerationDriver::Defer(PendingEdit edit) {
+    Pending = std::move(edit);
+}
+
+std::optional<PendingEdit> RegenerationDriver::TakePending() {
+    return std::exchange(Pending, std::nullopt);
+}
+
+} // namespace spirocut
