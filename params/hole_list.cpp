@@ -246,8 +246,8 @@ HoleListResult Refused(std::string message) {
 } // namespace
 
 std::string TooManyHolesMessage(std::size_t count) {
-    return "Too many holes: " + std::to_string(count) + " holes (or more), and a job holds at most " +
-           std::to_string(kMaxHoles) + ".";
+    return "Too many holes: " + std::to_string(count) +
+           " holes (or more), and a job holds at most " + std::to_string(kMaxHoles) + ".";
 }
 
 std::string HoleKey(std::size_t number) {
@@ -327,8 +327,8 @@ HoleListResult BoltCircleHoles(const BoltCircle& pattern) {
     if (static_cast<std::size_t>(pattern.count) > kMaxHoles) {
         return Refused(TooManyHolesMessage(static_cast<std::size_t>(pattern.count)));
     }
-    if (!AllFinite({pattern.centreX, pattern.centreY, pattern.diameter, pattern.startAngle,
-                    pattern.Z})) {
+    if (!AllFinite(
+            {pattern.centreX, pattern.centreY, pattern.diameter, pattern.startAngle, pattern.Z})) {
         return Refused("The bolt circle's centre, diameter, start angle and Z must be numbers.");
     }
     if (pattern.diameter < 0.0) {
@@ -363,8 +363,8 @@ HoleListResult GridHoles(const HoleGrid& pattern) {
     if (count > kMaxHoles) {
         return Refused(TooManyHolesMessage(static_cast<std::size_t>(count)));
     }
-    if (!AllFinite({pattern.originX, pattern.originY, pattern.spacingX, pattern.spacingY,
-                    pattern.Z})) {
+    if (!AllFinite(
+            {pattern.originX, pattern.originY, pattern.spacingX, pattern.spacingY, pattern.Z})) {
         return Refused("The grid's origin, spacings and Z must be numbers.");
     }
     HoleListResult result;

@@ -49,7 +49,8 @@ std::string FormatHoleValue(const Hole& hole, char decimalSeparator);
 // A CSV file of holes: one "X,Y" or "X,Y,Z" a line with "." decimals; blanks around the
 // values, blank lines and comments from "#" to the line's end are allowed, and so is one
 // header line before the first row (a first line with a letter and no number in it). A row
-// without Z (or with an empty Z) takes defaultZ. A malformed row is an error that names its line (from 1).
+// without Z (or with an empty Z) takes defaultZ. A malformed row is an error that names its line
+// (from 1).
 HoleListResult ReadHoleCsv(std::string_view text, double defaultZ);
 // The holes as a CSV file: the header "X,Y,Z", then one row each, in general form with ".",
 // every line ended by LF.
@@ -58,8 +59,8 @@ std::string WriteHoleCsv(const std::vector<Hole>& holes);
 // Rows pasted from a spreadsheet: the cells of a row separated by tabs, or by semicolons,
 // or (in a row with neither) by blanks; each number with the given separator or with ".".
 // Two or three cells a row (an empty third cell takes defaultZ); blank rows are skipped and
-// a first row with a letter and no number in it is taken for a header. A malformed row is an error that
-// names its line (from 1).
+// a first row with a letter and no number in it is taken for a header. A malformed row is an error
+// that names its line (from 1).
 HoleListResult ReadPastedHoles(std::string_view text, char decimalSeparator, double defaultZ);
 
 // A bolt circle: count holes evenly on the circle of the diameter about the centre, the
