@@ -254,8 +254,9 @@ void LocationComments(const JobParameters& job, const ParameterTexts& texts, con
     const std::size_t count = run->order.size();
     out.Comment(std::to_string(count) + " Holes, Start Angle " + CommentSafeText(texts.SA) +
                 "deg.");
-    out.Comment("Safe Height Z" + ClearanceText(run->safeZ) +
-                (run->automaticSafeZ ? " (Clearance of the Highest Hole)" : "") + " between Holes");
+    // No parentheses inside: a controller refuses a nested comment.
+    out.Comment("Safe Height Z" + ClearanceText(run->safeZ) + " between Holes" +
+                (run->automaticSafeZ ? ", the Clearance of the Highest Hole" : ""));
     if (OrderingOf(job) != HoleOrdering::ShortestTravel) {
         out.Comment(std::string(words::kHoleOrderAsListed));
         return;

@@ -315,6 +315,12 @@ TEST_P(SeveralHolesRow, shouldNameTheOrderItCutsIn) {
                                                         ? words::kHoleOrderShortestTravel
                                                         : words::kHoleOrderAsListed) +
                                         ")";
+        if (!line.empty() && line.front() == '(') {
+            // One comment a line: a controller refuses a nested parenthesis.
+            EXPECT_EQ(std::count(line.begin(), line.end(), '('), 1) << line;
+            EXPECT_EQ(std::count(line.begin(), line.end(), ')'), 1) << line;
+            EXPECT_EQ(line.back(), ')') << line;
+        }
         if (line.rfind("(Order: ", 0) == 0) {
             listed += line.substr(8, line.size() - 9) + " ";
         }
@@ -347,7 +353,7 @@ TEST(SeveralHoles, shouldWriteTheOpeningForSeveralHoles) {
     const std::vector<std::string> lines = testing_support::ProgramLines(job);
     const std::vector<std::string> expected = {
         "(3 Holes, Start Angle 0deg.)",
-        "(Safe Height Z4.5 (Clearance of the Highest Hole) between Holes)",
+        "(Safe Height Z4.5 between Holes, the Clearance of the Highest Hole)",
         "(Hole Order: Shortest Travel)",
         "(Order: 1 3 2)",
     };
