@@ -101,7 +101,7 @@ class RowReader {
 public:
     RowReader(char separator, double defaultZ) : separator_(separator), defaultZ_(defaultZ) {}
 
-    // Reads one line's cells (trimmed, the trailing empty ones already taken off). Returns
+    // Reads one line's cells, each trimmed (none: a line to skip). Returns
     // false once an error is recorded.
     bool Row(std::size_t number, const std::vector<std::string_view>& cells) {
         if (cells.empty()) {
