@@ -208,6 +208,51 @@ CheckResult PassDepthCheck(const JobParameters& job, const ThreadPlan& plan) {
     return Quiet(CheckIds::PassesTooMany);
 }
 
+// A set safe height must not lie below any hole's clearance height (its top + G + TL1), or
+// the moves across between holes run lower than the rapids within a hole. The holes whose
+// clearance is above it are named by their number in the list, the first few in full.
+CheckResult SafeHeightCheck(const JobParameters& job) {
+    if (!job.SafeZ) {
+        return Quiet(CheckIds::SafeHeightClearsHoles); // the highest clearance: never below
+    }
+    const double safeZ = *job.SafeZ;
+    if (!std::isfinite(safeZ)) {
+        return Fired(CheckIds::SafeHeightClearsHoles,
+                     "The safe height between holes is not a number: leave it empty to take the "
+                     "clearance height of the highest hole.");
+    }
+    constexpr std::size_t kHolesNamed = 3;
+    std::vector<std::size_t> below;
+    double highest = safeZ;
+    for (std::size_t k = 0; k < job.Holes.size(); ++k) {
+        const Hole& hole = job.Holes[k];
+        const double clearance = hole.Z + job.G + job.toolL1;
+        if (safeZ < clearance) {
+            below.push_back(k);
+            highest = std::max(highest, clearance);
+        }
+    }
+    if (below.empty()) {
+        return Quiet(CheckIds::SafeHeightClearsHoles);
+    }
+    std::string named;
+    for (std::size_t i = 0; i < below.size() && i < kHolesNamed; ++i) {
+        const Hole& hole = job.Holes[below[i]];
+        named += (i == 0 ? "" : "; ") + std::string("hole ") + std::to_string(below[i] + 1) +
+                 " (Z " + Input(hole.Z + job.G + job.toolL1) + " = top Z " + Input(hole.Z) +
+                 " + G " + Input(job.G) + " + TL1 " + Input(job.toolL1) + ")";
+    }
+    if (below.size() > kHolesNamed) {
+        named += " and " + std::to_string(below.size() - kHolesNamed) + " more";
+    }
+    return Fired(CheckIds::SafeHeightClearsHoles,
+                 "The safe height Z " + Input(safeZ) + " lies below the clearance height of " +
+                     named +
+                     ": the moves between holes would run lower than the rapids over a hole. "
+                     "Raise the safe height to Z " +
+                     Input(highest) + " or more, or leave it empty.");
+}
+
 } // namespace
 
 std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
@@ -344,6 +389,10 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
                 "codes off."));
     } else {
         checks.push_back(Quiet(CheckIds::NotationWithG901));
+    }
+
+    if (!job.Holes.empty()) {
+        checks.push_back(SafeHeightCheck(job));
     }
 
     return checks;

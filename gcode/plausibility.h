@@ -34,6 +34,9 @@ inline constexpr std::string_view HeaderStartsSpindle = "header-starts-spindle";
 // Listed only for a job of more than one radial pass.
 inline constexpr std::string_view PassesTooMany = "passes-too-many";
 inline constexpr std::string_view NotationWithG901 = "notation-with-g90.1";
+// Listed only for a job with a hole list. The other checks look at the thread, the tool and
+// the notation, which every hole shares, so they are listed once whatever the holes.
+inline constexpr std::string_view SafeHeightClearsHoles = "safe-height-clears-holes";
 // The controller checks, in the order CheckController lists them.
 inline constexpr std::string_view ArcsReadAsWritten = "arcs-read-as-written";
 inline constexpr std::string_view GrblAcceptsProgram = "grbl-accepts-program"; // GRBL preset

@@ -2,6 +2,7 @@
 
 #include "gcode/checked_math.h"
 #include "gcode/cutting_passes.h"
+#include "gcode/hole_order.h"
 #include "gcode/program_plan.h"
 #include "gcode/program_text.h"
 #include "gcode/program_writer.h"
@@ -10,6 +11,7 @@
 #include "params/controller_preset.h"
 #include "params/number_text.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -210,16 +212,71 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
     PlanProgram(job, PlanThread(job), texts, sink);
 }
 
-void PlanProgram(const JobParameters& job, const ThreadPlan& plan, const ParameterTexts& texts,
-                 MoveSink& sink) {
-    if (job.P == 0.0 || std::isnan(job.P)) {
+namespace {
+
+// What a program of several holes adds to the one of a single hole: the holes in the order
+// they are cut, the plan of each one's job (in that order), and the height of the moves
+// between them.
+struct HoleRun {
+    std::vector<std::size_t> order;
+    std::vector<ThreadPlan> plans;
+    double safeZ = 0.0;
+    bool automaticSafeZ = true;
+};
+
+constexpr std::size_t kOrderNumbersPerLine = 16;
+
+std::string HoleComment(std::size_t number, std::size_t count, const Hole& hole) {
+    std::string text(words::kHolePrefix);
+    text.append(std::to_string(number))
+        .append(words::kHoleOf)
+        .append(std::to_string(count))
+        .append(words::kHoleAt)
+        .append("X")
+        .append(CoordinateWordText(hole.X))
+        .append(" Y")
+        .append(CoordinateWordText(hole.Y))
+        .append(" Z")
+        .append(CoordinateWordText(hole.Z));
+    return text;
+}
+
+// The comments that say where the thread is cut: its centre for one hole; for several, their
+// number, the safe height and the order (the hole comments below give each centre).
+void LocationComments(const JobParameters& job, const ParameterTexts& texts, const HoleRun* run,
+                      OpeningPlanner& out) {
+    if (run == nullptr) {
+        out.Comment("Centre X" + CommentSafeText(texts.CX) + ", Y" + CommentSafeText(texts.CY) +
+                    ", Z" + CommentSafeText(texts.CZ) + ", Start Angle " +
+                    CommentSafeText(texts.SA) + "deg.");
         return;
     }
-    plan.StopAt(PlanStage::Clearance);
-    const double clearanceZ = plan.clearanceZ.Get();
-    const ArcNotation notation = NotationOf(job);
+    const std::size_t count = run->order.size();
+    out.Comment(std::to_string(count) + " Holes, Start Angle " + CommentSafeText(texts.SA) +
+                "deg.");
+    // No parentheses inside: a controller refuses a nested comment.
+    out.Comment("Safe Height Z" + ClearanceText(run->safeZ) + " between Holes" +
+                (run->automaticSafeZ ? ", the Clearance of the Highest Hole" : ""));
+    if (OrderingOf(job) != HoleOrdering::ShortestTravel) {
+        out.Comment(std::string(words::kHoleOrderAsListed));
+        return;
+    }
+    out.Comment(std::string(words::kHoleOrderShortestTravel));
+    std::string text;
+    for (std::size_t k = 0; k < count; ++k) {
+        text.append(text.empty() ? std::string(words::kHoleOrderPrefix) : std::string(" "))
+            .append(std::to_string(run->order[k] + 1));
+        if ((k + 1) % kOrderNumbersPerLine == 0 || k + 1 == count) {
+            out.Comment(text);
+            text.clear();
+        }
+    }
+}
 
-    OpeningPlanner out(sink, notation);
+// The opening of the program, from the header to the feed rate of a single pass.
+void PlanOpening(const JobParameters& job, const ThreadPlan& plan, const ParameterTexts& texts,
+                 const HoleRun* run, OpeningPlanner& out) {
+    const double clearanceZ = plan.clearanceZ.Get();
     if (!job.Header.empty()) {
         out.Comment("Header");
         out.Take(TextMove(job.Header));
@@ -235,8 +292,7 @@ void PlanProgram(const JobParameters& job, const ThreadPlan& plan, const Paramet
     out.Comment("Tool Dia " + CommentSafeText(texts.toolD) + "mm");
     out.Comment("M" + CommentSafeText(texts.D) + "x" + CommentSafeText(texts.P) + ", " +
                 CommentSafeText(texts.L) + " Long");
-    out.Comment("Centre X" + CommentSafeText(texts.CX) + ", Y" + CommentSafeText(texts.CY) + ", Z" +
-                CommentSafeText(texts.CZ) + ", Start Angle " + CommentSafeText(texts.SA) + "deg.");
+    LocationComments(job, texts, run, out);
     out.Comment(std::string("Thread Fit Specified: ") +
                 plan.standard->FitName(job.ThreadFit, internal));
     if (!HasDefaultStrategy(job)) {
@@ -257,10 +313,11 @@ void PlanProgram(const JobParameters& job, const ThreadPlan& plan, const Paramet
     PlannedMove move;
     move.kind = PlannedMove::Kind::Setup;
     out.Take(move);
-    out.Comment("Rapid to Clearance Height");
+    // Several holes: the tool starts at the safe height, from where it goes to each hole.
+    out.Comment(run == nullptr ? "Rapid to Clearance Height" : "Rapid to Safe Height");
     move.kind = PlannedMove::Kind::Rapid;
     move.hasZ = true;
-    move.end.Z = clearanceZ;
+    move.end.Z = run == nullptr ? clearanceZ : run->safeZ;
     out.Take(move);
 
     // The tip's reach across the roots; inside a hole the tool runs on a smaller circle.
@@ -280,23 +337,139 @@ void PlanProgram(const JobParameters& job, const ThreadPlan& plan, const Paramet
         move.value = plan.feedRate.Get();
         out.Take(move);
     }
+}
 
-    // Refuse, before the first start, a program that would be longer than the bound. The
-    // starts of every pass are counted once, here.
-    const std::uint64_t pathLines = CountPassLines(job, plan, notation);
-    const std::uint64_t footerLines = job.Footer.empty()
-                                          ? 0
-                                          : LineCountOf(PlannedMove::Kind::Comment, notation) +
-                                                LineCountOf(PlannedMove::Kind::Text, notation);
-    if (pathLines > kMaxProgramLines || out.Lines() + pathLines + footerLines > kMaxProgramLines) {
-        throw GenerationError(LengthLimitMessage());
-    }
-    PlanPasses(job, plan, sink);
+std::uint64_t FooterLines(const JobParameters& job, const ArcNotation& notation) {
+    return job.Footer.empty() ? 0
+                              : LineCountOf(PlannedMove::Kind::Comment, notation) +
+                                    LineCountOf(PlannedMove::Kind::Text, notation);
+}
 
+void PlanFooter(const JobParameters& job, OpeningPlanner& out) {
     if (!job.Footer.empty()) {
         out.Comment("Footer");
         out.Take(TextMove(job.Footer));
     }
+}
+
+PlannedMove Rapid(bool xy, const Point3& end) {
+    PlannedMove move;
+    move.kind = PlannedMove::Kind::Rapid;
+    move.hasX = move.hasY = xy;
+    move.hasZ = !xy;
+    move.end = end;
+    return move;
+}
+
+// The holes in order with their plans and the safe height; throws GenerationError when a
+// hole's clearance height or the safe height is not a number the program can write.
+HoleRun PlanHoleRun(const JobParameters& job, JobParameters& holeJob) {
+    if (job.Holes.size() > kMaxHoles) {
+        throw GenerationError(TooManyHolesMessage(job.Holes.size()));
+    }
+    HoleRun run;
+    run.order = OrderHoles(job.Holes, OrderingOf(job));
+    run.plans.reserve(run.order.size());
+    double highest = -HUGE_VAL;
+    for (const std::size_t index : run.order) {
+        SetHole(holeJob, job.Holes[index]);
+        run.plans.push_back(PlanThread(holeJob));
+        // The program stops before its first line where a hole's clearance cannot be computed.
+        run.plans.back().StopAt(PlanStage::Clearance);
+        highest = std::max(highest, run.plans.back().clearanceZ.Get());
+    }
+    run.automaticSafeZ = !job.SafeZ.has_value();
+    run.safeZ = job.SafeZ.value_or(highest);
+    if (!std::isfinite(run.safeZ)) {
+        throw GenerationError("The safe height between holes is not a number.");
+    }
+    return run;
+}
+
+void PlanSeveralHoles(const JobParameters& job, const ParameterTexts& texts, MoveSink& sink) {
+    JobParameters holeJob = job;
+    holeJob.Holes.clear();
+    const HoleRun run = PlanHoleRun(job, holeJob);
+    const ArcNotation notation = NotationOf(job);
+    const std::size_t count = run.order.size();
+
+    OpeningPlanner out(sink, notation);
+    PlanOpening(job, run.plans.front(), texts, &run, out);
+
+    // Refuse, before the first start, a program that would be longer than the bound: every
+    // hole's comment, the moves to it and away from it, and its starts.
+    const std::uint64_t holeLines = LineCountOf(PlannedMove::Kind::Comment, notation) +
+                                    3 * LineCountOf(PlannedMove::Kind::Rapid, notation);
+    std::uint64_t total = out.Lines() + FooterLines(job, notation);
+    for (std::size_t k = 0; k < count && total <= kMaxProgramLines; ++k) {
+        SetHole(holeJob, job.Holes[run.order[k]]);
+        total += holeLines + CountPassLines(holeJob, run.plans[k], notation);
+    }
+    if (total > kMaxProgramLines) {
+        throw GenerationError(LengthLimitMessage());
+    }
+
+    for (std::size_t k = 0; k < count; ++k) {
+        const Hole& hole = job.Holes[run.order[k]];
+        SetHole(holeJob, hole);
+        const ThreadPlan& plan = run.plans[k];
+        out.Comment(HoleComment(run.order[k] + 1, count, hole));
+        // Across at the safe height, down at rapid to the hole's clearance height, the
+        // hole's thread as its own job cuts it, and up to the safe height again.
+        out.Take(Rapid(true, Point3{hole.X, hole.Y, run.safeZ}));
+        out.Take(Rapid(false, Point3{hole.X, hole.Y, plan.clearanceZ.Get()}));
+        PlanPasses(holeJob, plan, sink);
+        out.Take(Rapid(false, Point3{hole.X, hole.Y, run.safeZ}));
+    }
+    PlanFooter(job, out);
+}
+
+} // namespace
+
+void SetHole(JobParameters& job, const Hole& hole) {
+    job.CX = hole.X;
+    job.CY = hole.Y;
+    job.CZ = hole.Z;
+}
+
+double SafeHeight(const JobParameters& job) {
+    if (job.SafeZ) {
+        return *job.SafeZ;
+    }
+    JobParameters holeJob = job;
+    holeJob.Holes.clear();
+    double highest = -HUGE_VAL;
+    for (const Hole& hole : job.Holes) {
+        SetHole(holeJob, hole);
+        highest = std::max(highest, ClearanceHeight(holeJob));
+    }
+    return job.Holes.empty() ? ClearanceHeight(job) : highest;
+}
+
+void PlanProgram(const JobParameters& job, const ThreadPlan& plan, const ParameterTexts& texts,
+                 MoveSink& sink) {
+    if (job.P == 0.0 || std::isnan(job.P)) {
+        return;
+    }
+    if (!job.Holes.empty()) {
+        PlanSeveralHoles(job, texts, sink);
+        return;
+    }
+    plan.StopAt(PlanStage::Clearance);
+    const ArcNotation notation = NotationOf(job);
+
+    OpeningPlanner out(sink, notation);
+    PlanOpening(job, plan, texts, nullptr, out);
+
+    // Refuse, before the first start, a program that would be longer than the bound. The
+    // starts of every pass are counted once, here.
+    const std::uint64_t pathLines = CountPassLines(job, plan, notation);
+    const std::uint64_t footerLines = FooterLines(job, notation);
+    if (pathLines > kMaxProgramLines || out.Lines() + pathLines + footerLines > kMaxProgramLines) {
+        throw GenerationError(LengthLimitMessage());
+    }
+    PlanPasses(job, plan, sink);
+    PlanFooter(job, out);
 }
 
 void WriteProgram(const JobParameters& job, const ParameterTexts& texts, LineSink& sink) {

@@ -1,11 +1,14 @@
 #pragma once
 // The record of one job: every input field's value and the options chosen from the menus.
 
+#include "params/hole_list.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace spirocut {
 
@@ -76,7 +79,24 @@ struct JobParameters {
     bool SpringPass = false;
     double FitTarget = 0.0;
     ControllerPreset Controller = ControllerPreset::AsSet;
+    // Several holes cut with the same thread: their centres and tops. Empty means the one
+    // hole at CX, CY, CZ. HoleOrder: 1 cuts them in the shortest travel's order, any other
+    // value as listed (see HoleOrdering). SafeZ: the absolute height of every move between
+    // holes; empty means the highest hole's clearance height (its top plus G plus TL1).
+    std::vector<Hole> Holes;
+    std::int32_t HoleOrder = 0;
+    std::optional<double> SafeZ;
 };
+
+// The order of the holes. The record keeps HoleOrder as read; any value but ShortestTravel
+// acts as AsListed.
+enum class HoleOrdering : std::int32_t { AsListed = 0, ShortestTravel = 1 };
+
+inline HoleOrdering OrderingOf(const JobParameters& job) {
+    return job.HoleOrder == static_cast<std::int32_t>(HoleOrdering::ShortestTravel)
+               ? HoleOrdering::ShortestTravel
+               : HoleOrdering::AsListed;
+}
 
 inline bool IsLeftHand(const JobParameters& job) {
     return job.Hand == ThreadHand::Left;
