@@ -1,5 +1,7 @@
 #include "gcode/program_reader.h"
 
+#include "gcode/gcode_words.h"
+#include "gcode/program_words.h"
 #include "params/number_text.h"
 
 #include <algorithm>
@@ -34,9 +36,6 @@ bool IsDigit(char c) {
 }
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
-bool IsLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 std::string Quote(std::string_view line) {
@@ -102,11 +101,7 @@ struct LineWords {
 class Reader {
 public:
     explicit Reader(const ReaderOptions& options) : options_(options) {
-        const char sep = options.decimalSeparator;
-        if (sep != '.' && !IsDigit(sep) && !IsLetter(sep) && !IsBlank(sep) && sep != '+' &&
-            sep != '-' && sep != '(' && sep != ')' && sep != ';' && sep != '\0') {
-            userSeparator_ = sep;
-        }
+        lexing_.decimalSeparator = options.decimalSeparator;
     }
 
     bool ReadLine(std::string_view line) {
@@ -135,40 +130,19 @@ private:
         }
     }
 
-    // A number right after a word's letter: blanks, sign, digits with at most one separator.
-    // The last text read for each letter is remembered with its value: the complete circles
-    // of a start repeat their X, Y, I and J.
-    std::optional<double> Number(char letter, std::string_view line, std::size_t& pos) {
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
-            ++pos;
-        }
-        const std::size_t begin = pos;
-        if (pos < line.size() && (line[pos] == '+' || line[pos] == '-')) {
-            ++pos;
-        }
-        bool digits = false;
-        char separator = '\0';
-        while (pos < line.size()) {
-            const char c = line[pos];
-            if (IsDigit(c)) {
-                digits = true;
-            } else if ((c == '.' || (userSeparator_ != '\0' && c == userSeparator_)) &&
-                       separator == '\0') {
-                separator = c;
-            } else {
-                break;
-            }
-            ++pos;
-        }
-        if (!digits) {
+    // The value of a word's number: a sign, digits with at most one separator. The last text
+    // read for each letter is remembered with its value: the complete circles of a start
+    // repeat their X, Y, I and J.
+    std::optional<double> Number(char letter, const LineToken& word) {
+        if (!word.hasDigits) {
             return std::nullopt;
         }
-        const std::string_view token = line.substr(begin, pos - begin);
+        const std::string_view token = word.text;
         LastNumber& last = lastNumbers_[static_cast<unsigned char>(letter - 'A') % 26];
         if (last.value && token.size() <= kMaxRememberedToken && token == last.text) {
             return last.value;
         }
-        const auto value = ParseReal(token, separator == '\0' ? '.' : separator);
+        const auto value = ParseReal(token, word.separator == '\0' ? '.' : word.separator);
         if (token.size() <= kMaxRememberedToken) {
             last.text.assign(token);
             last.value = value;
@@ -177,42 +151,27 @@ private:
     }
 
     static std::optional<std::int32_t> ThreadStartOf(std::string_view comment) {
-        static constexpr std::string_view prefix = "RAPID TO THREAD ";
         std::size_t pos = 0;
-        while (pos < comment.size() && IsBlank(comment[pos])) {
-            ++pos;
-        }
-        if (comment.size() - pos < prefix.size()) {
+        if (!TakePrefix(comment, words::kThreadStartPrefix, pos)) {
             return std::nullopt;
         }
-        for (const char c : prefix) {
-            if (Upper(comment[pos]) != c) {
-                return std::nullopt;
-            }
-            ++pos;
-        }
-        const std::size_t digitsBegin = pos;
-        while (pos < comment.size() && IsDigit(comment[pos])) {
-            ++pos;
-        }
-        const std::size_t digitCount = pos - digitsBegin;
-        if (digitCount == 0 || digitCount > kMaxStartDigits) {
-            return std::nullopt;
-        }
-        const std::int32_t number = ParseInteger(comment.substr(digitsBegin, digitCount), 0);
-        return number >= 1 ? std::optional<std::int32_t>(number) : std::nullopt;
+        return NumberAt(comment, pos);
     }
 
-    // Skips blanks, then the prefix in any case; false when the text does not follow.
+    // Skips blanks, then the prefix (its own leading blanks aside) in any letter case; false
+    // when the text does not follow.
     static bool TakePrefix(std::string_view text, std::string_view prefix, std::size_t& pos) {
         while (pos < text.size() && IsBlank(text[pos])) {
             ++pos;
+        }
+        while (!prefix.empty() && IsBlank(prefix.front())) {
+            prefix.remove_prefix(1);
         }
         if (text.size() - pos < prefix.size()) {
             return false;
         }
         for (const char c : prefix) {
-            if (Upper(text[pos]) != c) {
+            if (Upper(text[pos]) != Upper(c)) {
                 return false;
             }
             ++pos;
@@ -236,15 +195,15 @@ private:
     // Whether the comment heads a cutting pass, and if so whether a later radial pass follows.
     static std::optional<bool> PassHeadingOf(std::string_view comment) {
         std::size_t pos = 0;
-        if (TakePrefix(comment, "SPRING PASS", pos)) {
+        if (TakePrefix(comment, words::kSpringPass, pos)) {
             return false;
         }
         pos = 0;
-        if (!TakePrefix(comment, "RADIAL PASS ", pos)) {
+        if (!TakePrefix(comment, words::kRadialPassPrefix, pos)) {
             return std::nullopt;
         }
         const auto number = NumberAt(comment, pos);
-        if (!number || !TakePrefix(comment, "OF ", pos)) {
+        if (!number || !TakePrefix(comment, words::kRadialPassOf, pos)) {
             return std::nullopt;
         }
         const auto count = NumberAt(comment, pos);
@@ -255,44 +214,37 @@ private:
     }
 
     bool Parse(std::string_view line, LineWords& words, std::string& reason) {
-        std::size_t pos = 0;
+        using Kind = LineToken::Kind;
+        WordLexer lexer(line, lexing_);
+        LineToken token;
         bool onlyPercent = true;
-        while (pos < line.size()) {
-            const char c = line[pos];
-            if (IsBlank(c)) {
-                ++pos;
+        while (lexer.Next(token)) {
+            switch (token.kind) {
+            case Kind::Blank:
+            case Kind::LineComment:
                 continue;
-            }
-            if (c == '(') {
-                const std::size_t close = line.find(')', pos + 1);
-                if (close == std::string_view::npos) {
-                    reason = "a comment is opened with \"(\" and not closed";
-                    return false;
-                }
-                if (const auto start = ThreadStartOf(line.substr(pos + 1, close - pos - 1))) {
+            case Kind::UnclosedComment:
+                reason = "a comment is opened with \"(\" and not closed";
+                return false;
+            case Kind::Comment:
+                if (const auto start = ThreadStartOf(token.text)) {
                     words.threadStart = start;
-                } else if (const auto earlier =
-                               PassHeadingOf(line.substr(pos + 1, close - pos - 1))) {
+                } else if (const auto earlier = PassHeadingOf(token.text)) {
                     words.passHeadingEarlier = earlier;
                 }
-                pos = close + 1;
                 continue;
-            }
-            if (c == ';') {
+            case Kind::Other:
+                if (token.letter == '%' && onlyPercent) {
+                    continue;
+                }
+                reason = "unexpected character " + Describe(token.letter);
+                return false;
+            case Kind::Word:
                 break;
             }
-            if (c == '%' && onlyPercent) {
-                ++pos;
-                continue;
-            }
             onlyPercent = false;
-            if (!IsLetter(c)) {
-                reason = "unexpected character " + Describe(c);
-                return false;
-            }
-            const char letter = Upper(c);
-            ++pos;
-            const auto value = Number(letter, line, pos);
+            const char letter = Upper(token.letter);
+            const auto value = Number(letter, token);
             if (!value) {
                 reason = std::string("the word ") + letter + " has no readable number";
                 return false;
@@ -401,11 +353,7 @@ private:
             }
             return setArcCentre(ArcDistance::Incremental);
         case 30:
-            if (options_.readCounterClockwise) {
-                return setMotion(Motion::ArcCcw);
-            }
-            reason = "counter-clockwise arcs (G3) are not read by the preview";
-            return false;
+            return setMotion(Motion::ArcCcw);
         case 180:
         case 190:
             reason = "only arcs in the XY plane (G17) are read by the preview";
@@ -639,7 +587,7 @@ private:
     static constexpr std::size_t kReservedMoves = 1 << 17;
 
     ReaderOptions options_;
-    char userSeparator_ = '\0';
+    WordLexing lexing_;
     std::array<LastNumber, 26> lastNumbers_;
     ProgramReading reading_;
     Point3 position_;
@@ -658,20 +606,10 @@ private:
 } // namespace
 
 ReaderOptions ControllerReading(ControllerPreset preset) {
+    const ControllerDialect& dialect = DialectOf(preset);
     ReaderOptions options;
-    options.fallbackNotation = ArcCentre::CP1;
-    switch (preset) {
-    case ControllerPreset::Grbl:
-        options.arcCentreCodes = ArcCentreCodes::AbsoluteRefused;
-        break;
-    case ControllerPreset::FanucHaas:
-        options.arcCentreCodes = ArcCentreCodes::Refused;
-        break;
-    case ControllerPreset::AsSet:
-    case ControllerPreset::LinuxCnc:
-    case ControllerPreset::Mach:
-        break;
-    }
+    options.fallbackNotation = dialect.readsWithoutMode;
+    options.arcCentreCodes = dialect.arcCentreCodes;
     return options;
 }
 

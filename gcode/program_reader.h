@@ -1,12 +1,13 @@
 #pragma once
 // Reads a thread-milling program back into the moves a controller would make: rapid and
-// feed moves and clockwise helical arcs in the XY plane (counter-clockwise ones as well when
-// asked to). It knows exactly the words the generator writes (G0, G1, G2, G3, G17, G21, G90,
-// G91, G90.1, G91.1, F, X, Y, Z, I, J and comments in parentheses) and tolerates hand edits; every
-// line it cannot follow is listed with the reason and left out of the path. It never throws on its
-// input, and its time and memory grow at most linearly with the text.
+// feed moves and helical arcs in the XY plane, clockwise and counter-clockwise. It knows exactly
+// the words the generator writes (G0, G1, G2, G3, G17, G21, G90, G91, G90.1, G91.1, F, X, Y, Z, I,
+// J and comments in parentheses) and tolerates hand edits; every line it cannot follow is listed
+// with the reason and left out of the path. It never throws on its input, and its time and memory
+// grow at most linearly with the text.
 
 #include "gcode/point3.h"
+#include "params/controller_preset.h"
 #include "params/job_parameters.h"
 
 #include <cstddef>
@@ -17,7 +18,6 @@
 
 namespace spirocut {
 
-// ArcCcw only where ReaderOptions::readCounterClockwise is set.
 enum class MoveKind : std::uint8_t { Rapid, Feed, ArcCw, ArcCcw };
 
 struct ProgramMove {
@@ -46,20 +46,11 @@ struct ProgramProblem {
     std::string reason;
 };
 
-// What a controller makes of the arc-centre mode codes G90.1 and G91.1.
-enum class ArcCentreCodes : std::uint8_t {
-    Honoured,        // G90.1 reads I and J as the centre, G91.1 as the centre minus the start
-    AbsoluteRefused, // G90.1 is refused; G91.1 is taken and changes nothing (GRBL)
-    Refused,         // neither code is accepted (Fanuc, Haas)
-};
-
 // How arc centres are read while the program has chosen neither G90.1 nor G91.1.
 struct ReaderOptions {
     ArcCentre fallbackNotation = ArcCentre::Absolute;
     // Accepted in numbers besides '.', the separator the generator always writes.
     char decimalSeparator = '.';
-    // G3 is read as a counter-clockwise arc; when not set, a G3 line is reported and left out.
-    bool readCounterClockwise = false;
     // A refused code is listed as a problem and its line left out of the path.
     ArcCentreCodes arcCentreCodes = ArcCentreCodes::Honoured;
 };
@@ -87,9 +78,9 @@ struct ProgramReading {
     std::int32_t passCount = 0;  // the pass headings met
 };
 
-// The reading of the controller a preset names: every one of them (and the common convention
-// that AsSet stands for) reads I and J as the centre minus the arc's start unless G90.1 is in
-// effect; GRBL refuses G90.1 and Fanuc and Haas both codes.
+// The reading of the controller a preset names, from the controller table: every one of them
+// (and the common convention that AsSet stands for) reads I and J as the centre minus the
+// arc's start unless G90.1 is in effect; GRBL refuses G90.1 and Fanuc and Haas both codes.
 ReaderOptions ControllerReading(ControllerPreset preset);
 
 // The text may end its lines with LF or CR LF.

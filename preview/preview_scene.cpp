@@ -44,8 +44,13 @@ std::optional<double> SaneOrNothing(double x) {
     return Sane(x) ? std::optional<double>(x) : std::nullopt;
 }
 
+bool IsArc(const ProgramMove& move) {
+    return move.kind == MoveKind::ArcCw || move.kind == MoveKind::ArcCcw;
+}
+
+// A whole turn in either sense.
 bool IsFullTurn(const ProgramMove& move) {
-    return move.kind == MoveKind::ArcCw && move.sweep >= kFullTurn;
+    return IsArc(move) && move.sweep >= kFullTurn;
 }
 
 bool SamePoint(const Point3& a, const Point3& b) {
@@ -69,9 +74,9 @@ std::vector<Group> GroupMoves(const std::vector<ProgramMove>& moves) {
             const ProgramMove& first = moves[run.first];
             const ProgramMove& last = moves[run.first + run.count - 1];
             const double step = first.end.Z - first.start.Z;
-            if (move.startNumber == first.startNumber && move.pass == first.pass &&
-                move.centreX == first.centreX && move.centreY == first.centreY &&
-                SamePoint(move.start, last.end) &&
+            if (move.kind == first.kind && move.startNumber == first.startNumber &&
+                move.pass == first.pass && move.centreX == first.centreX &&
+                move.centreY == first.centreY && SamePoint(move.start, last.end) &&
                 std::fabs((move.end.Z - move.start.Z) - step) <= kStepTolerance) {
                 ++run.count;
                 continue;
@@ -83,7 +88,7 @@ std::vector<Group> GroupMoves(const std::vector<ProgramMove>& moves) {
 }
 
 std::size_t ArcSegments(const ProgramMove& move, int segmentsPerTurn) {
-    if (move.kind != MoveKind::ArcCw) {
+    if (!IsArc(move)) {
         return 1;
     }
     const double fraction = std::clamp(move.sweep / kFullTurn, 0.0, 1.0);
@@ -121,11 +126,12 @@ public:
         const std::size_t segments = turns * perTurn;
         const double topZ = first.start.Z;
         const double bottomZ = last.end.Z;
-        // Every turn passes the same points in X and Y.
+        // Every turn passes the same points in X and Y, in the run's own sense.
+        const double turn = first.kind == MoveKind::ArcCcw ? kFullTurn : -kFullTurn;
         turn_.resize(perTurn);
         for (std::size_t s = 0; s < perTurn; ++s) {
             const double angle =
-                startAngle - kFullTurn * static_cast<double>(s) / static_cast<double>(perTurn);
+                startAngle + turn * static_cast<double>(s) / static_cast<double>(perTurn);
             turn_[s] = {first.centreX + radius * std::cos(angle),
                         first.centreY + radius * std::sin(angle)};
         }
@@ -229,7 +235,7 @@ Thinning ChooseThinning(const std::vector<ProgramMove>& moves, const std::vector
 void AddMoveBounds(const ProgramMove& move, Bounds3& bounds) {
     bounds.Add(move.start);
     bounds.Add(move.end);
-    if (move.kind != MoveKind::ArcCw || !(move.sweep > 0.0)) {
+    if (!IsArc(move) || !(move.sweep > 0.0)) {
         return;
     }
     if (IsFullTurn(move)) {
@@ -244,7 +250,10 @@ void AddMoveBounds(const ProgramMove& move, Bounds3& bounds) {
     const double endRadius = std::hypot(move.end.X - move.centreX, move.end.Y - move.centreY);
     for (int quarter = 0; quarter < 4; ++quarter) {
         const double direction = quarter * (kFullTurn / 4.0);
-        double swept = std::fmod(startAngle - direction, kFullTurn);
+        // The angle swept from the start to the direction, in the arc's own sense.
+        const double towards =
+            move.kind == MoveKind::ArcCcw ? direction - startAngle : startAngle - direction;
+        double swept = std::fmod(towards, kFullTurn);
         if (swept < 0.0) {
             swept += kFullTurn;
         }
@@ -338,8 +347,6 @@ ReaderOptions PreviewReaderOptions(const JobParameters& job, char decimalSeparat
     ReaderOptions options;
     options.fallbackNotation = job.CentreType;
     options.decimalSeparator = decimalSeparator;
-    // The internal thread's arcs all turn anticlockwise.
-    options.readCounterClockwise = IsInternal(job);
     return options;
 }
 

@@ -59,7 +59,6 @@ double AngleDifference(double a, double b) {
 ProgramReading Read(const JobParameters& job) {
     ReaderOptions options;
     options.fallbackNotation = job.CentreType;
-    options.readCounterClockwise = true;
     const ProgramReading reading = ReadProgram(testing_support::ProgramLines(job), options);
     EXPECT_EQ(0u, reading.problemCount);
     return reading;

@@ -346,7 +346,6 @@ TEST_P(InternalReadBack, shouldFindTheHelixAboutTheCentreAnticlockwiseAndRising)
     job.SA = row.SA;
     ReaderOptions options;
     options.fallbackNotation = row.notation;
-    options.readCounterClockwise = true;
     const ProgramReading reading = ReadProgram(ProgramLines(job), options);
     ASSERT_TRUE(reading.problems.empty()) << reading.problems.front().reason;
     const double r = InternalPathRadius(job.D, job.toolD, job.P, job.N);

@@ -101,7 +101,6 @@ const NotationRow kReadableNotations[] = {
 ProgramReading ReadBack(const std::vector<std::string>& lines, ArcCentre fallback) {
     ReaderOptions options;
     options.fallbackNotation = fallback;
-    options.readCounterClockwise = true;
     return ReadProgram(lines, options);
 }
 

@@ -365,7 +365,7 @@ TEST_P(GarbageLines, shouldListTheLineAndReadTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Garbage, GarbageLines,
-    ::testing::Values(GarbageRow{"CounterClockwiseArc", "G3 X1 Y1 I1 J0", "G3"},
+    ::testing::Values(GarbageRow{"Dwell", "G4 P0.5", "G4 is not read"},
                       GarbageRow{"OtherPlane", "G18", "XY plane"},
                       GarbageRow{"InchUnits", "G20", "inch"},
                       GarbageRow{"OtherCode", "G40", "G40 is not read"},

@@ -1,0 +1,87 @@
+#pragma once
+// What each controller reads and refuses, as the writer, the checks and the reader need it.
+// The rows themselves are the table of params/controller_preset.h (the record's notation
+// follows a chosen controller there); this header reads them for the G-code side: the
+// Controller menu's entries, and the record the writer keeps of what it wrote, which the
+// controller checks take instead of writing the program again.
+
+#include "params/controller_preset.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spirocut {
+
+// One entry of the Controller menu: the value its action carries and its name.
+struct ControllerMenuEntry {
+    ControllerPreset preset = ControllerPreset::AsSet;
+    std::string_view name; // "As Set in the Edit Menu" for AsSet, else the controller's name
+};
+
+// The table's rows in menu order.
+std::vector<ControllerMenuEntry> ControllerMenu();
+
+// The name a code is written with ("G90.1", "M6", "G43 H", "an O word").
+std::string_view ControllerCodeName(ControllerCode code);
+
+// A line of the program as the checks quote it: its number (from 1), its text (shortened),
+// and the G code found in it as ten times its number (0 where none is meant).
+struct RecordedLine {
+    std::size_t number = 0;
+    std::string text;
+    int code = 0;
+};
+
+// What the writer saw while writing one program, for the controller checks.
+struct ProgramRecord {
+    std::size_t lines = 0;
+    // Lines that begin with a G2 or G3 word: the moves that cut.
+    std::size_t arcs = 0;
+    // The first line holding each code some controller refuses (G90.1, G91.1 and G41/G42
+    // carry the code met).
+    std::array<std::optional<RecordedLine>, kControllerCodeCount> firstCode;
+    // The longest line once blanks and comments are stripped, and the first line longer
+    // than the limit the record was made for.
+    std::size_t longestLine = 0;
+    std::optional<RecordedLine> firstLongLine;
+    std::size_t firstLongLineLength = 0;
+    // Distinct G codes written (ten times their number), in the order first met.
+    std::vector<int> gCodes;
+
+    const std::optional<RecordedLine>& First(ControllerCode code) const {
+        return firstCode[static_cast<std::size_t>(code)];
+    }
+};
+
+// Fills a record line by line. Lines the writer makes from moves (rapid, feed, arc) are
+// handed with their one G code and hold nothing else a controller could refuse; every other
+// line (header, footer, comments, mode lines) is taken apart word by word.
+class ProgramRecorder {
+public:
+    explicit ProgramRecorder(std::size_t lineLimit);
+
+    void Line(std::string_view line);
+    void MotionLine(std::string_view line, int gCodeTenths);
+
+    const ProgramRecord& Record() const { return record_; }
+    ProgramRecord Take() { return std::move(record_); }
+
+private:
+    void Number(std::string_view line);
+    void Length(std::string_view line, std::size_t stripped);
+    void Code(int tenths);
+    void Found(ControllerCode code, std::string_view line, int tenths);
+
+    std::size_t lineLimit_;
+    ProgramRecord record_;
+};
+
+// The record of the whole program of a normalised job, written into nothing: for callers
+// that did not write the program themselves. Lines written before a fault are recorded.
+ProgramRecord RecordProgram(const JobParameters& job);
+
+} // namespace spirocut
