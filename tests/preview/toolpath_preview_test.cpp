@@ -195,7 +195,7 @@ private slots:
         job.Header = kSpindleStart;
         job.toolD1 = 5.5; // the neck rubs the crest
         std::vector<std::string> lines = testing_support::ProgramLines(job);
-        lines.insert(lines.begin() + 20, "G3 X1 Y1 I1 J1");
+        lines.insert(lines.begin() + 20, "G18 G3 X1 Y1 I1 J1");
         ToolpathPreview preview;
         preview.setProgramLines(lines, job);
         preview.show();

@@ -400,7 +400,7 @@ void PreviewWindowTest::handEditsReachThePreviewOnceTypingPauses_data() {
     QTest::addColumn<double>("maxX");
     QTest::newRow("a feed move") << "G1 X30 Y0\n" << 1 << 0 << 30.0;
     QTest::newRow("a rapid move and a comment") << "(out)\nG0 X25\n" << 1 << 0 << 25.0;
-    QTest::newRow("a line the reader does not follow") << "G3 X1 Y1 I1 J1\n" << 0 << 1 << 10.175;
+    QTest::newRow("a line the reader does not follow") << "G18 G3 X1 Y1 I1 J1\n" << 0 << 1 << 10.175;
 }
 
 void PreviewWindowTest::handEditsReachThePreviewOnceTypingPauses() {
