@@ -83,6 +83,89 @@ std::string GCodeName(int tenths) {
     return name;
 }
 
+// Skips blanks, then the prefix (its own leading blanks aside) in any letter case; false
+// when the text does not follow.
+bool TakePrefix(std::string_view text, std::string_view prefix, std::size_t& pos) {
+    while (pos < text.size() && IsBlank(text[pos])) {
+        ++pos;
+    }
+    while (!prefix.empty() && IsBlank(prefix.front())) {
+        prefix.remove_prefix(1);
+    }
+    if (text.size() - pos < prefix.size()) {
+        return false;
+    }
+    for (const char c : prefix) {
+        if (Upper(text[pos]) != Upper(c)) {
+            return false;
+        }
+        ++pos;
+    }
+    return true;
+}
+
+std::optional<std::int32_t> NumberAt(std::string_view text, std::size_t& pos) {
+    const std::size_t digitsBegin = pos;
+    while (pos < text.size() && IsDigit(text[pos])) {
+        ++pos;
+    }
+    const std::size_t digitCount = pos - digitsBegin;
+    if (digitCount == 0 || digitCount > kMaxStartDigits) {
+        return std::nullopt;
+    }
+    const std::int32_t number = ParseInteger(text.substr(digitsBegin, digitCount), 0);
+    return number >= 1 ? std::optional<std::int32_t>(number) : std::nullopt;
+}
+
+std::optional<std::int32_t> ThreadStartIn(std::string_view comment) {
+    std::size_t pos = 0;
+    if (!TakePrefix(comment, words::kThreadStartPrefix, pos)) {
+        return std::nullopt;
+    }
+    return NumberAt(comment, pos);
+}
+
+// Whether the comment heads a cutting pass, and if so whether a later radial pass follows.
+std::optional<bool> PassHeadingIn(std::string_view comment) {
+    std::size_t pos = 0;
+    if (TakePrefix(comment, words::kSpringPass, pos)) {
+        return false;
+    }
+    pos = 0;
+    if (!TakePrefix(comment, words::kRadialPassPrefix, pos)) {
+        return std::nullopt;
+    }
+    const auto number = NumberAt(comment, pos);
+    if (!number || !TakePrefix(comment, words::kRadialPassOf, pos)) {
+        return std::nullopt;
+    }
+    const auto count = NumberAt(comment, pos);
+    if (!count) {
+        return std::nullopt;
+    }
+    return *number < *count;
+}
+
+// The angle from the arc's start to its end in its own sense about its centre: in (0, 2 pi]
+// as a rule, 0 (or not a number) where the two directions cannot be told apart.
+double SweepBetween(const PlannedMove& move) {
+    const double startAngle = std::atan2(move.start.Y - move.centreY, move.start.X - move.centreX);
+    const double endAngle = std::atan2(move.end.Y - move.centreY, move.end.X - move.centreX);
+    double sweep =
+        move.sense == ArcSense::Clockwise ? startAngle - endAngle : endAngle - startAngle;
+    if (sweep <= 0.0) {
+        sweep += kFullTurn;
+    }
+    return std::min(sweep, kFullTurn);
+}
+
+// Keeps the moves read.
+class MoveList final : public MoveSink {
+public:
+    void Take(const PlannedMove& move) override { moves.push_back(move); }
+    std::vector<PlannedMove> moves;
+};
+
 // The words of one line, once it has been taken apart.
 struct LineWords {
     std::array<std::optional<double>, 3> axes; // X, Y, Z
@@ -100,7 +183,7 @@ struct LineWords {
 
 class Reader {
 public:
-    explicit Reader(const ReaderOptions& options) : options_(options) {
+    Reader(const ReaderOptions& options, MoveSink& sink) : options_(options), sink_(sink) {
         lexing_.decimalSeparator = options.decimalSeparator;
     }
 
@@ -116,9 +199,6 @@ public:
         }
         return !stopped_;
     }
-
-    // Room for one move a line, up to a bound, so that garbage does not claim memory early.
-    void Expect(std::size_t lines) { reading_.moves.reserve(std::min(lines, kReservedMoves)); }
 
     ProgramReading Finish() { return std::move(reading_); }
 
@@ -150,69 +230,6 @@ private:
         return value;
     }
 
-    static std::optional<std::int32_t> ThreadStartOf(std::string_view comment) {
-        std::size_t pos = 0;
-        if (!TakePrefix(comment, words::kThreadStartPrefix, pos)) {
-            return std::nullopt;
-        }
-        return NumberAt(comment, pos);
-    }
-
-    // Skips blanks, then the prefix (its own leading blanks aside) in any letter case; false
-    // when the text does not follow.
-    static bool TakePrefix(std::string_view text, std::string_view prefix, std::size_t& pos) {
-        while (pos < text.size() && IsBlank(text[pos])) {
-            ++pos;
-        }
-        while (!prefix.empty() && IsBlank(prefix.front())) {
-            prefix.remove_prefix(1);
-        }
-        if (text.size() - pos < prefix.size()) {
-            return false;
-        }
-        for (const char c : prefix) {
-            if (Upper(text[pos]) != Upper(c)) {
-                return false;
-            }
-            ++pos;
-        }
-        return true;
-    }
-
-    static std::optional<std::int32_t> NumberAt(std::string_view text, std::size_t& pos) {
-        const std::size_t digitsBegin = pos;
-        while (pos < text.size() && IsDigit(text[pos])) {
-            ++pos;
-        }
-        const std::size_t digitCount = pos - digitsBegin;
-        if (digitCount == 0 || digitCount > kMaxStartDigits) {
-            return std::nullopt;
-        }
-        const std::int32_t number = ParseInteger(text.substr(digitsBegin, digitCount), 0);
-        return number >= 1 ? std::optional<std::int32_t>(number) : std::nullopt;
-    }
-
-    // Whether the comment heads a cutting pass, and if so whether a later radial pass follows.
-    static std::optional<bool> PassHeadingOf(std::string_view comment) {
-        std::size_t pos = 0;
-        if (TakePrefix(comment, words::kSpringPass, pos)) {
-            return false;
-        }
-        pos = 0;
-        if (!TakePrefix(comment, words::kRadialPassPrefix, pos)) {
-            return std::nullopt;
-        }
-        const auto number = NumberAt(comment, pos);
-        if (!number || !TakePrefix(comment, words::kRadialPassOf, pos)) {
-            return std::nullopt;
-        }
-        const auto count = NumberAt(comment, pos);
-        if (!count) {
-            return std::nullopt;
-        }
-        return *number < *count;
-    }
-
     bool Parse(std::string_view line, LineWords& words, std::string& reason) {
         using Kind = LineToken::Kind;
         WordLexer lexer(line, lexing_);
@@ -227,9 +244,9 @@ private:
                 reason = "a comment is opened with \"(\" and not closed";
                 return false;
             case Kind::Comment:
-                if (const auto start = ThreadStartOf(token.text)) {
+                if (const auto start = ThreadStartIn(token.text)) {
                     words.threadStart = start;
-                } else if (const auto earlier = PassHeadingOf(token.text)) {
+                } else if (const auto earlier = PassHeadingIn(token.text)) {
                     words.passHeadingEarlier = earlier;
                 }
                 continue;
@@ -437,7 +454,7 @@ private:
             }
         }
 
-        std::optional<ProgramMove> move;
+        std::optional<PlannedMove> move;
         if (moves && IsArc(motion)) {
             move = Arc(words, motion, arcCentre, end, reason);
             if (!move) {
@@ -458,7 +475,7 @@ private:
         return true;
     }
 
-    std::optional<ProgramMove> Straight(Motion motion, const Point3& end,
+    std::optional<PlannedMove> Straight(Motion motion, const Point3& end,
                                         const std::array<bool, 3>& endKnown) {
         if (!endKnown[0] || !endKnown[1] || !endKnown[2]) {
             return std::nullopt;
@@ -470,14 +487,14 @@ private:
         if (!xyChanges && start.Z == end.Z) {
             return std::nullopt;
         }
-        ProgramMove move;
-        move.kind = motion == Motion::Rapid ? MoveKind::Rapid : MoveKind::Feed;
+        PlannedMove move;
+        move.kind = motion == Motion::Rapid ? PlannedMove::Kind::Rapid : PlannedMove::Kind::Feed;
         move.start = start;
         move.end = end;
         return move;
     }
 
-    std::optional<ProgramMove> Arc(const LineWords& words, Motion motion, ArcDistance arcCentre,
+    std::optional<PlannedMove> Arc(const LineWords& words, Motion motion, ArcDistance arcCentre,
                                    const Point3& end, std::string& reason) {
         if (!known_[0] || !known_[1] || !known_[2]) {
             reason = "an arc from a position the program has not set";
@@ -496,8 +513,9 @@ private:
         } else if (arcCentre == ArcDistance::Incremental) {
             notation = ArcCentre::CP1;
         }
-        ProgramMove move;
-        move.kind = motion == Motion::ArcCcw ? MoveKind::ArcCcw : MoveKind::ArcCw;
+        PlannedMove move;
+        move.kind = PlannedMove::Kind::Arc;
+        move.sense = motion == Motion::ArcCcw ? ArcSense::CounterClockwise : ArcSense::Clockwise;
         move.start = start;
         move.end = end;
         switch (notation) {
@@ -529,24 +547,11 @@ private:
             reason = "the arc's centre lies on its start point";
             return std::nullopt;
         }
-        if (std::fabs(end.X - start.X) <= kSamePointTolerance &&
-            std::fabs(end.Y - start.Y) <= kSamePointTolerance) {
-            move.sweep = kFullTurn;
-        } else {
-            const double startAngle = std::atan2(start.Y - move.centreY, start.X - move.centreX);
-            const double endAngle = std::atan2(end.Y - move.centreY, end.X - move.centreX);
-            double sweep =
-                move.kind == MoveKind::ArcCw ? startAngle - endAngle : endAngle - startAngle;
-            if (sweep <= 0.0) {
-                sweep += kFullTurn;
-            }
-            // Start and end in the same direction from the centre, on the negative X side
-            // with zeros of opposite sign (atan2 gives -pi and pi): a whole turn as well.
-            if (!(sweep > 0.0)) {
-                sweep = kFullTurn;
-            }
-            move.sweep = std::min(sweep, kFullTurn);
-        }
+        // Start and end in the same direction from the centre, on the negative X side with
+        // zeros of opposite sign (atan2 gives -pi and pi), make a whole turn as well.
+        move.fullTurn = (std::fabs(end.X - start.X) <= kSamePointTolerance &&
+                         std::fabs(end.Y - start.Y) <= kSamePointTolerance) ||
+                        !(SweepBetween(move) > 0.0);
         if (std::fabs(startRadius - endRadius) > kArcRadiusTolerance) {
             // The arc is kept (drawn as the spiral between the two radii), and reported.
             pendingWarning_ = "the arc's end lies " +
@@ -558,19 +563,20 @@ private:
         return move;
     }
 
-    bool Keep(ProgramMove& move, std::string& reason) {
-        if (reading_.moves.size() >= kMaxReadMoves) {
+    bool Keep(PlannedMove& move, std::string& reason) {
+        if (taken_ >= kMaxReadMoves) {
             reason = "the program has more than " +
                      FormatInteger(static_cast<std::int32_t>(kMaxReadMoves)) +
                      " moves; the rest is not read";
             stopped_ = true;
             return false;
         }
-        move.startNumber = currentStart_;
+        move.threadStart = currentStart_;
         move.pass = currentPass_;
         move.earlierPass = currentPassEarlier_;
         move.line = reading_.lineCount;
-        reading_.moves.push_back(move);
+        ++taken_;
+        sink_.Take(move);
         if (!pendingWarning_.empty()) {
             reason = std::move(pendingWarning_);
             pendingWarning_.clear();
@@ -584,9 +590,10 @@ private:
         std::optional<double> value;
     };
     static constexpr std::size_t kMaxRememberedToken = 32;
-    static constexpr std::size_t kReservedMoves = 1 << 17;
 
     ReaderOptions options_;
+    MoveSink& sink_;
+    std::size_t taken_ = 0;
     WordLexing lexing_;
     std::array<LastNumber, 26> lastNumbers_;
     ProgramReading reading_;
@@ -613,9 +620,15 @@ ReaderOptions ControllerReading(ControllerPreset preset) {
     return options;
 }
 
-ProgramReading ReadProgram(std::string_view text, const ReaderOptions& options) {
-    Reader reader(options);
-    reader.Expect(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+namespace {
+
+// Room for one move a line, up to a bound, so that garbage does not claim memory early.
+constexpr std::size_t kReservedMoves = 1 << 17;
+
+} // namespace
+
+ProgramReading ReadProgram(std::string_view text, const ReaderOptions& options, MoveSink& sink) {
+    Reader reader(options, sink);
     std::size_t begin = 0;
     while (begin < text.size()) {
         std::size_t end = text.find('\n', begin);
@@ -635,29 +648,58 @@ ProgramReading ReadProgram(std::string_view text, const ReaderOptions& options) 
     return reader.Finish();
 }
 
+ProgramReading ReadProgram(std::string_view text, const ReaderOptions& options) {
+    MoveList list;
+    list.moves.reserve(std::min(
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1, kReservedMoves));
+    ProgramReading reading = ReadProgram(text, options, list);
+    reading.moves = std::move(list.moves);
+    return reading;
+}
+
 ProgramReading ReadProgram(const std::vector<std::string>& lines, const ReaderOptions& options) {
-    Reader reader(options);
-    reader.Expect(lines.size());
+    MoveList list;
+    list.moves.reserve(std::min(lines.size(), kReservedMoves));
+    Reader reader(options, list);
     for (const std::string& line : lines) {
         if (!reader.ReadLine(line)) {
             break;
         }
     }
-    return reader.Finish();
+    ProgramReading reading = reader.Finish();
+    reading.moves = std::move(list.moves);
+    return reading;
 }
 
-void AppendArcPolyline(const ProgramMove& move, int segmentsPerTurn, bool omitStart,
+std::optional<std::int32_t> ThreadStartOf(std::string_view comment) {
+    return ThreadStartIn(comment);
+}
+
+std::optional<bool> PassHeadingOf(std::string_view comment) {
+    return PassHeadingIn(comment);
+}
+
+double ArcSweep(const PlannedMove& move) {
+    if (move.kind != PlannedMove::Kind::Arc) {
+        return 0.0;
+    }
+    const double sweep = move.fullTurn ? kFullTurn : SweepBetween(move);
+    return sweep > 0.0 ? sweep : kFullTurn;
+}
+
+void AppendArcPolyline(const PlannedMove& move, int segmentsPerTurn, bool omitStart,
                        std::vector<Point3>& points) {
     if (!omitStart) {
         points.push_back(move.start);
     }
-    if (move.kind != MoveKind::ArcCw && move.kind != MoveKind::ArcCcw) {
+    if (move.kind != PlannedMove::Kind::Arc) {
         points.push_back(move.end);
         return;
     }
-    const double turn = move.kind == MoveKind::ArcCw ? -move.sweep : move.sweep;
+    const double sweep = ArcSweep(move);
+    const double turn = move.sense == ArcSense::Clockwise ? -sweep : sweep;
     const int perTurn = std::clamp(segmentsPerTurn, 3, 1 << 20);
-    const double fraction = std::clamp(move.sweep / kFullTurn, 0.0, 1.0);
+    const double fraction = std::clamp(sweep / kFullTurn, 0.0, 1.0);
     const int segments = std::max(1, static_cast<int>(std::ceil(fraction * perTurn)));
     const double startRadius = std::hypot(move.start.X - move.centreX, move.start.Y - move.centreY);
     const double endRadius = std::hypot(move.end.X - move.centreX, move.end.Y - move.centreY);

@@ -7,38 +7,18 @@
 // grow at most linearly with the text.
 
 #include "gcode/point3.h"
+#include "gcode/toolpath.h"
 #include "params/controller_preset.h"
 #include "params/job_parameters.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace spirocut {
-
-enum class MoveKind : std::uint8_t { Rapid, Feed, ArcCw, ArcCcw };
-
-struct ProgramMove {
-    MoveKind kind = MoveKind::Rapid;
-    Point3 start;
-    Point3 end;
-    // Arcs only: the centre as the controller takes it, and the sweep in radians in the
-    // arc's own sense, in (0, 2 pi]; a full turn when start and end coincide in X and Y.
-    double centreX = 0.0;
-    double centreY = 0.0;
-    double sweep = 0.0;
-    // The thread start the move belongs to, counted from 1; 0 before the first start.
-    std::int32_t startNumber = 0;
-    // The cutting pass the move belongs to, counted from 1 in the program's order (a spring
-    // pass included); 0 where the program names no passes.
-    std::int32_t pass = 0;
-    // Set in a radial pass that a later radial pass follows ("Radial pass i of n", i < n).
-    bool earlierPass = false;
-    // The line of the program (counted from 1) that made the move.
-    std::size_t line = 0;
-};
 
 struct ProgramProblem {
     std::size_t line = 0; // counted from 1
@@ -69,8 +49,10 @@ inline constexpr double kMaxCoordinate = 1.0e9;
 // controller refuses such an arc.
 inline constexpr double kArcRadiusTolerance = 0.002;
 
+// The moves read are rapid, feed and arc PlannedMoves with both ends set, their thread start,
+// pass and line; an arc's fullTurn is set when its end lies on its start in X and Y.
 struct ProgramReading {
-    std::vector<ProgramMove> moves;
+    std::vector<PlannedMove> moves;       // empty when the moves went to a sink
     std::vector<ProgramProblem> problems; // at most kMaxListedProblems
     std::size_t problemCount = 0;         // all problems, listed or not
     std::size_t lineCount = 0;
@@ -83,16 +65,28 @@ struct ProgramReading {
 // arc's start unless G90.1 is in effect; GRBL refuses G90.1 and Fanuc and Haas both codes.
 ReaderOptions ControllerReading(ControllerPreset preset);
 
-// The text may end its lines with LF or CR LF.
+// The text may end its lines with LF or CR LF. The moves are collected in the reading.
 ProgramReading ReadProgram(std::string_view text, const ReaderOptions& options);
 ProgramReading ReadProgram(const std::vector<std::string>& lines, const ReaderOptions& options);
+// The moves go to the sink as they are read, in program order; the reading keeps the rest.
+ProgramReading ReadProgram(std::string_view text, const ReaderOptions& options, MoveSink& sink);
+
+// The thread start a comment opens ("Rapid to Thread k", letter case ignored), if any.
+std::optional<std::int32_t> ThreadStartOf(std::string_view comment);
+// Whether a comment heads a cutting pass ("Radial pass i of n", "Spring pass"; letter case
+// ignored), and if so whether a later radial pass follows it (i < n).
+std::optional<bool> PassHeadingOf(std::string_view comment);
+
+// The angle an arc sweeps in its own sense, in radians, in (0, 2 pi]: a whole turn when
+// fullTurn is set; 0 for any other move.
+double ArcSweep(const PlannedMove& move);
 
 // Appends the points of an arc, from its start to its end inclusive, in its sense about its
 // centre, with Z and the radius changing linearly with the swept angle (a helix; the radius
 // changes only for an arc whose end lies off its start's circle). A full turn is divided
 // into segmentsPerTurn chords (at least 3); any arc gets at least one chord. Other moves
 // give their start and end. The start point is left out when omitStart is set.
-void AppendArcPolyline(const ProgramMove& move, int segmentsPerTurn, bool omitStart,
+void AppendArcPolyline(const PlannedMove& move, int segmentsPerTurn, bool omitStart,
                        std::vector<Point3>& points);
 
 } // namespace spirocut

@@ -136,8 +136,8 @@ TEST_P(PresetReadBack, shouldCutEveryArcAboutTheThreadCentreUnderTheControllersR
         EXPECT_EQ(reading.problemCount, 0u) << ProblemsOf(reading);
         EXPECT_EQ(reading.startCount, job.N);
         int arcs = 0;
-        for (const ProgramMove& move : reading.moves) {
-            if (move.kind == MoveKind::ArcCw) {
+        for (const PlannedMove& move : reading.moves) {
+            if (IsArcIn(move, ArcSense::Clockwise)) {
                 ++arcs;
                 EXPECT_NEAR(move.centreX, job.CX, kGrid + kSlack) << "line " << move.line;
                 EXPECT_NEAR(move.centreY, job.CY, kGrid + kSlack) << "line " << move.line;
@@ -249,8 +249,8 @@ TEST_P(NotationCheck, shouldFireWhereTheCommonConventionReadsOtherCentres) {
         const ProgramReading reading =
             ReadProgram(ProgramText(job), ControllerReading(ControllerPreset::AsSet));
         bool misread = reading.problemCount > 0;
-        for (const ProgramMove& move : reading.moves) {
-            if (move.kind == MoveKind::ArcCw &&
+        for (const PlannedMove& move : reading.moves) {
+            if (IsArcIn(move, ArcSense::Clockwise) &&
                 std::hypot(move.centreX - job.CX, move.centreY - job.CY) > 1.0) {
                 misread = true;
             }
@@ -293,8 +293,8 @@ TEST(NotationCheck, shouldSayWhatTheEndMinusCentreProgramCutsWithoutCodes) {
         ReadProgram(ProgramText(job), ControllerReading(ControllerPreset::Grbl));
     EXPECT_EQ(reading.problemCount, 0u) << ProblemsOf(reading);
     int circles = 0;
-    for (const ProgramMove& move : reading.moves) {
-        if (move.kind == MoveKind::ArcCw && move.start.X == move.end.X &&
+    for (const PlannedMove& move : reading.moves) {
+        if (IsArcIn(move, ArcSense::Clockwise) && move.start.X == move.end.X &&
             move.start.Y == move.end.Y) {
             ++circles;
             EXPECT_GT(std::hypot(move.centreX - job.CX, move.centreY - job.CY), 1.0)

@@ -355,14 +355,14 @@ TEST_P(InternalReadBack, shouldFindTheHelixAboutTheCentreAnticlockwiseAndRising)
     double highest = -1e9;
     double lowest = 1e9;
     std::set<std::int32_t> starts;
-    for (const ProgramMove& move : reading.moves) {
-        if (move.kind == MoveKind::ArcCw) {
+    for (const PlannedMove& move : reading.moves) {
+        if (IsArcIn(move, ArcSense::Clockwise)) {
             ADD_FAILURE() << "clockwise arc on line " << move.line;
         }
-        if (move.kind != MoveKind::ArcCcw) {
+        if (!IsArcIn(move, ArcSense::CounterClockwise)) {
             continue;
         }
-        starts.insert(move.startNumber);
+        starts.insert(move.threadStart);
         const bool aboutCentre =
             std::fabs(move.centreX - job.CX) < 1e-5 && std::fabs(move.centreY - job.CY) < 1e-5;
         if (aboutCentre) {
@@ -375,7 +375,7 @@ TEST_P(InternalReadBack, shouldFindTheHelixAboutTheCentreAnticlockwiseAndRising)
         } else {
             ++halves;
             EXPECT_DOUBLE_EQ(move.start.Z, move.end.Z) << "line " << move.line;
-            EXPECT_NEAR(move.sweep, kPi, 1e-4) << "line " << move.line;
+            EXPECT_NEAR(ArcSweep(move), kPi, 1e-4) << "line " << move.line;
             // Under the incremental notations the rounding of each written word adds up.
             EXPECT_NEAR(std::hypot(move.centreX - job.CX, move.centreY - job.CY), r / 2, 5e-5);
         }

@@ -95,16 +95,16 @@ TEST_P(PreviewRows, shouldReadEveryArcInItsPlannedSense) {
         BuildPreviewScene(testing_support::ProgramText(job), job, '.', SceneOptions{});
     std::size_t plannedCw = 0;
     std::size_t plannedCcw = 0;
-    for (const PathMove& move : planned.moves) {
+    for (const PlannedMove& move : planned.moves) {
         if (move.kind == PlannedMove::Kind::Arc) {
             ++(move.sense == ArcSense::Clockwise ? plannedCw : plannedCcw);
         }
     }
     std::size_t readCw = 0;
     std::size_t readCcw = 0;
-    for (const ProgramMove& move : scene.reading.moves) {
-        readCw += move.kind == MoveKind::ArcCw ? 1 : 0;
-        readCcw += move.kind == MoveKind::ArcCcw ? 1 : 0;
+    for (const PlannedMove& move : scene.reading.moves) {
+        readCw += IsArcIn(move, ArcSense::Clockwise) ? 1 : 0;
+        readCcw += IsArcIn(move, ArcSense::CounterClockwise) ? 1 : 0;
     }
     EXPECT_GT(plannedCw + plannedCcw, 0u);
     EXPECT_EQ(readCw, plannedCw);
@@ -119,7 +119,7 @@ TEST_P(PreviewRows, shouldBoundThePathByThePlannedPathCircle) {
     // own centre; every full turn reaches the path circle all round.
     double pathRadius = 0.0;
     Bounds3 expected;
-    for (const PathMove& move : planned.moves) {
+    for (const PlannedMove& move : planned.moves) {
         expected.Add(move.start);
         expected.Add(move.end);
         if (move.kind != PlannedMove::Kind::Arc) {
