@@ -1,6 +1,8 @@
 #include "preview/preview_scene.h"
 
+#include "gcode/planned_path.h"
 #include "gcode/thread_geometry.h"
+#include "params/number_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -363,6 +365,32 @@ PreviewScene BuildPreviewScene(ProgramReading reading, const JobParameters& job,
     scene.drawnPointCount = BuildPaths(moves, groups, thinning, false, scene.paths);
     BuildPaths(moves, groups, thinning, true, scene.topPaths);
     return scene;
+}
+
+PreviewScene BuildPlannedPreviewScene(const JobParameters& job, const SceneOptions& options) {
+    // The field texts only reach the program's comments; the record's values stand in.
+    ParameterTexts texts;
+    texts.toolD = FormatGeneral(job.toolD, '.');
+    texts.D = FormatGeneral(job.D, '.');
+    texts.P = FormatGeneral(job.P, '.');
+    texts.L = FormatGeneral(job.L, '.');
+    texts.CX = FormatGeneral(job.CX, '.');
+    texts.CY = FormatGeneral(job.CY, '.');
+    texts.CZ = FormatGeneral(job.CZ, '.');
+    texts.SA = FormatGeneral(job.SA, '.');
+    PlannedPath planned = PlanPath(job, texts);
+    ProgramReading reading;
+    reading.moves.reserve(planned.moves.size());
+    for (const PlannedMove& move : planned.moves) {
+        reading.startCount = std::max(reading.startCount, move.threadStart);
+        reading.passCount = std::max(reading.passCount, move.pass);
+        // A straight move to where the tool stands moves nothing, as the reader finds too.
+        if (move.kind != PlannedMove::Kind::Arc && SamePoint(move.start, move.end)) {
+            continue;
+        }
+        reading.moves.push_back(move);
+    }
+    return BuildPreviewScene(std::move(reading), job, options);
 }
 
 PreviewScene BuildPreviewScene(std::string_view programText, const JobParameters& job,

@@ -442,16 +442,12 @@ void TExtForm::ShowProgram(std::string text) {
     cursor.insertText(QString::fromStdString(text));
     document->setUndoRedoEnabled(true);
 
-    // The preview reads the lines the pane now holds (the same text, without taking it back
-    // out of the pane); a hidden preview only learns that it is behind. The load's own change
-    // notices, like any hand edit still waiting, are settled by this reading.
+    // The preview draws the moves planned for the job the pane's text was written from (no
+    // text is read back); a hidden preview plans them once shown. The load's own change
+    // notices, like any hand edit still waiting, are settled by this.
     PaneEditTimer->stop();
-    if (PreviewWindow->isVisible()) {
-        PreviewWindow->setProgram(std::move(text), Job);
-        PreviewStale = false;
-    } else {
-        PreviewStale = true;
-    }
+    PreviewWindow->setPlannedProgram(Job);
+    PreviewStale = false;
 }
 
 void TExtForm::RunEvent(const std::function<void()>& work) {

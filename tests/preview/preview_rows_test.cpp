@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace spirocut {
 namespace {
@@ -161,6 +162,53 @@ TEST_P(PreviewRows, shouldBoundThePathByThePlannedPathCircle) {
     EXPECT_NEAR(bounds.max.Y, expected.max.Y, 2 * kPrinted);
     EXPECT_NEAR(bounds.min.Z, expected.min.Z, 2 * kPrinted);
     EXPECT_NEAR(bounds.max.Z, expected.max.Z, 2 * kPrinted);
+}
+
+// The moves that go somewhere: a straight move within the printed digits of where the tool
+// stands (left by the rounding of incremental text) moves nothing.
+std::vector<PlannedMove> Moving(const std::vector<PlannedMove>& moves) {
+    std::vector<PlannedMove> moving;
+    for (const PlannedMove& move : moves) {
+        const bool still = std::fabs(move.end.X - move.start.X) <= 2 * kPrinted &&
+                           std::fabs(move.end.Y - move.start.Y) <= 2 * kPrinted &&
+                           std::fabs(move.end.Z - move.start.Z) <= 2 * kPrinted;
+        if (move.kind == PlannedMove::Kind::Arc || !still) {
+            moving.push_back(move);
+        }
+    }
+    return moving;
+}
+
+// Before any hand edit the preview draws the plan itself: the same moves, starts, passes and
+// bounds as the program read back, up to the program's printed digits.
+TEST_P(PreviewRows, shouldDrawThePlanAsTheProgramReadsBack) {
+    const JobParameters job = JobOf(GetParam());
+    const PreviewScene read =
+        BuildPreviewScene(testing_support::ProgramText(job), job, '.', SceneOptions{});
+    const PreviewScene planned = BuildPlannedPreviewScene(job);
+    EXPECT_EQ(planned.reading.problemCount, 0u);
+    const std::vector<PlannedMove> plannedMoves = Moving(planned.reading.moves);
+    const std::vector<PlannedMove> readMoves = Moving(read.reading.moves);
+    ASSERT_EQ(plannedMoves.size(), readMoves.size());
+    for (std::size_t m = 0; m < readMoves.size(); ++m) {
+        const PlannedMove& a = plannedMoves[m];
+        const PlannedMove& b = readMoves[m];
+        EXPECT_EQ(a.kind, b.kind) << "move " << m;
+        EXPECT_EQ(a.sense, b.sense) << "move " << m;
+        EXPECT_EQ(a.threadStart, b.threadStart) << "move " << m;
+        EXPECT_EQ(a.pass, b.pass) << "move " << m;
+        EXPECT_EQ(a.earlierPass, b.earlierPass) << "move " << m;
+        EXPECT_NEAR(ArcSweep(a), ArcSweep(b), 1.0e-4) << "move " << m;
+    }
+    EXPECT_EQ(planned.reading.startCount, read.reading.startCount);
+    EXPECT_EQ(planned.reading.passCount, read.reading.passCount);
+    EXPECT_EQ(planned.starts.size(), read.starts.size());
+    EXPECT_NEAR(planned.pathBounds.min.X, read.pathBounds.min.X, 2 * kPrinted);
+    EXPECT_NEAR(planned.pathBounds.max.X, read.pathBounds.max.X, 2 * kPrinted);
+    EXPECT_NEAR(planned.pathBounds.min.Y, read.pathBounds.min.Y, 2 * kPrinted);
+    EXPECT_NEAR(planned.pathBounds.max.Y, read.pathBounds.max.Y, 2 * kPrinted);
+    EXPECT_NEAR(planned.pathBounds.min.Z, read.pathBounds.min.Z, 2 * kPrinted);
+    EXPECT_NEAR(planned.pathBounds.max.Z, read.pathBounds.max.Z, 2 * kPrinted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
