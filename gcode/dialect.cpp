@@ -103,13 +103,13 @@ void ProgramRecorder::Found(ControllerCode code, std::string_view line, int tent
     first = RecordedLine{record_.lines, std::move(text), tenths};
 }
 
-void ProgramRecorder::MotionLine(std::string_view line, int gCodeTenths) {
-    Number(line);
-    Code(gCodeTenths);
-    // A motion line holds no comment: GRBL keeps all but its blanks, never more than its size.
-    if (line.size() > record_.longestLine) {
-        Length(line,
-               line.size() - static_cast<std::size_t>(std::count(line.begin(), line.end(), ' ')));
+void ProgramRecorder::NoteMotion(std::string_view line, std::size_t motion, std::size_t stripped) {
+    if (!motionListed_[motion]) {
+        motionListed_[motion] = true;
+        Code(static_cast<int>(motion) * 10);
+    }
+    if (stripped > record_.longestLine) {
+        Length(line, stripped);
     }
 }
 
@@ -119,9 +119,9 @@ void ProgramRecorder::Line(std::string_view line) {
     // A text of several lines (a header) is taken apart line by line.
     std::size_t begin = 0;
     while (begin <= line.size()) {
-        std::size_t end = line.find_first_of("\r\n", begin);
-        if (end == std::string_view::npos) {
-            end = line.size();
+        std::size_t end = begin;
+        while (end < line.size() && line[end] != '\r' && line[end] != '\n') {
+            ++end;
         }
         WordLexer lexer(line.substr(begin, end - begin), WordLexing{'.', false, false});
         LineToken token;

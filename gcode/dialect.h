@@ -7,6 +7,7 @@
 
 #include "params/controller_preset.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -65,18 +66,35 @@ public:
     explicit ProgramRecorder(std::size_t lineLimit);
 
     void Line(std::string_view line);
-    void MotionLine(std::string_view line, int gCodeTenths);
+    // A comment alone, "(" text ")", whose text holds no parenthesis and no line end: nothing
+    // in it reaches a controller.
+    void CommentLine() { ++record_.lines; }
+    // A line of words separated by single blanks, without comments, the first its motion code
+    // G0, G1, G2 or G3 (motion 0 to 3). Called for nearly every line, so kept small.
+    void MotionLine(std::string_view line, std::size_t motion, std::size_t blanks) {
+        motion &= 3;
+        ++record_.lines;
+        record_.arcs += motion >> 1; // G2 and G3
+        // A motion line holds no comment: GRBL keeps all but its blanks.
+        const std::size_t stripped = line.size() - std::min(blanks, line.size());
+        if (stripped > record_.longestLine || !motionListed_[motion]) {
+            NoteMotion(line, motion, stripped);
+        }
+    }
 
     const ProgramRecord& Record() const { return record_; }
     ProgramRecord Take() { return std::move(record_); }
 
 private:
+    void NoteMotion(std::string_view line, std::size_t motion, std::size_t stripped);
     void Number(std::string_view line);
     void Length(std::string_view line, std::size_t stripped);
     void Code(int tenths);
     void Found(ControllerCode code, std::string_view line, int tenths);
 
     std::size_t lineLimit_;
+    // The motion codes G0 to G3 already listed in the record.
+    std::array<bool, 4> motionListed_ = {false, false, false, false};
     ProgramRecord record_;
 };
 

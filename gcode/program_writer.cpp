@@ -8,11 +8,11 @@ namespace spirocut {
 namespace {
 
 constexpr int kFeedDecimals = 2;
-// The motion codes as ten times their number, for the recorder.
-constexpr int kG0 = 0;
-constexpr int kG1 = 10;
-constexpr int kG2 = 20;
-constexpr int kG3 = 30;
+// The motion codes by their number, for the recorder.
+constexpr std::size_t kG0 = 0;
+constexpr std::size_t kG1 = 1;
+constexpr std::size_t kG2 = 2;
+constexpr std::size_t kG3 = 3;
 
 // One of the five notations (the code is compared as a signed value).
 bool IsNotation(ArcCentre type) {
@@ -29,6 +29,16 @@ bool IsIncremental(ArcCentre type) {
 // "G91" or "G90", and the arc-centre mode code after it when the job allows it.
 std::uint64_t ModeLineCount(const ArcNotation& notation) {
     return notation.useG901 ? 2 : 1;
+}
+
+// A comment text that leaves its parentheses whole and stays on its line.
+bool IsPlainComment(std::string_view text) {
+    for (const char c : text) {
+        if (c == '(' || c == ')' || c == '\r' || c == '\n') {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -60,14 +70,10 @@ ProgramWriter::ProgramWriter(const ArcNotation& notation, LineSink& sink, Progra
     line_.reserve(96);
 }
 
-void ProgramWriter::Emit(std::string_view line, int gCodeTenths) {
+void ProgramWriter::Emit(std::string_view line) {
     sink_.AppendLine(line);
     if (recorder_ != nullptr) {
-        if (gCodeTenths >= 0) {
-            recorder_->MotionLine(line, gCodeTenths);
-        } else {
-            recorder_->Line(line);
-        }
+        recorder_->Line(line);
     }
 }
 
@@ -78,7 +84,12 @@ void ProgramWriter::Take(const PlannedMove& move) {
         return;
     case PlannedMove::Kind::Comment:
         line_.assign("(").append(move.text).append(")");
-        Emit(line_);
+        if (recorder_ != nullptr && IsPlainComment(move.text)) {
+            sink_.AppendLine(line_);
+            recorder_->CommentLine();
+        } else {
+            Emit(line_);
+        }
         return;
     case PlannedMove::Kind::Setup:
         Emit(notation_.useG901 ? "G17 G21 G90 G90.1" : "G17 G21 G90");
@@ -120,7 +131,8 @@ void ProgramWriter::WriteStraight(bool feed, const PlannedMove& move) {
     if (move.hasZ) {
         line_.append(" Z").append(straightZ_.Of(move.end.Z));
     }
-    Emit(line_, feed ? kG1 : kG0);
+    const std::size_t words = (move.hasX ? 1u : 0u) + (move.hasY ? 1u : 0u) + (move.hasZ ? 1u : 0u);
+    EmitMotion(line_, feed ? kG1 : kG0, words);
 }
 
 void ProgramWriter::WriteModeLines(const char* distance, const char* arcCentre) {
@@ -174,7 +186,8 @@ void ProgramWriter::WriteArc(const PlannedMove& move) {
     line_.append(" Z").append(arcZ_.Of(z));
     line_.append(" I").append(arcI_.Of(i));
     line_.append(" J").append(arcJ_.Of(j));
-    Emit(line_, move.sense == ArcSense::Clockwise ? kG2 : kG3);
+    // "G2 X.. Y.. Z.. I.. J..": a blank before each of the five words.
+    EmitMotion(line_, move.sense == ArcSense::Clockwise ? kG2 : kG3, 5);
 }
 
 } // namespace spirocut

@@ -81,9 +81,15 @@ private:
     void WriteStraight(bool feed, const PlannedMove& move);
     void WriteArc(const PlannedMove& move);
     void WriteModeLines(const char* distance, const char* arcCentre);
-    // Hands a line on (and to the recorder): a motion line with its one G code, any other
-    // with gCodeTenths -1.
-    void Emit(std::string_view line, int gCodeTenths = -1);
+    // Hands a line on (and to the recorder); a motion line with its code G0 to G3 (motion 0 to
+    // 3) and the blanks between its words.
+    void Emit(std::string_view line);
+    void EmitMotion(std::string_view line, std::size_t motion, std::size_t blanks) {
+        sink_.AppendLine(line);
+        if (recorder_ != nullptr) {
+            recorder_->MotionLine(line, motion, blanks);
+        }
+    }
 
     ArcNotation notation_;
     LineSink& sink_;
