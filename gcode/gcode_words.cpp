@@ -13,14 +13,6 @@ bool IsDigit(char c) {
 
 } // namespace
 
-bool IsWordLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool IsLineBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
-
 char ExtraSeparator(char decimalSeparator) {
     const char c = decimalSeparator;
     if (c == '.' || IsDigit(c) || IsWordLetter(c) || IsLineBlank(c) || c == '+' || c == '-' ||
@@ -30,110 +22,10 @@ char ExtraSeparator(char decimalSeparator) {
     return c;
 }
 
-WordLexer::WordLexer(std::string_view line, const WordLexing& lexing)
-    : line_(line), extraSeparator_(ExtraSeparator(lexing.decimalSeparator)),
-      oneSeparator_(lexing.oneSeparator), nested_(lexing.nestedComments) {}
-
-bool WordLexer::Next(LineToken& token) {
-    using Kind = LineToken::Kind;
-    if (pos_ >= line_.size()) {
-        return false;
-    }
-    token = LineToken{};
-    token.offset = pos_;
-    const char c = line_[pos_];
-    if (IsLineBlank(c)) {
-        std::size_t end = pos_ + 1;
-        while (end < line_.size() && IsLineBlank(line_[end])) {
-            ++end;
-        }
-        token.kind = Kind::Blank;
-        token.text = line_.substr(pos_, end - pos_);
-        pos_ = end;
-        return true;
-    }
-    if (c == '(') {
-        std::size_t close = std::string_view::npos;
-        if (nested_) {
-            std::size_t depth = 1;
-            for (std::size_t i = pos_ + 1; i < line_.size(); ++i) {
-                if (line_[i] == '(') {
-                    ++depth;
-                } else if (line_[i] == ')' && --depth == 0) {
-                    close = i;
-                    break;
-                }
-            }
-        } else {
-            close = line_.find(')', pos_ + 1);
-        }
-        if (close == std::string_view::npos) {
-            token.kind = Kind::UnclosedComment;
-            token.text = line_.substr(pos_ + 1);
-            pos_ = line_.size();
-        } else {
-            token.kind = Kind::Comment;
-            token.text = line_.substr(pos_ + 1, close - pos_ - 1);
-            pos_ = close + 1;
-        }
-        return true;
-    }
-    if (c == ';') {
-        token.kind = Kind::LineComment;
-        token.text = line_.substr(pos_ + 1);
-        pos_ = line_.size();
-        return true;
-    }
-    if (!IsWordLetter(c)) {
-        token.kind = Kind::Other;
-        token.letter = c;
-        token.text = line_.substr(pos_, 1);
-        ++pos_;
-        return true;
-    }
-    token.kind = Kind::Word;
-    token.letter = c;
-    token.followsLetter = pos_ > 0 && IsWordLetter(line_[pos_ - 1]);
-    std::size_t pos = pos_ + 1;
-    while (pos < line_.size() && (line_[pos] == ' ' || line_[pos] == '\t')) {
-        ++pos;
-    }
-    const std::size_t begin = pos;
-    if (pos < line_.size() && (line_[pos] == '+' || line_[pos] == '-')) {
-        ++pos;
-    }
-    while (pos < line_.size()) {
-        const char d = line_[pos];
-        if (IsDigit(d)) {
-            token.hasDigits = true;
-        } else if (d == '.' || (extraSeparator_ != '\0' && d == extraSeparator_)) {
-            if (token.separator != '\0' && oneSeparator_) {
-                break;
-            }
-            if (token.separator == '\0') {
-                token.separator = d;
-            }
-        } else {
-            break;
-        }
-        ++pos;
-    }
-    if (pos == begin) {
-        // No number: the blanks after the letter are left for the next token.
-        token.text = line_.substr(begin, 0);
-        pos_ = pos_ + 1;
-        return true;
-    }
-    token.spaced = begin > pos_ + 1;
-    token.text = line_.substr(begin, pos - begin);
-    pos_ = pos;
-    return true;
-}
-
 std::size_t StrippedLineLength(std::string_view line) {
     using Kind = LineToken::Kind;
     std::size_t length = 0;
-    WordLexer lexer(line, WordLexing{'.', false, false});
+    WordLexer lexer(line, WordLexing{'.', false, false, true});
     LineToken token;
     while (lexer.Next(token)) {
         switch (token.kind) {
