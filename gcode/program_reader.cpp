@@ -454,14 +454,17 @@ private:
             }
         }
 
-        std::optional<PlannedMove> move;
+        // The move is built in place: copying it whole right after writing its fields
+        // would stall on every line of a long program.
+        PlannedMove& move = move_;
+        bool made = false;
         if (moves && IsArc(motion)) {
-            move = Arc(words, motion, arcCentre, end, reason);
-            if (!move) {
+            if (!Arc(words, motion, arcCentre, end, reason, move)) {
                 return false;
             }
+            made = true;
         } else if (moves) {
-            move = Straight(motion, end, endKnown);
+            made = Straight(motion, end, endKnown, move);
         }
 
         incremental_ = incremental;
@@ -469,40 +472,40 @@ private:
         motion_ = motion;
         position_ = end;
         known_ = endKnown;
-        if (move) {
-            return Keep(*move, reason);
+        if (made) {
+            return Keep(move, reason);
         }
         return true;
     }
 
-    std::optional<PlannedMove> Straight(Motion motion, const Point3& end,
-                                        const std::array<bool, 3>& endKnown) {
+    bool Straight(Motion motion, const Point3& end, const std::array<bool, 3>& endKnown,
+                  PlannedMove& move) {
         if (!endKnown[0] || !endKnown[1] || !endKnown[2]) {
-            return std::nullopt;
+            return false;
         }
         // An axis the program had not set before starts where this move puts it.
         const Point3 start = {known_[0] ? position_.X : end.X, known_[1] ? position_.Y : end.Y,
                               known_[2] ? position_.Z : end.Z};
         const bool xyChanges = start.X != end.X || start.Y != end.Y;
         if (!xyChanges && start.Z == end.Z) {
-            return std::nullopt;
+            return false;
         }
-        PlannedMove move;
+        move = PlannedMove{};
         move.kind = motion == Motion::Rapid ? PlannedMove::Kind::Rapid : PlannedMove::Kind::Feed;
         move.start = start;
         move.end = end;
-        return move;
+        return true;
     }
 
-    std::optional<PlannedMove> Arc(const LineWords& words, Motion motion, ArcDistance arcCentre,
-                                   const Point3& end, std::string& reason) {
+    bool Arc(const LineWords& words, Motion motion, ArcDistance arcCentre, const Point3& end,
+             std::string& reason, PlannedMove& move) {
         if (!known_[0] || !known_[1] || !known_[2]) {
             reason = "an arc from a position the program has not set";
-            return std::nullopt;
+            return false;
         }
         if (!words.i && !words.j) {
             reason = "an arc without I or J";
-            return std::nullopt;
+            return false;
         }
         const double i = words.i.value_or(0.0);
         const double j = words.j.value_or(0.0);
@@ -513,7 +516,7 @@ private:
         } else if (arcCentre == ArcDistance::Incremental) {
             notation = ArcCentre::CP1;
         }
-        PlannedMove move;
+        move = PlannedMove{};
         move.kind = PlannedMove::Kind::Arc;
         move.sense = motion == Motion::ArcCcw ? ArcSense::CounterClockwise : ArcSense::Clockwise;
         move.start = start;
@@ -545,7 +548,7 @@ private:
         const double endRadius = std::hypot(end.X - move.centreX, end.Y - move.centreY);
         if (!(startRadius > kSamePointTolerance)) {
             reason = "the arc's centre lies on its start point";
-            return std::nullopt;
+            return false;
         }
         // Start and end in the same direction from the centre, on the negative X side with
         // zeros of opposite sign (atan2 gives -pi and pi), make a whole turn as well.
@@ -560,7 +563,7 @@ private:
                               " at the start, " + FormatFixed(endRadius, 5, '.') +
                               " at the end): a controller refuses such an arc";
         }
-        return move;
+        return true;
     }
 
     bool Keep(PlannedMove& move, std::string& reason) {
@@ -594,6 +597,7 @@ private:
     ReaderOptions options_;
     MoveSink& sink_;
     std::size_t taken_ = 0;
+    PlannedMove move_;
     WordLexing lexing_;
     std::array<LastNumber, 26> lastNumbers_;
     ProgramReading reading_;
