@@ -337,24 +337,6 @@ void PrintError(std::string_view message) {
     std::fflush(stderr);
 }
 
-// Passes the lines on and counts the arcs among them, the moves that cut the thread.
-class CuttingMoveCounter final : public LineSink {
-public:
-    explicit CuttingMoveCounter(LineSink& next) : next_(next) {}
-    void AppendLine(std::string_view line) override {
-        if (line.size() >= 2 && line[0] == 'G' && (line[1] == '2' || line[1] == '3') &&
-            (line.size() == 2 || line[2] == ' ')) {
-            ++arcs_;
-        }
-        next_.AppendLine(line);
-    }
-    std::size_t Arcs() const { return arcs_; }
-
-private:
-    LineSink& next_;
-    std::size_t arcs_ = 0;
-};
-
 // How a run ended: the message of a stop, or why nothing is cut.
 struct RunOutcome {
     std::optional<std::string> stopped;
@@ -373,18 +355,19 @@ std::string NothingCutReason(const JobParameters& job) {
     return "the program has no cutting move";
 }
 
-// Runs the generator on the texts the window's start-up shows for the record.
-RunOutcome Generate(JobParameters& job, char separator, LineSink& sink) {
+// Runs the generator on the texts the window's start-up shows for the record; the record of
+// what was written (its arcs, and what the controller checks need) is kept.
+RunOutcome Generate(JobParameters& job, char separator, LineSink& sink, ProgramRecord& record) {
     FieldCorrections corrections;
-    CuttingMoveCounter counter(sink);
     RunOutcome outcome;
     try {
-        RegenerateProgram(ShowParameters(job, separator), job, separator, counter, corrections);
+        RegenerateProgram(ShowParameters(job, separator), job, separator, sink, corrections,
+                          record);
     } catch (const GenerationError& error) {
         outcome.stopped = std::string(error.what());
         return outcome;
     }
-    if (counter.Arcs() == 0) {
+    if (record.arcs == 0) {
         outcome.nothingCut = "nothing is cut: " + NothingCutReason(job);
     }
     return outcome;
@@ -486,6 +469,7 @@ int Run(int argc, char** argv) {
     }
 
     RunOutcome stopped;
+    ProgramRecord record;
     if (options.output) {
         const std::string fullPath = AbsolutePath(*options.output);
         std::optional<OutputFile> file = OutputFile::Open(fullPath);
@@ -494,7 +478,7 @@ int Run(int argc, char** argv) {
             return kExitBadRequest;
         }
         ChunkedSink sink([&file](std::string_view bytes) { return file->Write(bytes); });
-        stopped = Generate(job, separator, sink);
+        stopped = Generate(job, separator, sink, record);
         if (!sink.Flush() || !file->Finish()) {
             PrintError("Unable to write to " + fullPath);
             return kExitBadRequest;
@@ -503,7 +487,7 @@ int Run(int argc, char** argv) {
         ChunkedSink sink([](std::string_view bytes) {
             return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
         });
-        stopped = Generate(job, separator, sink);
+        stopped = Generate(job, separator, sink, record);
         if (!sink.Flush() || std::fflush(stdout) != 0) {
             PrintError("Unable to write to standard output");
             return kExitBadRequest;
@@ -511,7 +495,7 @@ int Run(int argc, char** argv) {
     }
     bool checksFired = false;
     if (options.check) {
-        for (const CheckResult& check : AllFiredChecks(job)) {
+        for (const CheckResult& check : AllFiredChecks(job, record)) {
             const std::string line = "check " + std::string(check.id) + ": " + check.message + "\n";
             std::fwrite(line.data(), 1, line.size(), stderr);
             checksFired = true;

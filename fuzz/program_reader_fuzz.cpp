@@ -97,19 +97,19 @@ void CheckReading(const ProgramReading& reading, std::size_t lineCount) {
     }
 
     previousLine = 0;
-    for (const ProgramMove& move : reading.moves) {
+    for (const PlannedMove& move : reading.moves) {
         Expect(move.line >= previousLine && move.line >= 1 && move.line <= lineCount);
         previousLine = move.line;
-        Expect(move.startNumber >= 0 && move.startNumber <= reading.startCount);
+        Expect(move.threadStart >= 0 && move.threadStart <= reading.startCount);
         Expect(Reachable(move.start) && Reachable(move.end));
         switch (move.kind) {
-        case MoveKind::Rapid:
-        case MoveKind::Feed:
+        case PlannedMove::Kind::Rapid:
+        case PlannedMove::Kind::Feed:
             Expect(!Same(move.start, move.end));
             break;
-        case MoveKind::ArcCw:
+        case PlannedMove::Kind::Arc:
             Expect(std::isfinite(move.centreX) && std::isfinite(move.centreY));
-            Expect(move.sweep > 0.0 && move.sweep <= kFullTurn);
+            Expect(ArcSweep(move) > 0.0 && ArcSweep(move) <= kFullTurn);
             Expect(std::hypot(move.start.X - move.centreX, move.start.Y - move.centreY) > 0.0);
             break;
         default:
@@ -123,11 +123,12 @@ void CheckSameReading(const ProgramReading& a, const ProgramReading& b) {
            a.startCount == b.startCount && a.moves.size() == b.moves.size() &&
            a.problems.size() == b.problems.size());
     for (std::size_t m = 0; m < a.moves.size(); ++m) {
-        const ProgramMove& x = a.moves[m];
-        const ProgramMove& y = b.moves[m];
+        const PlannedMove& x = a.moves[m];
+        const PlannedMove& y = b.moves[m];
         Expect(x.kind == y.kind && Same(x.start, y.start) && Same(x.end, y.end) &&
-               x.centreX == y.centreX && x.centreY == y.centreY && x.sweep == y.sweep &&
-               x.startNumber == y.startNumber && x.line == y.line);
+               x.centreX == y.centreX && x.centreY == y.centreY && ArcSweep(x) == ArcSweep(y) &&
+               x.sense == y.sense && x.fullTurn == y.fullTurn && x.threadStart == y.threadStart &&
+               x.line == y.line);
     }
     for (std::size_t p = 0; p < a.problems.size(); ++p) {
         Expect(a.problems[p].line == b.problems[p].line &&
@@ -140,12 +141,12 @@ void CheckSameReading(const ProgramReading& a, const ProgramReading& b) {
 // every point between the start's and the end's distance from the centre.
 void CheckPolylines(const ProgramReading& reading, int segmentsPerTurn) {
     std::vector<Point3> points;
-    for (const ProgramMove& move : reading.moves) {
+    for (const PlannedMove& move : reading.moves) {
         points.clear();
         AppendArcPolyline(move, segmentsPerTurn, false, points);
         Expect(points.size() >= 2);
         Expect(Same(points.front(), move.start) && Same(points.back(), move.end));
-        if (move.kind != MoveKind::ArcCw) {
+        if (move.kind != PlannedMove::Kind::Arc) {
             Expect(points.size() == 2);
             continue;
         }

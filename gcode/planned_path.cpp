@@ -1,12 +1,20 @@
 #include "gcode/planned_path.h"
 
 #include "gcode/program_plan.h"
+#include "gcode/program_reader.h"
 #include "gcode/thread_geometry.h"
 
 namespace spirocut {
 
 void PathCollector::Take(const PlannedMove& move) {
     using Kind = PlannedMove::Kind;
+    if (move.kind == Kind::Comment) {
+        if (const std::optional<bool> earlier = PassHeadingOf(move.text)) {
+            ++pass_;
+            earlierPass_ = *earlier;
+        }
+        return;
+    }
     if (move.kind != Kind::Rapid && move.kind != Kind::Feed && move.kind != Kind::Arc) {
         return;
     }
@@ -31,7 +39,7 @@ void PathCollector::Take(const PlannedMove& move) {
         known_ = {true, true, true};
     }
     if (startKnown || move.kind == Kind::Arc) {
-        PathMove path;
+        PlannedMove path;
         path.kind = move.kind;
         path.start = move.kind == Kind::Arc ? move.start : position_;
         path.end = end;
@@ -42,6 +50,8 @@ void PathCollector::Take(const PlannedMove& move) {
             path.fullTurn = move.fullTurn;
         }
         path.threadStart = move.threadStart;
+        path.pass = pass_;
+        path.earlierPass = earlierPass_;
         moves_.push_back(path);
     }
     position_ = end;
@@ -55,7 +65,7 @@ PlannedPath PlanPath(const JobParameters& job, const ParameterTexts& texts) {
     } catch (const GenerationError& error) {
         path.error = error.what();
     }
-    path.moves = collector.Moves();
+    path.moves = collector.TakeMoves();
     return path;
 }
 

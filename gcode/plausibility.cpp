@@ -1,6 +1,8 @@
 #include "gcode/plausibility.h"
 
 #include "gcode/cutting_passes.h"
+#include "gcode/dialect.h"
+#include "gcode/gcode_words.h"
 #include "gcode/line_sink.h"
 #include "gcode/program.h"
 #include "gcode/thread_geometry.h"
@@ -398,38 +400,38 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
     return checks;
 }
 
-bool StartsSpindle(std::string_view gcode) {
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    int commentDepth = 0;
-    for (std::size_t i = 0; i < gcode.size(); ++i) {
-        const char c = gcode[i];
-        if (c == '(') {
-            ++commentDepth;
-        } else if (c == ')') {
-            commentDepth = std::max(0, commentDepth - 1);
-        } else if (c == ';') {
-            // The rest of the line is a comment.
-            while (i + 1 < gcode.size() && gcode[i + 1] != '\n' && gcode[i + 1] != '\r') {
-                ++i;
-            }
-        } else if (c == '\n' || c == '\r') {
-            commentDepth = 0;
-        } else if (commentDepth == 0 && (c == 'M' || c == 'm') &&
-                   (i == 0 || !isLetter(gcode[i - 1]))) {
-            std::size_t end = i + 1;
-            while (end < gcode.size() && gcode[end] == '0') {
-                ++end;
-            }
-            const bool spindle = end < gcode.size() && (gcode[end] == '3' || gcode[end] == '4');
-            const bool wordEnds =
-                end + 1 >= gcode.size() || (!isDigit(gcode[end + 1]) && gcode[end + 1] != '.');
-            if (spindle && wordEnds && end - (i + 1) <= 1) {
-                return true;
-            }
+namespace {
+
+// Hands each line of a text (split at LF and CR) to the function.
+template <typename Function> void ForEachLine(std::string_view text, Function&& function) {
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t end = text.find_first_of("\r\n", begin);
+        function(text.substr(begin, end == std::string_view::npos ? end : end - begin));
+        if (end == std::string_view::npos) {
+            return;
         }
+        begin = end + 1;
     }
-    return false;
+}
+
+} // namespace
+
+bool StartsSpindle(std::string_view gcode) {
+    bool starts = false;
+    ForEachLine(gcode, [&](std::string_view line) {
+        // Comments nest here: "(a (b) M3)" holds no word.
+        WordLexer lexer(line, WordLexing{'.', true, true});
+        LineToken token;
+        while (!starts && lexer.Next(token)) {
+            starts = token.kind == LineToken::Kind::Word &&
+                     (token.letter == 'M' || token.letter == 'm') && !token.followsLetter &&
+                     !token.spaced &&
+                     (token.text == "3" || token.text == "03" || token.text == "4" ||
+                      token.text == "04");
+        }
+    });
+    return starts;
 }
 
 std::vector<CheckResult> FiredChecks(const JobParameters& job) {
@@ -444,118 +446,7 @@ std::vector<CheckResult> FiredChecks(const JobParameters& job) {
 
 namespace {
 
-constexpr int kG901 = 901;
-constexpr int kG911 = 911;
-// Cutter radius compensation: G41, G42 and their dynamic forms G41.1, G42.1.
-constexpr std::array<int, 4> kCompensationCodes = {410, 411, 420, 421};
-// Digits of a G code's whole number that are read at most.
-constexpr std::size_t kMaxCodeDigits = 5;
-
-bool IsCodeDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsCodeLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// The number after a G as ten times its value, or -1 when it has a second decimal or none.
-int CodeTenths(std::string_view number) {
-    const std::size_t point = number.find('.');
-    const std::string_view whole = number.substr(0, point);
-    const std::string_view fraction =
-        point == std::string_view::npos ? std::string_view{} : number.substr(point + 1);
-    if (whole.empty() || whole.size() > kMaxCodeDigits ||
-        fraction.find('.') != std::string_view::npos) {
-        return -1;
-    }
-    int tenths = 0;
-    for (const char c : whole) {
-        tenths = tenths * 10 + (c - '0');
-    }
-    tenths *= 10;
-    if (!fraction.empty()) {
-        tenths += fraction[0] - '0';
-        if (fraction.find_first_not_of('0', 1) != std::string_view::npos) {
-            return -1;
-        }
-    }
-    return tenths;
-}
-
-// The first line of the program that holds one of the codes, with its number (from 1).
-struct LineFound {
-    std::size_t number = 0;
-    std::string text;
-    int code = 0;
-};
-
-// Takes the program's lines and remembers the first of each kind a controller may refuse.
-class RefusalScan final : public LineSink {
-public:
-    void AppendLine(std::string_view line) override {
-        ++lineNumber_;
-        for (const int code : GCodesOf(line)) {
-            if ((code == kG901 || code == kG911) && !arcCentreCode) {
-                arcCentreCode = Found(line, code);
-            }
-            if (code == kG901 && !absoluteCentreCode) {
-                absoluteCentreCode = Found(line, code);
-            }
-            if (std::find(kCompensationCodes.begin(), kCompensationCodes.end(), code) !=
-                    kCompensationCodes.end() &&
-                !compensation) {
-                compensation = Found(line, code);
-            }
-        }
-        const std::size_t length = GrblLineLength(line);
-        if (length > kGrblMaxLineLength && !longLine) {
-            longLine = Found(line, 0);
-            longLineLength = length;
-        }
-    }
-
-    std::optional<LineFound> arcCentreCode;      // G90.1 or G91.1
-    std::optional<LineFound> absoluteCentreCode; // G90.1
-    std::optional<LineFound> compensation;       // G41, G42
-    std::optional<LineFound> longLine;
-    std::size_t longLineLength = 0;
-
-private:
-    LineFound Found(std::string_view line, int code) const {
-        constexpr std::size_t kQuoted = 60;
-        std::string text(line.substr(0, kQuoted));
-        if (line.size() > kQuoted) {
-            text += "...";
-        }
-        return {lineNumber_, std::move(text), code};
-    }
-
-    std::size_t lineNumber_ = 0;
-};
-
-// The whole program of the job, scanned line by line. The quoted field texts only reach
-// comments, which no controller reads, so the record's own values stand in for them.
-RefusalScan ScanProgram(const JobParameters& job) {
-    RefusalScan scan;
-    ParameterTexts texts;
-    texts.toolD = FormatGeneral(job.toolD, '.');
-    texts.D = FormatGeneral(job.D, '.');
-    texts.P = FormatGeneral(job.P, '.');
-    texts.L = FormatGeneral(job.L, '.');
-    texts.CX = FormatGeneral(job.CX, '.');
-    texts.CY = FormatGeneral(job.CY, '.');
-    texts.CZ = FormatGeneral(job.CZ, '.');
-    texts.SA = FormatGeneral(job.SA, '.');
-    try {
-        WriteProgram(job, texts, scan);
-    } catch (const std::exception&) {
-        // The lines written before the fault are what the controller would get.
-    }
-    return scan;
-}
-
-std::string LineText(const LineFound& found) {
+std::string LineText(const RecordedLine& found) {
     return "line " + FormatInteger(static_cast<std::int32_t>(found.number)) + " \"" + found.text +
            "\"";
 }
@@ -583,10 +474,9 @@ CheckResult ArcsReadAsWrittenCheck(const JobParameters& job) {
     if (job.UseG901 || !(incremental || absolute)) {
         return Quiet(CheckIds::ArcsReadAsWritten);
     }
-    const ControllerPreset preset = EffectivePreset(job.Controller);
-    const std::string_view name = ControllerName(preset);
-    const bool takesG901 =
-        preset != ControllerPreset::Grbl && preset != ControllerPreset::FanucHaas;
+    const ControllerDialect& dialect = DialectOf(job.Controller);
+    const std::string_view name = dialect.name;
+    const bool takesG901 = dialect.arcCentreCodes == ArcCentreCodes::Honoured;
     std::string message = std::string("The arcs are written as ") + NotationCaption(notation) +
                           (absolute ? " centres without G90.1. " : " without a mode code. ");
     if (name.empty()) {
@@ -611,23 +501,55 @@ CheckResult ArcsReadAsWrittenCheck(const JobParameters& job) {
     return Fired(CheckIds::ArcsReadAsWritten, std::move(message));
 }
 
-CheckResult GrblCheck(const JobParameters& job, const RefusalScan& scan) {
+// The first line of the codes the controller refuses among those, the earliest first.
+std::optional<RecordedLine> FirstRefused(const ProgramRecord& record,
+                                         const ControllerDialect& dialect,
+                                         std::initializer_list<ControllerCode> codes) {
+    std::optional<RecordedLine> first;
+    for (const ControllerCode code : codes) {
+        const std::optional<RecordedLine>& found = record.First(code);
+        if ((dialect.refused & CodeBit(code)) != 0 && found &&
+            (!first || found->number < first->number)) {
+            first = found;
+        }
+    }
+    return first;
+}
+
+CheckResult GrblCheck(const JobParameters& job, const ProgramRecord& record) {
+    const ControllerDialect& dialect = DialectOf(ControllerPreset::Grbl);
     std::vector<std::string> faults;
-    if (scan.absoluteCentreCode) {
-        faults.push_back(LineText(*scan.absoluteCentreCode) +
+    if (const auto found = FirstRefused(record, dialect, {ControllerCode::AbsoluteArcCentre})) {
+        faults.push_back(LineText(*found) +
                          " holds G90.1, which GRBL does not have: " + CodeAdvice(job));
     }
-    if (scan.longLine) {
-        faults.push_back(LineText(*scan.longLine) + " keeps " +
-                         FormatInteger(static_cast<std::int32_t>(scan.longLineLength)) +
+    if (record.firstLongLine) {
+        faults.push_back(LineText(*record.firstLongLine) + " keeps " +
+                         FormatInteger(static_cast<std::int32_t>(record.firstLongLineLength)) +
                          " characters once blanks and comments are stripped, and GRBL takes at "
                          "most " +
-                         FormatInteger(static_cast<std::int32_t>(kGrblMaxLineLength)) +
+                         FormatInteger(static_cast<std::int32_t>(dialect.lineLimit)) +
                          ": shorten the G Code Header or Footer");
     }
-    if (scan.compensation) {
-        faults.push_back(LineText(*scan.compensation) + " asks for cutter compensation (" +
-                         CodeName(scan.compensation->code) + "), which GRBL does not have");
+    if (const auto found = FirstRefused(record, dialect, {ControllerCode::CutterCompensation})) {
+        faults.push_back(LineText(*found) + " asks for cutter compensation (" +
+                         CodeName(found->code) + "), which GRBL does not have");
+    }
+    if (const auto found = FirstRefused(record, dialect, {ControllerCode::ToolChange})) {
+        faults.push_back(LineText(*found) +
+                         " asks for a tool change (M6), which GRBL does not have: change the "
+                         "tool by hand and take M6 out of the G Code Header or Footer");
+    }
+    if (const auto found = FirstRefused(record, dialect, {ControllerCode::ToolLengthOffset})) {
+        faults.push_back(LineText(*found) +
+                         " asks for a tool length offset from the tool table (G43 H), which "
+                         "GRBL does not have: take it out of the G Code Header or Footer");
+    }
+    if (const auto found = FirstRefused(
+            record, dialect, {ControllerCode::ProgramNumber, ControllerCode::SubprogramCall})) {
+        faults.push_back(LineText(*found) +
+                         " holds a program number or a subprogram call (O word, M98), which "
+                         "GRBL does not have: take it out of the G Code Header or Footer");
     }
     if (faults.empty()) {
         return Quiet(CheckIds::GrblAcceptsProgram);
@@ -639,29 +561,51 @@ CheckResult GrblCheck(const JobParameters& job, const RefusalScan& scan) {
     return Fired(CheckIds::GrblAcceptsProgram, message + ".");
 }
 
-CheckResult FanucCheck(const JobParameters& job, const RefusalScan& scan) {
-    if (!scan.arcCentreCode) {
+CheckResult FanucCheck(const JobParameters& job, const ProgramRecord& record) {
+    const std::optional<RecordedLine> found =
+        FirstRefused(record, DialectOf(ControllerPreset::FanucHaas),
+                     {ControllerCode::AbsoluteArcCentre, ControllerCode::IncrementalArcCentre});
+    if (!found) {
         return Quiet(CheckIds::FanucAcceptsCodes);
     }
-    return Fired(CheckIds::FanucAcceptsCodes,
-                 "Fanuc and Haas controls have no arc-centre mode codes, and " +
-                     LineText(*scan.arcCentreCode) + " holds " +
-                     CodeName(scan.arcCentreCode->code) + ": " + CodeAdvice(job) + ".");
+    return Fired(CheckIds::FanucAcceptsCodes, "Fanuc and Haas controls have no arc-centre mode "
+                                              "codes, and " +
+                                                  LineText(*found) + " holds " +
+                                                  CodeName(found->code) + ": " + CodeAdvice(job) +
+                                                  ".");
+}
+
+// Whether the controller's check needs the program's record.
+bool NeedsRecord(const JobParameters& job) {
+    const ControllerPreset preset = EffectivePreset(job.Controller);
+    return preset == ControllerPreset::Grbl || preset == ControllerPreset::FanucHaas;
 }
 
 } // namespace
 
-std::vector<CheckResult> CheckController(const JobParameters& job) {
+std::vector<CheckResult> CheckController(const JobParameters& job, const ProgramRecord& record) {
     std::vector<CheckResult> checks;
     checks.push_back(ArcsReadAsWrittenCheck(job));
     const ControllerPreset preset = EffectivePreset(job.Controller);
-    const bool scans = preset == ControllerPreset::Grbl || preset == ControllerPreset::FanucHaas;
-    const RefusalScan scan = scans ? ScanProgram(job) : RefusalScan{};
-    checks.push_back(preset == ControllerPreset::Grbl ? GrblCheck(job, scan)
+    checks.push_back(preset == ControllerPreset::Grbl ? GrblCheck(job, record)
                                                       : Quiet(CheckIds::GrblAcceptsProgram));
-    checks.push_back(preset == ControllerPreset::FanucHaas ? FanucCheck(job, scan)
+    checks.push_back(preset == ControllerPreset::FanucHaas ? FanucCheck(job, record)
                                                            : Quiet(CheckIds::FanucAcceptsCodes));
     return checks;
+}
+
+std::vector<CheckResult> CheckController(const JobParameters& job) {
+    return CheckController(job, NeedsRecord(job) ? RecordProgram(job) : ProgramRecord{});
+}
+
+std::vector<CheckResult> AllFiredChecks(const JobParameters& job, const ProgramRecord& record) {
+    std::vector<CheckResult> fired = FiredChecks(job);
+    for (CheckResult& check : CheckController(job, record)) {
+        if (check.fired) {
+            fired.push_back(std::move(check));
+        }
+    }
+    return fired;
 }
 
 std::vector<CheckResult> AllFiredChecks(const JobParameters& job) {
@@ -676,50 +620,22 @@ std::vector<CheckResult> AllFiredChecks(const JobParameters& job) {
 
 std::vector<int> GCodesOf(std::string_view gcode) {
     std::vector<int> codes;
-    bool inComment = false;
-    for (std::size_t i = 0; i < gcode.size(); ++i) {
-        const char c = gcode[i];
-        if (inComment) {
-            inComment = c != ')' && c != '\n' && c != '\r';
-        } else if (c == '(') {
-            inComment = true;
-        } else if (c == ';') {
-            while (i + 1 < gcode.size() && gcode[i + 1] != '\n' && gcode[i + 1] != '\r') {
-                ++i;
-            }
-        } else if ((c == 'G' || c == 'g') && (i == 0 || !IsCodeLetter(gcode[i - 1]))) {
-            std::size_t begin = i + 1;
-            while (begin < gcode.size() && (gcode[begin] == ' ' || gcode[begin] == '\t')) {
-                ++begin;
-            }
-            std::size_t end = begin;
-            while (end < gcode.size() && (IsCodeDigit(gcode[end]) || gcode[end] == '.')) {
-                ++end;
-            }
-            if (end > begin) {
-                codes.push_back(CodeTenths(gcode.substr(begin, end - begin)));
-                i = end - 1;
+    ForEachLine(gcode, [&](std::string_view line) {
+        WordLexer lexer(line, WordLexing{'.', false, false});
+        LineToken token;
+        while (lexer.Next(token)) {
+            if (token.kind == LineToken::Kind::Word &&
+                (token.letter == 'G' || token.letter == 'g') && !token.followsLetter &&
+                !token.text.empty() && token.text[0] != '+' && token.text[0] != '-') {
+                codes.push_back(CodeTenthsOf(token.text));
             }
         }
-    }
+    });
     return codes;
 }
 
 std::size_t GrblLineLength(std::string_view line) {
-    std::size_t length = 0;
-    bool inComment = false;
-    for (const char c : line) {
-        if (inComment) {
-            inComment = c != ')';
-        } else if (c == '(') {
-            inComment = true;
-        } else if (c == ';') {
-            break;
-        } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
-            ++length;
-        }
-    }
-    return length;
+    return StrippedLineLength(line);
 }
 
 } // namespace spirocut

@@ -3,6 +3,7 @@
 // a machine can run, does the program say what the chosen notation means. They only look;
 // none of them changes the job or the program.
 
+#include "gcode/dialect.h"
 #include "gcode/thread_geometry.h"
 #include "gcode/thread_plan.h"
 #include "params/job_parameters.h"
@@ -70,10 +71,14 @@ std::vector<CheckResult> FiredChecks(const JobParameters& job);
 // arcs read the way they were written (every preset), and does the chosen controller take
 // every line (the GRBL and Fanuc presets; quiet under the others). Never throws.
 std::vector<CheckResult> CheckController(const JobParameters& job);
+// The same from the record the writer kept while writing the job's program, which is then not
+// written again.
+std::vector<CheckResult> CheckController(const JobParameters& job, const ProgramRecord& record);
 
 // The fired plausibility checks followed by the fired controller checks: what the window, the
 // preview and the command line report.
 std::vector<CheckResult> AllFiredChecks(const JobParameters& job);
+std::vector<CheckResult> AllFiredChecks(const JobParameters& job, const ProgramRecord& record);
 
 // The G codes of a text outside its comments (in parentheses, after a semicolon), each as ten
 // times its number (G90.1 is 901, G041 is 410); -1 for a code with more than one decimal.

@@ -1,5 +1,7 @@
 #include "gcode/program_reader.h"
 
+#include "gcode/gcode_words.h"
+#include "gcode/program_words.h"
 #include "params/number_text.h"
 
 #include <algorithm>
@@ -34,9 +36,6 @@ bool IsDigit(char c) {
 }
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
-bool IsLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 std::string Quote(std::string_view line) {
@@ -84,6 +83,89 @@ std::string GCodeName(int tenths) {
     return name;
 }
 
+// Skips blanks, then the prefix (its own leading blanks aside) in any letter case; false
+// when the text does not follow.
+bool TakePrefix(std::string_view text, std::string_view prefix, std::size_t& pos) {
+    while (pos < text.size() && IsBlank(text[pos])) {
+        ++pos;
+    }
+    while (!prefix.empty() && IsBlank(prefix.front())) {
+        prefix.remove_prefix(1);
+    }
+    if (text.size() - pos < prefix.size()) {
+        return false;
+    }
+    for (const char c : prefix) {
+        if (Upper(text[pos]) != Upper(c)) {
+            return false;
+        }
+        ++pos;
+    }
+    return true;
+}
+
+std::optional<std::int32_t> NumberAt(std::string_view text, std::size_t& pos) {
+    const std::size_t digitsBegin = pos;
+    while (pos < text.size() && IsDigit(text[pos])) {
+        ++pos;
+    }
+    const std::size_t digitCount = pos - digitsBegin;
+    if (digitCount == 0 || digitCount > kMaxStartDigits) {
+        return std::nullopt;
+    }
+    const std::int32_t number = ParseInteger(text.substr(digitsBegin, digitCount), 0);
+    return number >= 1 ? std::optional<std::int32_t>(number) : std::nullopt;
+}
+
+std::optional<std::int32_t> ThreadStartIn(std::string_view comment) {
+    std::size_t pos = 0;
+    if (!TakePrefix(comment, words::kThreadStartPrefix, pos)) {
+        return std::nullopt;
+    }
+    return NumberAt(comment, pos);
+}
+
+// Whether the comment heads a cutting pass, and if so whether a later radial pass follows.
+std::optional<bool> PassHeadingIn(std::string_view comment) {
+    std::size_t pos = 0;
+    if (TakePrefix(comment, words::kSpringPass, pos)) {
+        return false;
+    }
+    pos = 0;
+    if (!TakePrefix(comment, words::kRadialPassPrefix, pos)) {
+        return std::nullopt;
+    }
+    const auto number = NumberAt(comment, pos);
+    if (!number || !TakePrefix(comment, words::kRadialPassOf, pos)) {
+        return std::nullopt;
+    }
+    const auto count = NumberAt(comment, pos);
+    if (!count) {
+        return std::nullopt;
+    }
+    return *number < *count;
+}
+
+// The angle from the arc's start to its end in its own sense about its centre: in (0, 2 pi]
+// as a rule, 0 (or not a number) where the two directions cannot be told apart.
+double SweepBetween(const PlannedMove& move) {
+    const double startAngle = std::atan2(move.start.Y - move.centreY, move.start.X - move.centreX);
+    const double endAngle = std::atan2(move.end.Y - move.centreY, move.end.X - move.centreX);
+    double sweep =
+        move.sense == ArcSense::Clockwise ? startAngle - endAngle : endAngle - startAngle;
+    if (sweep <= 0.0) {
+        sweep += kFullTurn;
+    }
+    return std::min(sweep, kFullTurn);
+}
+
+// Keeps the moves read.
+class MoveList final : public MoveSink {
+public:
+    void Take(const PlannedMove& move) override { moves.push_back(move); }
+    std::vector<PlannedMove> moves;
+};
+
 // The words of one line, once it has been taken apart.
 struct LineWords {
     std::array<std::optional<double>, 3> axes; // X, Y, Z
@@ -101,12 +183,8 @@ struct LineWords {
 
 class Reader {
 public:
-    explicit Reader(const ReaderOptions& options) : options_(options) {
-        const char sep = options.decimalSeparator;
-        if (sep != '.' && !IsDigit(sep) && !IsLetter(sep) && !IsBlank(sep) && sep != '+' &&
-            sep != '-' && sep != '(' && sep != ')' && sep != ';' && sep != '\0') {
-            userSeparator_ = sep;
-        }
+    Reader(const ReaderOptions& options, MoveSink& sink) : options_(options), sink_(sink) {
+        lexing_.decimalSeparator = options.decimalSeparator;
     }
 
     bool ReadLine(std::string_view line) {
@@ -122,9 +200,6 @@ public:
         return !stopped_;
     }
 
-    // Room for one move a line, up to a bound, so that garbage does not claim memory early.
-    void Expect(std::size_t lines) { reading_.moves.reserve(std::min(lines, kReservedMoves)); }
-
     ProgramReading Finish() { return std::move(reading_); }
 
 private:
@@ -135,40 +210,19 @@ private:
         }
     }
 
-    // A number right after a word's letter: blanks, sign, digits with at most one separator.
-    // The last text read for each letter is remembered with its value: the complete circles
-    // of a start repeat their X, Y, I and J.
-    std::optional<double> Number(char letter, std::string_view line, std::size_t& pos) {
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
-            ++pos;
-        }
-        const std::size_t begin = pos;
-        if (pos < line.size() && (line[pos] == '+' || line[pos] == '-')) {
-            ++pos;
-        }
-        bool digits = false;
-        char separator = '\0';
-        while (pos < line.size()) {
-            const char c = line[pos];
-            if (IsDigit(c)) {
-                digits = true;
-            } else if ((c == '.' || (userSeparator_ != '\0' && c == userSeparator_)) &&
-                       separator == '\0') {
-                separator = c;
-            } else {
-                break;
-            }
-            ++pos;
-        }
-        if (!digits) {
+    // The value of a word's number: a sign, digits with at most one separator. The last text
+    // read for each letter is remembered with its value: the complete circles of a start
+    // repeat their X, Y, I and J.
+    std::optional<double> Number(char letter, const LineToken& word) {
+        if (!word.hasDigits) {
             return std::nullopt;
         }
-        const std::string_view token = line.substr(begin, pos - begin);
+        const std::string_view token = word.text;
         LastNumber& last = lastNumbers_[static_cast<unsigned char>(letter - 'A') % 26];
         if (last.value && token.size() <= kMaxRememberedToken && token == last.text) {
             return last.value;
         }
-        const auto value = ParseReal(token, separator == '\0' ? '.' : separator);
+        const auto value = ParseReal(token, word.separator == '\0' ? '.' : word.separator);
         if (token.size() <= kMaxRememberedToken) {
             last.text.assign(token);
             last.value = value;
@@ -176,123 +230,38 @@ private:
         return value;
     }
 
-    static std::optional<std::int32_t> ThreadStartOf(std::string_view comment) {
-        static constexpr std::string_view prefix = "RAPID TO THREAD ";
-        std::size_t pos = 0;
-        while (pos < comment.size() && IsBlank(comment[pos])) {
-            ++pos;
-        }
-        if (comment.size() - pos < prefix.size()) {
-            return std::nullopt;
-        }
-        for (const char c : prefix) {
-            if (Upper(comment[pos]) != c) {
-                return std::nullopt;
-            }
-            ++pos;
-        }
-        const std::size_t digitsBegin = pos;
-        while (pos < comment.size() && IsDigit(comment[pos])) {
-            ++pos;
-        }
-        const std::size_t digitCount = pos - digitsBegin;
-        if (digitCount == 0 || digitCount > kMaxStartDigits) {
-            return std::nullopt;
-        }
-        const std::int32_t number = ParseInteger(comment.substr(digitsBegin, digitCount), 0);
-        return number >= 1 ? std::optional<std::int32_t>(number) : std::nullopt;
-    }
-
-    // Skips blanks, then the prefix in any case; false when the text does not follow.
-    static bool TakePrefix(std::string_view text, std::string_view prefix, std::size_t& pos) {
-        while (pos < text.size() && IsBlank(text[pos])) {
-            ++pos;
-        }
-        if (text.size() - pos < prefix.size()) {
-            return false;
-        }
-        for (const char c : prefix) {
-            if (Upper(text[pos]) != c) {
-                return false;
-            }
-            ++pos;
-        }
-        return true;
-    }
-
-    static std::optional<std::int32_t> NumberAt(std::string_view text, std::size_t& pos) {
-        const std::size_t digitsBegin = pos;
-        while (pos < text.size() && IsDigit(text[pos])) {
-            ++pos;
-        }
-        const std::size_t digitCount = pos - digitsBegin;
-        if (digitCount == 0 || digitCount > kMaxStartDigits) {
-            return std::nullopt;
-        }
-        const std::int32_t number = ParseInteger(text.substr(digitsBegin, digitCount), 0);
-        return number >= 1 ? std::optional<std::int32_t>(number) : std::nullopt;
-    }
-
-    // Whether the comment heads a cutting pass, and if so whether a later radial pass follows.
-    static std::optional<bool> PassHeadingOf(std::string_view comment) {
-        std::size_t pos = 0;
-        if (TakePrefix(comment, "SPRING PASS", pos)) {
-            return false;
-        }
-        pos = 0;
-        if (!TakePrefix(comment, "RADIAL PASS ", pos)) {
-            return std::nullopt;
-        }
-        const auto number = NumberAt(comment, pos);
-        if (!number || !TakePrefix(comment, "OF ", pos)) {
-            return std::nullopt;
-        }
-        const auto count = NumberAt(comment, pos);
-        if (!count) {
-            return std::nullopt;
-        }
-        return *number < *count;
-    }
-
     bool Parse(std::string_view line, LineWords& words, std::string& reason) {
-        std::size_t pos = 0;
+        using Kind = LineToken::Kind;
+        WordLexer lexer(line, lexing_);
+        LineToken token;
         bool onlyPercent = true;
-        while (pos < line.size()) {
-            const char c = line[pos];
-            if (IsBlank(c)) {
-                ++pos;
+        while (lexer.Next(token)) {
+            switch (token.kind) {
+            case Kind::Blank:
+            case Kind::LineComment:
                 continue;
-            }
-            if (c == '(') {
-                const std::size_t close = line.find(')', pos + 1);
-                if (close == std::string_view::npos) {
-                    reason = "a comment is opened with \"(\" and not closed";
-                    return false;
-                }
-                if (const auto start = ThreadStartOf(line.substr(pos + 1, close - pos - 1))) {
+            case Kind::UnclosedComment:
+                reason = "a comment is opened with \"(\" and not closed";
+                return false;
+            case Kind::Comment:
+                if (const auto start = ThreadStartIn(token.text)) {
                     words.threadStart = start;
-                } else if (const auto earlier =
-                               PassHeadingOf(line.substr(pos + 1, close - pos - 1))) {
+                } else if (const auto earlier = PassHeadingIn(token.text)) {
                     words.passHeadingEarlier = earlier;
                 }
-                pos = close + 1;
                 continue;
-            }
-            if (c == ';') {
+            case Kind::Other:
+                if (token.letter == '%' && onlyPercent) {
+                    continue;
+                }
+                reason = "unexpected character " + Describe(token.letter);
+                return false;
+            case Kind::Word:
                 break;
             }
-            if (c == '%' && onlyPercent) {
-                ++pos;
-                continue;
-            }
             onlyPercent = false;
-            if (!IsLetter(c)) {
-                reason = "unexpected character " + Describe(c);
-                return false;
-            }
-            const char letter = Upper(c);
-            ++pos;
-            const auto value = Number(letter, line, pos);
+            const char letter = Upper(token.letter);
+            const auto value = Number(letter, token);
             if (!value) {
                 reason = std::string("the word ") + letter + " has no readable number";
                 return false;
@@ -401,11 +370,7 @@ private:
             }
             return setArcCentre(ArcDistance::Incremental);
         case 30:
-            if (options_.readCounterClockwise) {
-                return setMotion(Motion::ArcCcw);
-            }
-            reason = "counter-clockwise arcs (G3) are not read by the preview";
-            return false;
+            return setMotion(Motion::ArcCcw);
         case 180:
         case 190:
             reason = "only arcs in the XY plane (G17) are read by the preview";
@@ -489,14 +454,17 @@ private:
             }
         }
 
-        std::optional<ProgramMove> move;
+        // The move is built in place: copying it whole right after writing its fields
+        // would stall on every line of a long program.
+        PlannedMove& move = move_;
+        bool made = false;
         if (moves && IsArc(motion)) {
-            move = Arc(words, motion, arcCentre, end, reason);
-            if (!move) {
+            if (!Arc(words, motion, arcCentre, end, reason, move)) {
                 return false;
             }
+            made = true;
         } else if (moves) {
-            move = Straight(motion, end, endKnown);
+            made = Straight(motion, end, endKnown, move);
         }
 
         incremental_ = incremental;
@@ -504,40 +472,40 @@ private:
         motion_ = motion;
         position_ = end;
         known_ = endKnown;
-        if (move) {
-            return Keep(*move, reason);
+        if (made) {
+            return Keep(move, reason);
         }
         return true;
     }
 
-    std::optional<ProgramMove> Straight(Motion motion, const Point3& end,
-                                        const std::array<bool, 3>& endKnown) {
+    bool Straight(Motion motion, const Point3& end, const std::array<bool, 3>& endKnown,
+                  PlannedMove& move) {
         if (!endKnown[0] || !endKnown[1] || !endKnown[2]) {
-            return std::nullopt;
+            return false;
         }
         // An axis the program had not set before starts where this move puts it.
         const Point3 start = {known_[0] ? position_.X : end.X, known_[1] ? position_.Y : end.Y,
                               known_[2] ? position_.Z : end.Z};
         const bool xyChanges = start.X != end.X || start.Y != end.Y;
         if (!xyChanges && start.Z == end.Z) {
-            return std::nullopt;
+            return false;
         }
-        ProgramMove move;
-        move.kind = motion == Motion::Rapid ? MoveKind::Rapid : MoveKind::Feed;
+        move = PlannedMove{};
+        move.kind = motion == Motion::Rapid ? PlannedMove::Kind::Rapid : PlannedMove::Kind::Feed;
         move.start = start;
         move.end = end;
-        return move;
+        return true;
     }
 
-    std::optional<ProgramMove> Arc(const LineWords& words, Motion motion, ArcDistance arcCentre,
-                                   const Point3& end, std::string& reason) {
+    bool Arc(const LineWords& words, Motion motion, ArcDistance arcCentre, const Point3& end,
+             std::string& reason, PlannedMove& move) {
         if (!known_[0] || !known_[1] || !known_[2]) {
             reason = "an arc from a position the program has not set";
-            return std::nullopt;
+            return false;
         }
         if (!words.i && !words.j) {
             reason = "an arc without I or J";
-            return std::nullopt;
+            return false;
         }
         const double i = words.i.value_or(0.0);
         const double j = words.j.value_or(0.0);
@@ -548,8 +516,9 @@ private:
         } else if (arcCentre == ArcDistance::Incremental) {
             notation = ArcCentre::CP1;
         }
-        ProgramMove move;
-        move.kind = motion == Motion::ArcCcw ? MoveKind::ArcCcw : MoveKind::ArcCw;
+        move = PlannedMove{};
+        move.kind = PlannedMove::Kind::Arc;
+        move.sense = motion == Motion::ArcCcw ? ArcSense::CounterClockwise : ArcSense::Clockwise;
         move.start = start;
         move.end = end;
         switch (notation) {
@@ -579,26 +548,13 @@ private:
         const double endRadius = std::hypot(end.X - move.centreX, end.Y - move.centreY);
         if (!(startRadius > kSamePointTolerance)) {
             reason = "the arc's centre lies on its start point";
-            return std::nullopt;
+            return false;
         }
-        if (std::fabs(end.X - start.X) <= kSamePointTolerance &&
-            std::fabs(end.Y - start.Y) <= kSamePointTolerance) {
-            move.sweep = kFullTurn;
-        } else {
-            const double startAngle = std::atan2(start.Y - move.centreY, start.X - move.centreX);
-            const double endAngle = std::atan2(end.Y - move.centreY, end.X - move.centreX);
-            double sweep =
-                move.kind == MoveKind::ArcCw ? startAngle - endAngle : endAngle - startAngle;
-            if (sweep <= 0.0) {
-                sweep += kFullTurn;
-            }
-            // Start and end in the same direction from the centre, on the negative X side
-            // with zeros of opposite sign (atan2 gives -pi and pi): a whole turn as well.
-            if (!(sweep > 0.0)) {
-                sweep = kFullTurn;
-            }
-            move.sweep = std::min(sweep, kFullTurn);
-        }
+        // Start and end in the same direction from the centre, on the negative X side with
+        // zeros of opposite sign (atan2 gives -pi and pi), make a whole turn as well.
+        move.fullTurn = (std::fabs(end.X - start.X) <= kSamePointTolerance &&
+                         std::fabs(end.Y - start.Y) <= kSamePointTolerance) ||
+                        !(SweepBetween(move) > 0.0);
         if (std::fabs(startRadius - endRadius) > kArcRadiusTolerance) {
             // The arc is kept (drawn as the spiral between the two radii), and reported.
             pendingWarning_ = "the arc's end lies " +
@@ -607,22 +563,23 @@ private:
                               " at the start, " + FormatFixed(endRadius, 5, '.') +
                               " at the end): a controller refuses such an arc";
         }
-        return move;
+        return true;
     }
 
-    bool Keep(ProgramMove& move, std::string& reason) {
-        if (reading_.moves.size() >= kMaxReadMoves) {
+    bool Keep(PlannedMove& move, std::string& reason) {
+        if (taken_ >= kMaxReadMoves) {
             reason = "the program has more than " +
                      FormatInteger(static_cast<std::int32_t>(kMaxReadMoves)) +
                      " moves; the rest is not read";
             stopped_ = true;
             return false;
         }
-        move.startNumber = currentStart_;
+        move.threadStart = currentStart_;
         move.pass = currentPass_;
         move.earlierPass = currentPassEarlier_;
         move.line = reading_.lineCount;
-        reading_.moves.push_back(move);
+        ++taken_;
+        sink_.Take(move);
         if (!pendingWarning_.empty()) {
             reason = std::move(pendingWarning_);
             pendingWarning_.clear();
@@ -636,10 +593,12 @@ private:
         std::optional<double> value;
     };
     static constexpr std::size_t kMaxRememberedToken = 32;
-    static constexpr std::size_t kReservedMoves = 1 << 17;
 
     ReaderOptions options_;
-    char userSeparator_ = '\0';
+    MoveSink& sink_;
+    std::size_t taken_ = 0;
+    PlannedMove move_;
+    WordLexing lexing_;
     std::array<LastNumber, 26> lastNumbers_;
     ProgramReading reading_;
     Point3 position_;
@@ -658,26 +617,22 @@ private:
 } // namespace
 
 ReaderOptions ControllerReading(ControllerPreset preset) {
+    const ControllerDialect& dialect = DialectOf(preset);
     ReaderOptions options;
-    options.fallbackNotation = ArcCentre::CP1;
-    switch (preset) {
-    case ControllerPreset::Grbl:
-        options.arcCentreCodes = ArcCentreCodes::AbsoluteRefused;
-        break;
-    case ControllerPreset::FanucHaas:
-        options.arcCentreCodes = ArcCentreCodes::Refused;
-        break;
-    case ControllerPreset::AsSet:
-    case ControllerPreset::LinuxCnc:
-    case ControllerPreset::Mach:
-        break;
-    }
+    options.fallbackNotation = dialect.readsWithoutMode;
+    options.arcCentreCodes = dialect.arcCentreCodes;
     return options;
 }
 
-ProgramReading ReadProgram(std::string_view text, const ReaderOptions& options) {
-    Reader reader(options);
-    reader.Expect(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+namespace {
+
+// Room for one move a line, up to a bound, so that garbage does not claim memory early.
+constexpr std::size_t kReservedMoves = 1 << 17;
+
+} // namespace
+
+ProgramReading ReadProgram(std::string_view text, const ReaderOptions& options, MoveSink& sink) {
+    Reader reader(options, sink);
     std::size_t begin = 0;
     while (begin < text.size()) {
         std::size_t end = text.find('\n', begin);
@@ -697,29 +652,58 @@ ProgramReading ReadProgram(std::string_view text, const ReaderOptions& options) 
     return reader.Finish();
 }
 
+ProgramReading ReadProgram(std::string_view text, const ReaderOptions& options) {
+    MoveList list;
+    list.moves.reserve(std::min(
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1, kReservedMoves));
+    ProgramReading reading = ReadProgram(text, options, list);
+    reading.moves = std::move(list.moves);
+    return reading;
+}
+
 ProgramReading ReadProgram(const std::vector<std::string>& lines, const ReaderOptions& options) {
-    Reader reader(options);
-    reader.Expect(lines.size());
+    MoveList list;
+    list.moves.reserve(std::min(lines.size(), kReservedMoves));
+    Reader reader(options, list);
     for (const std::string& line : lines) {
         if (!reader.ReadLine(line)) {
             break;
         }
     }
-    return reader.Finish();
+    ProgramReading reading = reader.Finish();
+    reading.moves = std::move(list.moves);
+    return reading;
 }
 
-void AppendArcPolyline(const ProgramMove& move, int segmentsPerTurn, bool omitStart,
+std::optional<std::int32_t> ThreadStartOf(std::string_view comment) {
+    return ThreadStartIn(comment);
+}
+
+std::optional<bool> PassHeadingOf(std::string_view comment) {
+    return PassHeadingIn(comment);
+}
+
+double ArcSweep(const PlannedMove& move) {
+    if (move.kind != PlannedMove::Kind::Arc) {
+        return 0.0;
+    }
+    const double sweep = move.fullTurn ? kFullTurn : SweepBetween(move);
+    return sweep > 0.0 ? sweep : kFullTurn;
+}
+
+void AppendArcPolyline(const PlannedMove& move, int segmentsPerTurn, bool omitStart,
                        std::vector<Point3>& points) {
     if (!omitStart) {
         points.push_back(move.start);
     }
-    if (move.kind != MoveKind::ArcCw && move.kind != MoveKind::ArcCcw) {
+    if (move.kind != PlannedMove::Kind::Arc) {
         points.push_back(move.end);
         return;
     }
-    const double turn = move.kind == MoveKind::ArcCw ? -move.sweep : move.sweep;
+    const double sweep = ArcSweep(move);
+    const double turn = move.sense == ArcSense::Clockwise ? -sweep : sweep;
     const int perTurn = std::clamp(segmentsPerTurn, 3, 1 << 20);
-    const double fraction = std::clamp(move.sweep / kFullTurn, 0.0, 1.0);
+    const double fraction = std::clamp(sweep / kFullTurn, 0.0, 1.0);
     const int segments = std::max(1, static_cast<int>(std::ceil(fraction * perTurn)));
     const double startRadius = std::hypot(move.start.X - move.centreX, move.start.Y - move.centreY);
     const double endRadius = std::hypot(move.end.X - move.centreX, move.end.Y - move.centreY);

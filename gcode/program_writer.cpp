@@ -8,6 +8,11 @@ namespace spirocut {
 namespace {
 
 constexpr int kFeedDecimals = 2;
+// The motion codes by their number, for the recorder.
+constexpr std::size_t kG0 = 0;
+constexpr std::size_t kG1 = 1;
+constexpr std::size_t kG2 = 2;
+constexpr std::size_t kG3 = 3;
 
 // One of the five notations (the code is compared as a signed value).
 bool IsNotation(ArcCentre type) {
@@ -24,6 +29,16 @@ bool IsIncremental(ArcCentre type) {
 // "G91" or "G90", and the arc-centre mode code after it when the job allows it.
 std::uint64_t ModeLineCount(const ArcNotation& notation) {
     return notation.useG901 ? 2 : 1;
+}
+
+// A comment text that leaves its parentheses whole and stays on its line.
+bool IsPlainComment(std::string_view text) {
+    for (const char c : text) {
+        if (c == '(' || c == ')' || c == '\r' || c == '\n') {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -50,32 +65,44 @@ std::uint64_t LineCountOf(PlannedMove::Kind kind, const ArcNotation& notation) {
     return 1;
 }
 
-ProgramWriter::ProgramWriter(const ArcNotation& notation, LineSink& sink)
-    : notation_(notation), sink_(sink) {
+ProgramWriter::ProgramWriter(const ArcNotation& notation, LineSink& sink, ProgramRecorder* recorder)
+    : notation_(notation), sink_(sink), recorder_(recorder) {
     line_.reserve(96);
+}
+
+void ProgramWriter::Emit(std::string_view line) {
+    sink_.AppendLine(line);
+    if (recorder_ != nullptr) {
+        recorder_->Line(line);
+    }
 }
 
 void ProgramWriter::Take(const PlannedMove& move) {
     switch (move.kind) {
     case PlannedMove::Kind::Text:
-        sink_.AppendLine(move.text);
+        Emit(move.text);
         return;
     case PlannedMove::Kind::Comment:
         line_.assign("(").append(move.text).append(")");
-        sink_.AppendLine(line_);
+        if (recorder_ != nullptr && IsPlainComment(move.text)) {
+            sink_.AppendLine(line_);
+            recorder_->CommentLine();
+        } else {
+            Emit(line_);
+        }
         return;
     case PlannedMove::Kind::Setup:
-        sink_.AppendLine(notation_.useG901 ? "G17 G21 G90 G90.1" : "G17 G21 G90");
+        Emit(notation_.useG901 ? "G17 G21 G90 G90.1" : "G17 G21 G90");
         return;
     case PlannedMove::Kind::FeedRate:
         line_.assign("F").append(FormatFixed(move.value, kFeedDecimals, '.'));
-        sink_.AppendLine(line_);
+        Emit(line_);
         return;
     case PlannedMove::Kind::Rapid:
-        WriteStraight("G0", move);
+        WriteStraight(false, move);
         return;
     case PlannedMove::Kind::Feed:
-        WriteStraight("G1", move);
+        WriteStraight(true, move);
         return;
     case PlannedMove::Kind::Arc:
         WriteArc(move);
@@ -93,8 +120,8 @@ void ProgramWriter::Take(const PlannedMove& move) {
     }
 }
 
-void ProgramWriter::WriteStraight(const char* code, const PlannedMove& move) {
-    line_.assign(code);
+void ProgramWriter::WriteStraight(bool feed, const PlannedMove& move) {
+    line_.assign(feed ? "G1" : "G0");
     if (move.hasX) {
         line_.append(" X").append(straightX_.Of(move.end.X));
     }
@@ -104,20 +131,21 @@ void ProgramWriter::WriteStraight(const char* code, const PlannedMove& move) {
     if (move.hasZ) {
         line_.append(" Z").append(straightZ_.Of(move.end.Z));
     }
-    sink_.AppendLine(line_);
+    const std::size_t words = (move.hasX ? 1u : 0u) + (move.hasY ? 1u : 0u) + (move.hasZ ? 1u : 0u);
+    EmitMotion(line_, feed ? kG1 : kG0, words);
 }
 
 void ProgramWriter::WriteModeLines(const char* distance, const char* arcCentre) {
-    sink_.AppendLine(distance);
+    Emit(distance);
     if (notation_.useG901) {
-        sink_.AppendLine(arcCentre);
+        Emit(arcCentre);
     }
 }
 
 void ProgramWriter::WriteArc(const PlannedMove& move) {
     using namespace checked;
     if (!IsNotation(notation_.centre)) {
-        sink_.AppendLine(kUnknownArcDefinitionComment);
+        Emit(kUnknownArcDefinitionComment);
         return;
     }
     const Point3& start = move.start;
@@ -158,7 +186,8 @@ void ProgramWriter::WriteArc(const PlannedMove& move) {
     line_.append(" Z").append(arcZ_.Of(z));
     line_.append(" I").append(arcI_.Of(i));
     line_.append(" J").append(arcJ_.Of(j));
-    sink_.AppendLine(line_);
+    // "G2 X.. Y.. Z.. I.. J..": a blank before each of the five words.
+    EmitMotion(line_, move.sense == ArcSense::Clockwise ? kG2 : kG3, 5);
 }
 
 } // namespace spirocut

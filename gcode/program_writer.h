@@ -5,6 +5,7 @@
 // so that the complete circles of a start, whose X, Y, I and J repeat, format only what
 // changes.
 
+#include "gcode/dialect.h"
 #include "gcode/line_sink.h"
 #include "gcode/program_text.h"
 #include "gcode/toolpath.h"
@@ -66,21 +67,33 @@ std::uint64_t LineCountOf(PlannedMove::Kind kind, const ArcNotation& notation);
 // "G0 Z.." without trailing zeros). An arc is G2 clockwise and G3 counter-clockwise, its X, Y,
 // Z, I and J in the notation whatever its sense; under an incremental notation it sits
 // between the mode lines of ArcModeEnter (G91, G91.1) and ModeRestore (G90, G90.1).
+//
+// With a recorder, every line written is also recorded for the controller checks.
 class ProgramWriter final : public MoveSink {
 public:
-    ProgramWriter(const ArcNotation& notation, LineSink& sink);
+    ProgramWriter(const ArcNotation& notation, LineSink& sink, ProgramRecorder* recorder = nullptr);
 
     // Throws GenerationError on a floating-point fault in an arc's centre or distances; the
     // lines of the moves before stay delivered.
     void Take(const PlannedMove& move) override;
 
 private:
-    void WriteStraight(const char* code, const PlannedMove& move);
+    void WriteStraight(bool feed, const PlannedMove& move);
     void WriteArc(const PlannedMove& move);
     void WriteModeLines(const char* distance, const char* arcCentre);
+    // Hands a line on (and to the recorder); a motion line with its code G0 to G3 (motion 0 to
+    // 3) and the blanks between its words.
+    void Emit(std::string_view line);
+    void EmitMotion(std::string_view line, std::size_t motion, std::size_t blanks) {
+        sink_.AppendLine(line);
+        if (recorder_ != nullptr) {
+            recorder_->MotionLine(line, motion, blanks);
+        }
+    }
 
     ArcNotation notation_;
     LineSink& sink_;
+    ProgramRecorder* recorder_;
     std::string line_;
     // Straight moves and arcs keep their own words: under an incremental notation the arcs
     // write distances, the straight moves positions.

@@ -1,11 +1,16 @@
 #include "gcode/regeneration.h"
 
 #include "gcode/program.h"
+#include "gcode/program_plan.h"
+#include "gcode/program_writer.h"
 
 namespace spirocut {
 
-void RegenerateProgram(const FieldTexts& texts, JobParameters& job, char decimalSeparator,
-                       LineSink& sink, FieldCorrections& corrections) {
+namespace {
+
+// Reads and corrects the record; the texts the program quotes.
+ParameterTexts Prepare(const FieldTexts& texts, JobParameters& job, char decimalSeparator,
+                       FieldCorrections& corrections) {
     corrections = {};
     corrections.L = ReadParameters(texts, job, decimalSeparator);
     ParameterTexts quoted{
@@ -21,7 +26,30 @@ void RegenerateProgram(const FieldTexts& texts, JobParameters& job, char decimal
     if (changed.startAngleMoved) {
         corrections.SA = quoted.SA;
     }
+    return quoted;
+}
+
+} // namespace
+
+void RegenerateProgram(const FieldTexts& texts, JobParameters& job, char decimalSeparator,
+                       LineSink& sink, FieldCorrections& corrections) {
+    const ParameterTexts quoted = Prepare(texts, job, decimalSeparator, corrections);
     WriteProgram(job, quoted, sink);
+}
+
+void RegenerateProgram(const FieldTexts& texts, JobParameters& job, char decimalSeparator,
+                       LineSink& sink, FieldCorrections& corrections, ProgramRecord& record) {
+    record = {};
+    const ParameterTexts quoted = Prepare(texts, job, decimalSeparator, corrections);
+    ProgramRecorder recorder(DialectOf(job.Controller).lineLimit);
+    // The record holds the lines written before a fault as well.
+    struct Keep {
+        ProgramRecorder& recorder;
+        ProgramRecord& record;
+        ~Keep() { record = recorder.Take(); }
+    } keep{recorder, record};
+    ProgramWriter writer(NotationOf(job), sink, &recorder);
+    PlanProgram(job, quoted, writer);
 }
 
 } // namespace spirocut

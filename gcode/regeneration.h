@@ -3,6 +3,7 @@
 // out. The window runs it on every change and the command-line generator once, on the texts
 // the window shows at start-up, so that both write the same program.
 
+#include "gcode/dialect.h"
 #include "gcode/line_sink.h"
 #include "params/job_parameters.h"
 
@@ -23,5 +24,11 @@ struct FieldCorrections {
 // lines delivered before stay delivered).
 void RegenerateProgram(const FieldTexts& texts, JobParameters& job, char decimalSeparator,
                        LineSink& sink, FieldCorrections& corrections);
+
+// The same, and the record of what was written (also of the lines before a stop), which the
+// controller checks take instead of writing the program again. The program's lines are the
+// same with or without the record.
+void RegenerateProgram(const FieldTexts& texts, JobParameters& job, char decimalSeparator,
+                       LineSink& sink, FieldCorrections& corrections, ProgramRecord& record);
 
 } // namespace spirocut

@@ -47,7 +47,19 @@ struct PlannedMove {
     bool fullTurn = false;
     // The thread start the move belongs to, counted from 1; 0 outside the starts.
     std::int32_t threadStart = 0;
+    // Set by whoever follows the moves (the program reader, the path collector), 0 and false
+    // as planned: the cutting pass, counted from 1 in the program's order (a spring pass
+    // included; 0 where the program names no passes), whether a later radial pass follows
+    // it, and the program line (counted from 1) that made the move.
+    std::int32_t pass = 0;
+    bool earlierPass = false;
+    std::size_t line = 0;
 };
+
+// Whether the move is an arc turning in that sense.
+inline bool IsArcIn(const PlannedMove& move, ArcSense sense) {
+    return move.kind == PlannedMove::Kind::Arc && move.sense == sense;
+}
 
 // Takes the moves of a plan one at a time, in program order, as they are planned.
 // The number of kinds of PlannedMove.

@@ -2,52 +2,77 @@
 
 namespace spirocut {
 
-ControllerPreset EffectivePreset(ControllerPreset preset) {
-    switch (preset) {
-    case ControllerPreset::AsSet:
-    case ControllerPreset::LinuxCnc:
-    case ControllerPreset::Grbl:
-    case ControllerPreset::FanucHaas:
-    case ControllerPreset::Mach:
-        return preset;
+namespace {
+
+// GRBL 1.1 has neither G90.1, tool changes, tool length offsets from a table, cutter
+// compensation nor subprograms, and takes at most 79 characters a line.
+constexpr ControllerCodes kGrblRefuses =
+    CodeBit(ControllerCode::AbsoluteArcCentre) | CodeBit(ControllerCode::CutterCompensation) |
+    CodeBit(ControllerCode::ToolChange) | CodeBit(ControllerCode::ToolLengthOffset) |
+    CodeBit(ControllerCode::ProgramNumber) | CodeBit(ControllerCode::SubprogramCall);
+constexpr std::size_t kGrblLineLimit = 79;
+
+// Fanuc and Haas have no arc-centre mode codes.
+constexpr ControllerCodes kFanucRefuses =
+    CodeBit(ControllerCode::AbsoluteArcCentre) | CodeBit(ControllerCode::IncrementalArcCentre);
+
+constexpr std::array<ControllerDialect, 5> kDialects = {{
+    // The notation and codes of the Edit menu; the checks apply the common convention.
+    {ControllerPreset::AsSet,
+     {},
+     std::nullopt,
+     ArcCentre::CP1,
+     ArcCentreCodes::Honoured,
+     0,
+     0,
+     true,
+     true,
+     true,
+     "AsSet",
+     "Write the arcs as the Edit menu sets them; the checks apply the common convention."},
+    // LinuxCNC takes G90.1, so the centre can be written where it is.
+    {ControllerPreset::LinuxCnc, "LinuxCNC", PresetNotation{ArcCentre::Absolute, true},
+     ArcCentre::CP1, ArcCentreCodes::Honoured, 0, 0, true, true, true, "LinuxCnc",
+     "LinuxCNC: absolute arc centres with G90.1."},
+    // GRBL refuses G90.1 and always reads I and J from the arc's start.
+    {ControllerPreset::Grbl, "GRBL / grblHAL", PresetNotation{ArcCentre::CP1, false},
+     ArcCentre::CP1, ArcCentreCodes::AbsoluteRefused, kGrblRefuses, kGrblLineLimit, false, false,
+     false, "Grbl", "GRBL and grblHAL: C-P1 without mode codes; lines of at most 79 characters."},
+    // Fanuc and Haas have no arc-centre mode codes; I and J count from the arc's start.
+    {ControllerPreset::FanucHaas, "Fanuc / Haas", PresetNotation{ArcCentre::CP1, false},
+     ArcCentre::CP1, ArcCentreCodes::Refused, kFanucRefuses, 0, true, true, true, "Fanuc",
+     "Fanuc and Haas: C-P1 without mode codes."},
+    // Mach keeps its arc-centre mode as a setting; G91.1 before the arcs makes it certain.
+    {ControllerPreset::Mach, "Mach3 / Mach4", PresetNotation{ArcCentre::CP1, true}, ArcCentre::CP1,
+     ArcCentreCodes::Honoured, 0, 0, true, true, true, "Mach",
+     "Mach3 and Mach4: C-P1 with G91.1 before the arcs."},
+}};
+
+} // namespace
+
+const std::array<ControllerDialect, 5>& ControllerDialects() {
+    return kDialects;
+}
+
+const ControllerDialect& DialectOf(ControllerPreset preset) {
+    for (const ControllerDialect& dialect : kDialects) {
+        if (dialect.preset == preset) {
+            return dialect;
+        }
     }
-    return ControllerPreset::AsSet;
+    return kDialects[0];
+}
+
+ControllerPreset EffectivePreset(ControllerPreset preset) {
+    return DialectOf(preset).preset;
 }
 
 std::string_view ControllerName(ControllerPreset preset) {
-    switch (EffectivePreset(preset)) {
-    case ControllerPreset::LinuxCnc:
-        return "LinuxCNC";
-    case ControllerPreset::Grbl:
-        return "GRBL / grblHAL";
-    case ControllerPreset::FanucHaas:
-        return "Fanuc / Haas";
-    case ControllerPreset::Mach:
-        return "Mach3 / Mach4";
-    case ControllerPreset::AsSet:
-        break;
-    }
-    return {};
+    return DialectOf(preset).name;
 }
 
 std::optional<PresetNotation> NotationOfPreset(ControllerPreset preset) {
-    switch (EffectivePreset(preset)) {
-    case ControllerPreset::LinuxCnc:
-        // LinuxCNC takes G90.1, so the centre can be written where it is.
-        return PresetNotation{ArcCentre::Absolute, true};
-    case ControllerPreset::Grbl:
-        // GRBL refuses G90.1 and always reads I and J from the arc's start.
-        return PresetNotation{ArcCentre::CP1, false};
-    case ControllerPreset::FanucHaas:
-        // Fanuc and Haas have no arc-centre mode codes; I and J count from the arc's start.
-        return PresetNotation{ArcCentre::CP1, false};
-    case ControllerPreset::Mach:
-        // Mach keeps its arc-centre mode as a setting; G91.1 before the arcs makes it certain.
-        return PresetNotation{ArcCentre::CP1, true};
-    case ControllerPreset::AsSet:
-        break;
-    }
-    return std::nullopt;
+    return DialectOf(preset).notation;
 }
 
 void ApplyControllerPreset(JobParameters& job, ControllerPreset preset) {

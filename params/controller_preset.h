@@ -1,9 +1,15 @@
 #pragma once
-// The controller presets: what each controller reads in an arc's I and J, and what choosing
-// one sets in the record.
+// The controllers a job can be written for, one row each: what each reads in an arc's I and
+// J, which codes it refuses, how long a line it takes, and what choosing it sets in the
+// record. This is the one table of controllers; gcode/dialect.h reads it for the writer, the
+// checks and the reader, and lists it for the Controller menu. It lives here, beside the
+// record, because choosing a controller changes the record's notation.
 
 #include "params/job_parameters.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -14,6 +20,60 @@ struct PresetNotation {
     ArcCentre centre = ArcCentre::Absolute;
     bool useG901 = false;
 };
+
+// What a controller makes of the arc-centre mode codes G90.1 and G91.1.
+enum class ArcCentreCodes : std::uint8_t {
+    Honoured,        // G90.1 reads I and J as the centre, G91.1 as the centre minus the start
+    AbsoluteRefused, // G90.1 is refused; G91.1 is taken and changes nothing (GRBL)
+    Refused,         // neither code is accepted (Fanuc, Haas)
+};
+
+// The codes some controller refuses, each found by the checks in the program written.
+enum class ControllerCode : std::uint8_t {
+    AbsoluteArcCentre,    // G90.1
+    IncrementalArcCentre, // G91.1
+    CutterCompensation,   // G41, G42 (and G41.1, G42.1)
+    ToolChange,           // M6
+    ToolLengthOffset,     // G43 with its H word
+    ProgramNumber,        // an O word
+    SubprogramCall,       // M98
+};
+inline constexpr std::size_t kControllerCodeCount =
+    static_cast<std::size_t>(ControllerCode::SubprogramCall) + 1;
+
+// A set of ControllerCode.
+using ControllerCodes = std::uint32_t;
+constexpr ControllerCodes CodeBit(ControllerCode code) {
+    return ControllerCodes{1} << static_cast<unsigned>(code);
+}
+
+struct ControllerDialect {
+    ControllerPreset preset = ControllerPreset::AsSet;
+    // As the program and the checks write it ("GRBL / grblHAL"); empty for AsSet.
+    std::string_view name;
+    // What choosing the controller sets; nothing for AsSet.
+    std::optional<PresetNotation> notation;
+    // How I and J are read while the program has chosen neither G90.1 nor G91.1.
+    ArcCentre readsWithoutMode = ArcCentre::CP1;
+    ArcCentreCodes arcCentreCodes = ArcCentreCodes::Honoured;
+    // The codes it refuses (CodeBit of each).
+    ControllerCodes refused = 0;
+    // The most characters it takes in a line once blanks and comments are stripped; 0: any.
+    std::size_t lineLimit = 0;
+    bool cutterCompensation = true;
+    bool toolLengthOffset = true;
+    bool subprograms = true;
+    // The Controller menu's item: a short key its object name is made of ("Grbl" gives
+    // "ControllerGrbl1") and its hint in the status bar.
+    std::string_view menuKey;
+    std::string_view hint;
+};
+
+// Every controller, in the order of the Controller menu (AsSet first, the common convention).
+const std::array<ControllerDialect, 5>& ControllerDialects();
+
+// The row of a preset; values outside the table act as AsSet.
+const ControllerDialect& DialectOf(ControllerPreset preset);
 
 // The preset a record's value stands for: values outside 0..4 act as AsSet.
 ControllerPreset EffectivePreset(ControllerPreset preset);

@@ -1,6 +1,8 @@
 #include "preview/preview_scene.h"
 
+#include "gcode/planned_path.h"
 #include "gcode/thread_geometry.h"
+#include "params/number_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,8 +46,13 @@ std::optional<double> SaneOrNothing(double x) {
     return Sane(x) ? std::optional<double>(x) : std::nullopt;
 }
 
-bool IsFullTurn(const ProgramMove& move) {
-    return move.kind == MoveKind::ArcCw && move.sweep >= kFullTurn;
+bool IsArc(const PlannedMove& move) {
+    return move.kind == PlannedMove::Kind::Arc;
+}
+
+// A whole turn in either sense.
+bool IsFullTurn(const PlannedMove& move) {
+    return IsArc(move) && (move.fullTurn || ArcSweep(move) >= kFullTurn);
 }
 
 bool SamePoint(const Point3& a, const Point3& b) {
@@ -60,18 +67,18 @@ struct Group {
     bool run = false;
 };
 
-std::vector<Group> GroupMoves(const std::vector<ProgramMove>& moves) {
+std::vector<Group> GroupMoves(const std::vector<PlannedMove>& moves) {
     std::vector<Group> groups;
     for (std::size_t m = 0; m < moves.size(); ++m) {
-        const ProgramMove& move = moves[m];
+        const PlannedMove& move = moves[m];
         if (IsFullTurn(move) && !groups.empty() && groups.back().run) {
             Group& run = groups.back();
-            const ProgramMove& first = moves[run.first];
-            const ProgramMove& last = moves[run.first + run.count - 1];
+            const PlannedMove& first = moves[run.first];
+            const PlannedMove& last = moves[run.first + run.count - 1];
             const double step = first.end.Z - first.start.Z;
-            if (move.startNumber == first.startNumber && move.pass == first.pass &&
-                move.centreX == first.centreX && move.centreY == first.centreY &&
-                SamePoint(move.start, last.end) &&
+            if (move.sense == first.sense && move.threadStart == first.threadStart &&
+                move.pass == first.pass && move.centreX == first.centreX &&
+                move.centreY == first.centreY && SamePoint(move.start, last.end) &&
                 std::fabs((move.end.Z - move.start.Z) - step) <= kStepTolerance) {
                 ++run.count;
                 continue;
@@ -82,11 +89,11 @@ std::vector<Group> GroupMoves(const std::vector<ProgramMove>& moves) {
     return groups;
 }
 
-std::size_t ArcSegments(const ProgramMove& move, int segmentsPerTurn) {
-    if (move.kind != MoveKind::ArcCw) {
+std::size_t ArcSegments(const PlannedMove& move, int segmentsPerTurn) {
+    if (!IsArc(move)) {
         return 1;
     }
-    const double fraction = std::clamp(move.sweep / kFullTurn, 0.0, 1.0);
+    const double fraction = std::clamp(ArcSweep(move) / kFullTurn, 0.0, 1.0);
     return std::max<std::size_t>(1,
                                  static_cast<std::size_t>(std::ceil(fraction * segmentsPerTurn)));
 }
@@ -103,14 +110,14 @@ class PathBuilder {
 public:
     explicit PathBuilder(std::vector<ScenePath>& paths) : paths_(paths) {}
 
-    void Add(const ProgramMove& move, int segmentsPerTurn) {
+    void Add(const PlannedMove& move, int segmentsPerTurn) {
         std::vector<Point3>& points = Open(move);
         AppendArcPolyline(move, segmentsPerTurn, true, points);
         count_ += ArcSegments(move, segmentsPerTurn);
     }
 
     // Turns full turns from first.start to last.end about the run's centre.
-    void AddRun(const ProgramMove& first, const ProgramMove& last, std::size_t turns,
+    void AddRun(const PlannedMove& first, const PlannedMove& last, std::size_t turns,
                 int segmentsPerTurn) {
         std::vector<Point3>& points = Open(first);
         const double startAngle =
@@ -121,11 +128,12 @@ public:
         const std::size_t segments = turns * perTurn;
         const double topZ = first.start.Z;
         const double bottomZ = last.end.Z;
-        // Every turn passes the same points in X and Y.
+        // Every turn passes the same points in X and Y, in the run's own sense.
+        const double turn = first.sense == ArcSense::CounterClockwise ? kFullTurn : -kFullTurn;
         turn_.resize(perTurn);
         for (std::size_t s = 0; s < perTurn; ++s) {
             const double angle =
-                startAngle - kFullTurn * static_cast<double>(s) / static_cast<double>(perTurn);
+                startAngle + turn * static_cast<double>(s) / static_cast<double>(perTurn);
             turn_[s] = {first.centreX + radius * std::cos(angle),
                         first.centreY + radius * std::sin(angle)};
         }
@@ -142,12 +150,12 @@ public:
     std::size_t PointCount() const { return count_; }
 
 private:
-    std::vector<Point3>& Open(const ProgramMove& move) {
-        const bool rapid = move.kind == MoveKind::Rapid;
-        if (paths_.empty() || paths_.back().startNumber != move.startNumber ||
+    std::vector<Point3>& Open(const PlannedMove& move) {
+        const bool rapid = move.kind == PlannedMove::Kind::Rapid;
+        if (paths_.empty() || paths_.back().startNumber != move.threadStart ||
             paths_.back().pass != move.pass || paths_.back().rapid != rapid ||
             !SamePoint(paths_.back().points.back(), move.start)) {
-            paths_.push_back({move.startNumber, rapid, move.pass, move.earlierPass, {move.start}});
+            paths_.push_back({move.threadStart, rapid, move.pass, move.earlierPass, {move.start}});
             ++count_;
         }
         return paths_.back().points;
@@ -158,19 +166,19 @@ private:
     std::vector<std::pair<double, double>> turn_;
 };
 
-std::size_t BuildPaths(const std::vector<ProgramMove>& moves, const std::vector<Group>& groups,
+std::size_t BuildPaths(const std::vector<PlannedMove>& moves, const std::vector<Group>& groups,
                        const Thinning& thinning, bool oneTurnPerRun,
                        std::vector<ScenePath>& paths) {
     PathBuilder builder(paths);
     for (const Group& group : groups) {
-        const ProgramMove& first = moves[group.first];
+        const PlannedMove& first = moves[group.first];
         if (!group.run) {
             builder.Add(first, thinning.otherSegments);
             continue;
         }
-        const ProgramMove& last = moves[group.first + group.count - 1];
+        const PlannedMove& last = moves[group.first + group.count - 1];
         if (oneTurnPerRun) {
-            ProgramMove circle = first;
+            PlannedMove circle = first;
             circle.end = first.start;
             builder.Add(circle, thinning.runSegments);
             continue;
@@ -183,7 +191,7 @@ std::size_t BuildPaths(const std::vector<ProgramMove>& moves, const std::vector<
     return builder.PointCount();
 }
 
-Thinning ChooseThinning(const std::vector<ProgramMove>& moves, const std::vector<Group>& groups,
+Thinning ChooseThinning(const std::vector<PlannedMove>& moves, const std::vector<Group>& groups,
                         const SceneOptions& options, std::size_t& fullPoints, bool& thinned) {
     const int perTurn = std::max(options.segmentsPerTurn, kMinSegmentsPerTurn);
     Thinning thinning{1.0, perTurn, perTurn};
@@ -226,10 +234,11 @@ Thinning ChooseThinning(const std::vector<ProgramMove>& moves, const std::vector
 
 // Bounds of one move: its ends and, for an arc, the points where it crosses the axes'
 // directions from its centre.
-void AddMoveBounds(const ProgramMove& move, Bounds3& bounds) {
+void AddMoveBounds(const PlannedMove& move, Bounds3& bounds) {
     bounds.Add(move.start);
     bounds.Add(move.end);
-    if (move.kind != MoveKind::ArcCw || !(move.sweep > 0.0)) {
+    const double sweep = ArcSweep(move);
+    if (!IsArc(move) || !(sweep > 0.0)) {
         return;
     }
     if (IsFullTurn(move)) {
@@ -244,14 +253,17 @@ void AddMoveBounds(const ProgramMove& move, Bounds3& bounds) {
     const double endRadius = std::hypot(move.end.X - move.centreX, move.end.Y - move.centreY);
     for (int quarter = 0; quarter < 4; ++quarter) {
         const double direction = quarter * (kFullTurn / 4.0);
-        double swept = std::fmod(startAngle - direction, kFullTurn);
+        // The angle swept from the start to the direction, in the arc's own sense.
+        const double towards = move.sense == ArcSense::CounterClockwise ? direction - startAngle
+                                                                        : startAngle - direction;
+        double swept = std::fmod(towards, kFullTurn);
         if (swept < 0.0) {
             swept += kFullTurn;
         }
-        if (swept > move.sweep) {
+        if (swept > sweep) {
             continue;
         }
-        const double t = swept / move.sweep;
+        const double t = swept / sweep;
         const double radius = startRadius + (endRadius - startRadius) * t;
         bounds.Add(Point3{move.centreX + radius * std::cos(direction),
                           move.centreY + radius * std::sin(direction),
@@ -302,26 +314,21 @@ SceneReference ComputeReference(const JobParameters& job) {
     return reference;
 }
 
-std::vector<StartSummary> SummariseStarts(const std::vector<ProgramMove>& moves) {
+std::vector<StartSummary> SummariseStarts(const std::vector<PlannedMove>& moves) {
     std::map<std::int32_t, StartSummary> starts;
-    for (const ProgramMove& move : moves) {
-        StartSummary& start = starts[move.startNumber];
-        start.startNumber = move.startNumber;
-        switch (move.kind) {
-        case MoveKind::Rapid:
+    for (const PlannedMove& move : moves) {
+        StartSummary& start = starts[move.threadStart];
+        start.startNumber = move.threadStart;
+        if (move.kind == PlannedMove::Kind::Rapid) {
             ++start.rapids;
             if (start.feeds == 0 && start.arcs == 0) {
                 start.startPoint = move.end;
             }
-            break;
-        case MoveKind::Feed:
-        case MoveKind::ArcCw:
-        case MoveKind::ArcCcw:
+        } else if (move.kind == PlannedMove::Kind::Feed || move.kind == PlannedMove::Kind::Arc) {
             if (start.feeds == 0 && start.arcs == 0) {
                 start.startPoint = move.start;
             }
-            ++(move.kind == MoveKind::Feed ? start.feeds : start.arcs);
-            break;
+            ++(move.kind == PlannedMove::Kind::Feed ? start.feeds : start.arcs);
         }
     }
     std::vector<StartSummary> summaries;
@@ -338,8 +345,6 @@ ReaderOptions PreviewReaderOptions(const JobParameters& job, char decimalSeparat
     ReaderOptions options;
     options.fallbackNotation = job.CentreType;
     options.decimalSeparator = decimalSeparator;
-    // The internal thread's arcs all turn anticlockwise.
-    options.readCounterClockwise = IsInternal(job);
     return options;
 }
 
@@ -349,9 +354,9 @@ PreviewScene BuildPreviewScene(ProgramReading reading, const JobParameters& job,
     scene.reading = std::move(reading);
     scene.checks = AllFiredChecks(job);
     scene.reference = ComputeReference(job);
-    const std::vector<ProgramMove>& moves = scene.reading.moves;
+    const std::vector<PlannedMove>& moves = scene.reading.moves;
     scene.starts = SummariseStarts(moves);
-    for (const ProgramMove& move : moves) {
+    for (const PlannedMove& move : moves) {
         AddMoveBounds(move, scene.pathBounds);
     }
     const std::vector<Group> groups = GroupMoves(moves);
@@ -360,6 +365,32 @@ PreviewScene BuildPreviewScene(ProgramReading reading, const JobParameters& job,
     scene.drawnPointCount = BuildPaths(moves, groups, thinning, false, scene.paths);
     BuildPaths(moves, groups, thinning, true, scene.topPaths);
     return scene;
+}
+
+PreviewScene BuildPlannedPreviewScene(const JobParameters& job, const SceneOptions& options) {
+    // The field texts only reach the program's comments; the record's values stand in.
+    ParameterTexts texts;
+    texts.toolD = FormatGeneral(job.toolD, '.');
+    texts.D = FormatGeneral(job.D, '.');
+    texts.P = FormatGeneral(job.P, '.');
+    texts.L = FormatGeneral(job.L, '.');
+    texts.CX = FormatGeneral(job.CX, '.');
+    texts.CY = FormatGeneral(job.CY, '.');
+    texts.CZ = FormatGeneral(job.CZ, '.');
+    texts.SA = FormatGeneral(job.SA, '.');
+    PlannedPath planned = PlanPath(job, texts);
+    ProgramReading reading;
+    reading.moves.reserve(planned.moves.size());
+    for (const PlannedMove& move : planned.moves) {
+        reading.startCount = std::max(reading.startCount, move.threadStart);
+        reading.passCount = std::max(reading.passCount, move.pass);
+        // A straight move to where the tool stands moves nothing, as the reader finds too.
+        if (move.kind != PlannedMove::Kind::Arc && SamePoint(move.start, move.end)) {
+            continue;
+        }
+        reading.moves.push_back(move);
+    }
+    return BuildPreviewScene(std::move(reading), job, options);
 }
 
 PreviewScene BuildPreviewScene(std::string_view programText, const JobParameters& job,

@@ -90,6 +90,11 @@ PreviewScene BuildPreviewScene(const std::vector<std::string>& programLines,
 PreviewScene BuildPreviewScene(ProgramReading reading, const JobParameters& job,
                                const SceneOptions& options = {});
 
+// From the moves the job plans, without program text (nothing is read back, so no line is
+// left out): what the preview draws of the program the generator wrote, before any hand edit.
+// A plan stopped by a fault keeps the moves before it, as the program keeps its lines.
+PreviewScene BuildPlannedPreviewScene(const JobParameters& job, const SceneOptions& options = {});
+
 // The options the preview reads a job's program with: the job's notation as the fallback.
 ReaderOptions PreviewReaderOptions(const JobParameters& job, char decimalSeparator);
 

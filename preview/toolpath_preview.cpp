@@ -156,6 +156,15 @@ void ToolpathPreview::setProgramLines(std::vector<std::string> lines, const JobP
     }
 }
 
+void ToolpathPreview::setPlannedProgram(const JobParameters& job) {
+    program_ = std::monostate{};
+    job_ = job;
+    stale_ = true;
+    if (isVisible()) {
+        Prepare();
+    }
+}
+
 void ToolpathPreview::setDecimalSeparator(char separator) {
     if (separator != separator_) {
         separator_ = separator;
@@ -200,7 +209,9 @@ void ToolpathPreview::hideEvent(QHideEvent* event) {
 
 void ToolpathPreview::Prepare() {
     stale_ = false;
-    if (const auto* text = std::get_if<QString>(&program_)) {
+    if (std::holds_alternative<std::monostate>(program_)) {
+        scene_ = BuildPlannedPreviewScene(job_);
+    } else if (const auto* text = std::get_if<QString>(&program_)) {
         const QByteArray bytes = text->toUtf8();
         scene_ =
             BuildPreviewScene(std::string_view(bytes.constData(), bytes.size()), job_, separator_);

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
     void setProgram(const QString& text, const JobParameters& job);
     void setProgram(std::string text, const JobParameters& job);
     void setProgramLines(std::vector<std::string> lines, const JobParameters& job);
+    // The program the generator writes for the job, as the pane holds it until it is edited by
+    // hand: its planned moves are drawn, and no text is read back.
+    void setPlannedProgram(const JobParameters& job);
 
     // Besides '.', numbers may use this separator (the user's, which the main window gives).
     void setDecimalSeparator(char separator);
@@ -84,7 +88,8 @@ private:
     void Prepare();
     void ShowMessages();
 
-    using Program = std::variant<QString, std::string, std::vector<std::string>>;
+    // Text to read (none at first), or the job's own plan (std::monostate).
+    using Program = std::variant<QString, std::string, std::vector<std::string>, std::monostate>;
     Program program_;
     JobParameters job_;
     char separator_ = '.';

@@ -1,6 +1,6 @@
 #include "window/controller_menu.h"
 
-#include "params/controller_preset.h"
+#include "gcode/dialect.h"
 
 #include <QAction>
 #include <QMenu>
@@ -17,24 +17,12 @@ QString FromView(std::string_view text) {
 } // namespace
 
 std::vector<MenuController> MenuControllers() {
-    // The names are the controllers' own (ControllerName); "as set" has none of its own.
-    const auto named = [](ControllerPreset preset, std::string_view objectName,
-                          std::string_view hint) {
-        return MenuController{preset, objectName, hint, ControllerName(preset)};
-    };
-    return {
-        {ControllerPreset::AsSet, "ControllerAsSet1",
-         "Write the arcs as the Edit menu sets them; the checks apply the common convention.",
-         "As Set in the Edit Menu"},
-        named(ControllerPreset::LinuxCnc, "ControllerLinuxCnc1",
-              "LinuxCNC: absolute arc centres with G90.1."),
-        named(ControllerPreset::Grbl, "ControllerGrbl1",
-              "GRBL and grblHAL: C-P1 without mode codes; lines of at most 79 characters."),
-        named(ControllerPreset::FanucHaas, "ControllerFanuc1",
-              "Fanuc and Haas: C-P1 without mode codes."),
-        named(ControllerPreset::Mach, "ControllerMach1",
-              "Mach3 and Mach4: C-P1 with G91.1 before the arcs."),
-    };
+    std::vector<MenuController> controllers;
+    for (const ControllerMenuEntry& entry : ControllerMenu()) {
+        controllers.push_back(
+            {entry.preset, "Controller" + std::string(entry.key) + "1", entry.hint, entry.name});
+    }
+    return controllers;
 }
 
 QList<QAction*> AddControllerItems(QMenu& menu) {

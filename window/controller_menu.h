@@ -6,6 +6,7 @@
 
 #include <QList>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,14 +19,15 @@ namespace spirocut {
 struct MenuController {
     ControllerPreset preset;
     // The item's object name ("ControllerGrbl1") and its hint in the status bar.
-    std::string_view objectName;
+    std::string objectName;
     std::string_view hint;
     // The controller's name ("GRBL / grblHAL"); the item's caption is the name with its first
     // letter as the access key.
     std::string_view name;
 };
 
-// The controllers in menu order with their names: the one place the menu learns them from.
+// The controllers in menu order with their names, from the table of controllers: a new row
+// there is a new item here.
 std::vector<MenuController> MenuControllers();
 
 // Adds an item per controller to the menu, its value in the item's data; returns the items.

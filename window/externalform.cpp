@@ -309,7 +309,7 @@ void TExtForm::Regenerate(bool immediate, QLineEdit* edited) {
             text = ErrorBoxText(error.what());
         }
         ShowFieldMarks(run.texts, corrections, edited, text);
-        ShowChecks();
+        ShowChecks(run.record);
         if (immediate) {
             std::rethrow_exception(run.failure);
         }
@@ -318,7 +318,7 @@ void TExtForm::Regenerate(bool immediate, QLineEdit* edited) {
     }
     ui->Memo1->moveCursor(QTextCursor::Start);
     ShowFieldMarks(run.texts, corrections, nullptr, QString());
-    ShowChecks();
+    ShowChecks(run.record);
 }
 
 void TExtForm::ShowProgram(std::string text) {
@@ -333,10 +333,8 @@ void TExtForm::ShowProgram(std::string text) {
     cursor.insertText(QString::fromStdString(text));
     document->setUndoRedoEnabled(true);
 
-    // The preview reads the lines the pane now holds (the same text, without taking it back
-    // out of the pane); a hidden preview only learns that it is behind. The load's own change
-    // notices, like any hand edit still waiting, are settled by this reading.
-    PreviewPane->ProgramShown(std::move(text));
+    // The preview draws the moves planned for the job the pane's text was written from.
+    PreviewPane->ProgramShown();
 }
 
 void TExtForm::RunEvent(const std::function<void()>& work) {

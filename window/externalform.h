@@ -119,7 +119,8 @@ private:
     // of the plausibility checks.
     void ShowFieldMarks(const FieldTexts& texts, const FieldCorrections& corrections,
                         const QLineEdit* errorField, const QString& error);
-    void ShowChecks();
+    // The checks of the job, the controller checks on what the writer recorded.
+    void ShowChecks(const ProgramRecord& record);
     void CreateCheckIndicator();
     // Replaces the pane's text with the program's lines and hands them to the preview.
     void ShowProgram(std::string text);

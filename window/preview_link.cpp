@@ -89,17 +89,13 @@ void PreviewLink::Show() {
     Preview->raise();
 }
 
-void PreviewLink::ProgramShown(std::string text) {
-    // The preview reads the lines the pane now holds (the same text, without taking it back
-    // out of the pane); a hidden preview only learns that it is behind. The load's own change
-    // notices, like any hand edit still waiting, are settled by this reading.
+void PreviewLink::ProgramShown() {
+    // The preview draws the moves planned for the job the pane's text was written from (no
+    // text is read back); a hidden preview plans them once shown. The load's own change
+    // notices, like any hand edit still waiting, are settled by this.
     PaneEditTimer->stop();
-    if (Preview->isVisible()) {
-        Preview->setProgram(std::move(text), Job);
-        Stale = false;
-    } else {
-        Stale = true;
-    }
+    Preview->setPlannedProgram(Job);
+    Stale = false;
 }
 
 void PreviewLink::MainWindowClosed() {

@@ -49,9 +49,9 @@ public:
     // Places the preview on its first showing, gives it the pane's text if it is behind and
     // shows it.
     void Show();
-    // The pane now holds this program's text: a shown preview reads it at once, a hidden one
-    // only learns that it is behind.
-    void ProgramShown(std::string text);
+    // The pane now holds the program written for the record: the preview draws the moves
+    // planned for it (a hidden one once it is shown).
+    void ProgramShown();
 
     // The main window closed (accepted), or was shown (not spontaneously): whether the
     // preview was open then is what the settings file keeps. Returns whether the showing

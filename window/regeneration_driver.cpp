@@ -71,7 +71,7 @@ RegenerationRun RegenerationDriver::Run(JobParameters& job, char decimalSeparato
     // before the failure.
     PaneTextSink sink(run.program);
     try {
-        RegenerateProgram(run.texts, job, decimalSeparator, sink, run.corrections);
+        RegenerateProgram(run.texts, job, decimalSeparator, sink, run.corrections, run.record);
     } catch (const std::exception&) {
         run.failure = std::current_exception();
     }

@@ -22,12 +22,15 @@ class QLineEdit;
 namespace spirocut {
 
 // What one run left: the texts read, the corrections of L and SA, the program's lines as the
-// pane shows them (those written before a failure when it failed) and the failure.
+// pane shows them (those written before a failure when it failed), the failure and the record
+// of what was written.
 struct RegenerationRun {
     FieldTexts texts;
     FieldCorrections corrections;
     std::string program;
     std::exception_ptr failure;
+    // What the writer saw while writing, for the controller checks.
+    ProgramRecord record;
 };
 
 // The corrections and the error a keystroke's run left for the end of the edit.

@@ -82,6 +82,19 @@ void BM_ReadAndPrepare(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndPrepare)->Apply(Name);
 
+// The generator's own program, before any hand edit: planned, not read back.
+void BM_PlanAndPrepare(benchmark::State& state) {
+    const JobParameters job = JobOf(state);
+    std::size_t points = 0;
+    for (auto _ : state) {
+        const PreviewScene scene = BuildPlannedPreviewScene(job);
+        points = scene.drawnPointCount;
+        benchmark::DoNotOptimize(scene.paths.data());
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_PlanAndPrepare)->Apply(Name);
+
 // The shown window: the pane's text as a QString, read, prepared and listed.
 void BM_ShownWindowSetProgram(benchmark::State& state) {
     const JobParameters job = JobOf(state);

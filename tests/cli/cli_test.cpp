@@ -743,7 +743,68 @@ INSTANTIATE_TEST_SUITE_P(
                       "code. LinuxCNC, GRBL, Fanuc, Haas and Mach follow the common convention: "
                       "they read I and J as the centre minus the arc's start, so there this "
                       "program cuts around other centres. Choose C-P1, or a controller preset "
-                      "(Machining > Controller).\n"}),
+                      "(Machining > Controller).\n"},
+        // GRBL 1.1 has no tool changes: the header's M6 is named with its line.
+        ControllerRow{"GrblRefusesAToolChangeInTheHeader",
+                      {"--set", "Controller=2", "--set", "Header=T1 M6 S3000 M3"},
+                      3,
+                      {"(Header)\r\nT1 M6 S3000 M3\r\n"},
+                      {},
+                      "check grbl-accepts-program: GRBL / grblHAL refuses this program: line 2 "
+                      "\"T1 M6 S3000 M3\" asks for a tool change (M6), which GRBL does not have: "
+                      "change the tool by hand and take M6 out of the G Code Header or Footer.\n"},
+        ControllerRow{"GrblRefusesAToolLengthOffsetInTheHeader",
+                      {"--set", "Controller=2", "--set", "Header=G43 H1 S3000 M3"},
+                      3,
+                      {},
+                      {},
+                      "check grbl-accepts-program: GRBL / grblHAL refuses this program: line 2 "
+                      "\"G43 H1 S3000 M3\" asks for a tool length offset from the tool table "
+                      "(G43 H), which GRBL does not have: take it out of the G Code Header or "
+                      "Footer.\n"},
+        ControllerRow{"LinuxCncTakesAToolChange",
+                      {"--set", "Controller=1", "--set", "Header=T1 M6 G43 H1 S3000 M3"},
+                      0,
+                      {"(For LinuxCNC controllers)\r\n"},
+                      {},
+                      ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The checks take the record the writer kept; the program's bytes are the same with and
+// without them.
+struct SameProgramRow {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+class CliCheckTest : public testing::TestWithParam<SameProgramRow> {};
+
+TEST_P(CliCheckTest, shouldWriteTheSameProgramWithAndWithoutCheck) {
+    const SameProgramRow& row = GetParam();
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    std::vector<std::string> checked = {"--check"};
+    checked.insert(checked.end(), row.arguments.begin(), row.arguments.end());
+    const Outcome plain = RunProgram(row.arguments, "C", folder);
+    const Outcome withCheck = RunProgram(checked, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_FALSE(plain.out.empty());
+    EXPECT_EQ(plain.out, withCheck.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, CliCheckTest,
+    testing::Values(
+        SameProgramRow{"FirstStart", {}},
+        SameProgramRow{"GrblWithAToolChange",
+                       {"--set", "Controller=2", "--set", "Header=T1 M6 S3000 M3"}},
+        SameProgramRow{"GrblLongFooter",
+                       {"--set", "Controller=2", "--set", "Footer=M5 " + std::string(90, 'X')}},
+        SameProgramRow{"FanucWithCodes", {"--set", "Controller=3", "--set", "Use G90.1=1"}},
+        SameProgramRow{"ThreeStartsThreePasses",
+                       {"--set", "N=3", "--set", "P=3", "--set", "RadialPasses=3", "--set",
+                        "SpringPass=1", "--set", "Controller=2"}},
+        SameProgramRow{"StoppedByAFault", {"--set", "toolD=40", "--set", "Controller=2"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliHelpTest, shouldListTheControllerPresets) {

@@ -3,10 +3,13 @@
 // would refuse or misread.
 
 #include "gcode/plausibility.h"
+#include "gcode/program_plan.h"
 #include "gcode/program_reader.h"
+#include "gcode/program_writer.h"
 #include "params/controller_preset.h"
 
 #include "tests/support/generated_program.h"
+#include "tests/support/line_sinks.h"
 
 #include <gtest/gtest.h>
 
@@ -133,8 +136,8 @@ TEST_P(PresetReadBack, shouldCutEveryArcAboutTheThreadCentreUnderTheControllersR
         EXPECT_EQ(reading.problemCount, 0u) << ProblemsOf(reading);
         EXPECT_EQ(reading.startCount, job.N);
         int arcs = 0;
-        for (const ProgramMove& move : reading.moves) {
-            if (move.kind == MoveKind::ArcCw) {
+        for (const PlannedMove& move : reading.moves) {
+            if (IsArcIn(move, ArcSense::Clockwise)) {
                 ++arcs;
                 EXPECT_NEAR(move.centreX, job.CX, kGrid + kSlack) << "line " << move.line;
                 EXPECT_NEAR(move.centreY, job.CY, kGrid + kSlack) << "line " << move.line;
@@ -246,8 +249,8 @@ TEST_P(NotationCheck, shouldFireWhereTheCommonConventionReadsOtherCentres) {
         const ProgramReading reading =
             ReadProgram(ProgramText(job), ControllerReading(ControllerPreset::AsSet));
         bool misread = reading.problemCount > 0;
-        for (const ProgramMove& move : reading.moves) {
-            if (move.kind == MoveKind::ArcCw &&
+        for (const PlannedMove& move : reading.moves) {
+            if (IsArcIn(move, ArcSense::Clockwise) &&
                 std::hypot(move.centreX - job.CX, move.centreY - job.CY) > 1.0) {
                 misread = true;
             }
@@ -290,8 +293,8 @@ TEST(NotationCheck, shouldSayWhatTheEndMinusCentreProgramCutsWithoutCodes) {
         ReadProgram(ProgramText(job), ControllerReading(ControllerPreset::Grbl));
     EXPECT_EQ(reading.problemCount, 0u) << ProblemsOf(reading);
     int circles = 0;
-    for (const ProgramMove& move : reading.moves) {
-        if (move.kind == MoveKind::ArcCw && move.start.X == move.end.X &&
+    for (const PlannedMove& move : reading.moves) {
+        if (IsArcIn(move, ArcSense::Clockwise) && move.start.X == move.end.X &&
             move.start.Y == move.end.Y) {
             ++circles;
             EXPECT_GT(std::hypot(move.centreX - job.CX, move.centreY - job.CY), 1.0)
@@ -346,6 +349,21 @@ TEST_P(ControllerChecks, shouldFireExactlyWhereTheControllerRefuses) {
         EXPECT_NE(check->message.find(part), std::string::npos)
             << "missing \"" << part << "\" in " << check->message;
     }
+
+    // The record the writer keeps while writing the program gives the same checks, and the
+    // lines it writes are the same as without a record.
+    LineListSink recorded;
+    ProgramRecorder recorder(DialectOf(job.Controller).lineLimit);
+    ProgramWriter writer(NotationOf(job), recorded, &recorder);
+    PlanProgram(job, testing_support::TextsOf(job), writer);
+    EXPECT_EQ(recorded.lines, testing_support::ProgramLines(job));
+    const std::vector<CheckResult> fromRecord = CheckController(job, recorder.Record());
+    ASSERT_EQ(fromRecord.size(), checks.size());
+    for (std::size_t c = 0; c < checks.size(); ++c) {
+        EXPECT_EQ(fromRecord[c].id, checks[c].id);
+        EXPECT_EQ(fromRecord[c].fired, checks[c].fired) << fromRecord[c].id;
+        EXPECT_EQ(fromRecord[c].message, checks[c].message);
+    }
 }
 
 const std::string kLongHeader = "M3 S1000 (spindle on) " + std::string(72, 'X');
@@ -368,7 +386,11 @@ INSTANTIATE_TEST_SUITE_P(
                                           "switch \"Use G90.1 and G91.1 Codes\" off"}},
                       ControllerCheckRow{"GrblFooterWithG911Only",
                                          ControllerPreset::Grbl,
-                                         [](JobParameters& j) { j.Footer = "G91.1 M2"; },
+                                         // A header GRBL takes: no tool change.
+                                         [](JobParameters& j) {
+                                             j.Header = "S3000 M3";
+                                             j.Footer = "G91.1 M2";
+                                         },
                                          CheckIds::GrblAcceptsProgram,
                                          false,
                                          {}},
@@ -393,10 +415,60 @@ INSTANTIATE_TEST_SUITE_P(
                                          {"cutter compensation (G42)"}},
                       ControllerCheckRow{"GrblCompensationOnlyInAComment",
                                          ControllerPreset::Grbl,
-                                         [](JobParameters& j) { j.Footer = "M2 (no G41 here)"; },
+                                         [](JobParameters& j) {
+                                             j.Header = "S3000 M3";
+                                             j.Footer = "M2 (no G41 here)";
+                                         },
                                          CheckIds::GrblAcceptsProgram,
                                          false,
                                          {}},
+                      ControllerCheckRow{"GrblHeaderWithToolChange",
+                                         ControllerPreset::Grbl,
+                                         [](JobParameters& j) { j.Header = "T1 M06 S3000 M3"; },
+                                         CheckIds::GrblAcceptsProgram,
+                                         true,
+                                         {"line 2 \"T1 M06 S3000 M3\" asks for a tool change (M6)",
+                                          "GRBL does not have"}},
+                      ControllerCheckRow{"GrblHeaderWithToolLengthOffset",
+                                         ControllerPreset::Grbl,
+                                         [](JobParameters& j) { j.Header = "S3000 M3\nG43 H1"; },
+                                         CheckIds::GrblAcceptsProgram,
+                                         true,
+                                         {"tool length offset from the tool table (G43 H)"}},
+                      ControllerCheckRow{"GrblDynamicToolLengthOffsetTaken",
+                                         ControllerPreset::Grbl,
+                                         [](JobParameters& j) { j.Header = "G43.1 Z-2 S3000 M3"; },
+                                         CheckIds::GrblAcceptsProgram,
+                                         false,
+                                         {}},
+                      ControllerCheckRow{"GrblToolChangeOnlyInAComment",
+                                         ControllerPreset::Grbl,
+                                         [](JobParameters& j) { j.Header = "S3000 M3 (then M6)"; },
+                                         CheckIds::GrblAcceptsProgram,
+                                         false,
+                                         {}},
+                      ControllerCheckRow{"GrblFooterWithSubprogramCall",
+                                         ControllerPreset::Grbl,
+                                         [](JobParameters& j) {
+                                             j.Header = "S3000 M3";
+                                             j.Footer = "M98 P100";
+                                         },
+                                         CheckIds::GrblAcceptsProgram,
+                                         true,
+                                         {"subprogram call", "M98 P100"}},
+                      ControllerCheckRow{"GrblHeaderWithProgramNumber",
+                                         ControllerPreset::Grbl,
+                                         [](JobParameters& j) { j.Header = "O1000 S3000 M3"; },
+                                         CheckIds::GrblAcceptsProgram,
+                                         true,
+                                         {"program number", "O1000"}},
+                      ControllerCheckRow{
+                          "OtherPresetsTakeToolChanges",
+                          ControllerPreset::LinuxCnc,
+                          [](JobParameters& j) { j.Header = "T1 M6 G43 H1 M3 S1000"; },
+                          CheckIds::GrblAcceptsProgram,
+                          false,
+                          {}},
                       ControllerCheckRow{"OtherPresetsLeaveGrblQuiet",
                                          ControllerPreset::Mach,
                                          [](JobParameters& j) { j.Header = "G90.1 G41 M3 S1000"; },

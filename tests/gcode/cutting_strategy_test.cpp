@@ -35,8 +35,8 @@ JobParameters StudJob(std::int32_t starts) {
     return job;
 }
 
-bool IsHelixArc(const ProgramMove& move, const JobParameters& job) {
-    return (move.kind == MoveKind::ArcCw || move.kind == MoveKind::ArcCcw) &&
+bool IsHelixArc(const PlannedMove& move, const JobParameters& job) {
+    return (IsArcIn(move, ArcSense::Clockwise) || IsArcIn(move, ArcSense::CounterClockwise)) &&
            std::fabs(move.centreX - job.CX) < kPrinted &&
            std::fabs(move.centreY - job.CY) < kPrinted;
 }
@@ -59,7 +59,6 @@ double AngleDifference(double a, double b) {
 ProgramReading Read(const JobParameters& job) {
     ReaderOptions options;
     options.fallbackNotation = job.CentreType;
-    options.readCounterClockwise = true;
     const ProgramReading reading = ReadProgram(testing_support::ProgramLines(job), options);
     EXPECT_EQ(0u, reading.problemCount);
     return reading;
@@ -72,7 +71,7 @@ struct SenseRow {
     ThreadKind type;
     ThreadHand hand;
     MillingDirection direction;
-    MoveKind arcs; // the helix's G2 or G3
+    ArcSense arcs; // the helix's G2 or G3
     bool up;       // the helix's travel
 };
 
@@ -99,14 +98,14 @@ TEST_P(HandAndDirection, shouldCutTheHelixInTheTablesSenseAndTravel) {
 
     std::map<std::int32_t, int> crossings;
     int helixArcs = 0;
-    for (const ProgramMove& move : reading.moves) {
+    for (const PlannedMove& move : reading.moves) {
         if (IsHelixArc(move, job)) {
             ++helixArcs;
-            EXPECT_EQ(row.arcs, move.kind) << "line " << move.line;
+            EXPECT_TRUE(IsArcIn(move, row.arcs)) << "line " << move.line;
             const double rise = move.end.Z - move.start.Z;
             EXPECT_EQ(row.up, rise > 0.0) << "line " << move.line;
             // One lead of height per turn.
-            EXPECT_NEAR(std::fabs(rise), move.sweep / (2.0 * kPi) * job.P, 2 * kPrinted)
+            EXPECT_NEAR(std::fabs(rise), ArcSweep(move) / (2.0 * kPi) * job.P, 2 * kPrinted)
                 << "line " << move.line;
             EXPECT_NEAR(radius, Radius(move.end, job), kPrinted) << "line " << move.line;
             // Where the helix passes CZ, its angle is the start's: SA + (k - 1) 360 / N.
@@ -114,13 +113,13 @@ TEST_P(HandAndDirection, shouldCutTheHelixInTheTablesSenseAndTravel) {
             const double high = std::max(move.start.Z, move.end.Z);
             if (low <= job.CZ && job.CZ < high) {
                 const double share = (job.CZ - move.start.Z) / rise;
-                const double sign = move.kind == MoveKind::ArcCcw ? 1.0 : -1.0;
+                const double sign = IsArcIn(move, ArcSense::CounterClockwise) ? 1.0 : -1.0;
                 const double startAngle = std::atan2(move.start.Y - job.CY, move.start.X - job.CX);
-                const double atCZ = startAngle + sign * share * move.sweep;
+                const double atCZ = startAngle + sign * share * ArcSweep(move);
                 const double expected =
-                    (job.SA + (move.startNumber - 1) * 360.0 / job.N) * kPi / 180.0;
+                    (job.SA + (move.threadStart - 1) * 360.0 / job.N) * kPi / 180.0;
                 EXPECT_NEAR(0.0, AngleDifference(atCZ, expected), 0.0001) << "line " << move.line;
-                ++crossings[move.startNumber];
+                ++crossings[move.threadStart];
             }
             continue;
         }
@@ -137,7 +136,7 @@ TEST_P(HandAndDirection, shouldCutTheHelixInTheTablesSenseAndTravel) {
             } else {
                 EXPECT_GE(Radius(point, job), radius - kPrinted) << "line " << move.line;
             }
-            if (move.kind == MoveKind::Rapid) {
+            if (move.kind == PlannedMove::Kind::Rapid) {
                 if (internal) {
                     EXPECT_LT(Radius(point, job), kPrinted) << "line " << move.line;
                 } else {
@@ -155,21 +154,21 @@ TEST_P(HandAndDirection, shouldCutTheHelixInTheTablesSenseAndTravel) {
 
 constexpr SenseRow kSenseRows[] = {
     {"externalRightClimb", ThreadKind::External, ThreadHand::Right, MillingDirection::Climb,
-     MoveKind::ArcCw, false},
+     ArcSense::Clockwise, false},
     {"externalRightConventional", ThreadKind::External, ThreadHand::Right,
-     MillingDirection::Conventional, MoveKind::ArcCcw, true},
+     MillingDirection::Conventional, ArcSense::CounterClockwise, true},
     {"externalLeftClimb", ThreadKind::External, ThreadHand::Left, MillingDirection::Climb,
-     MoveKind::ArcCw, true},
+     ArcSense::Clockwise, true},
     {"externalLeftConventional", ThreadKind::External, ThreadHand::Left,
-     MillingDirection::Conventional, MoveKind::ArcCcw, false},
+     MillingDirection::Conventional, ArcSense::CounterClockwise, false},
     {"internalRightClimb", ThreadKind::Internal, ThreadHand::Right, MillingDirection::Climb,
-     MoveKind::ArcCcw, true},
+     ArcSense::CounterClockwise, true},
     {"internalRightConventional", ThreadKind::Internal, ThreadHand::Right,
-     MillingDirection::Conventional, MoveKind::ArcCw, false},
+     MillingDirection::Conventional, ArcSense::Clockwise, false},
     {"internalLeftClimb", ThreadKind::Internal, ThreadHand::Left, MillingDirection::Climb,
-     MoveKind::ArcCcw, false},
+     ArcSense::CounterClockwise, false},
     {"internalLeftConventional", ThreadKind::Internal, ThreadHand::Left,
-     MillingDirection::Conventional, MoveKind::ArcCw, true},
+     MillingDirection::Conventional, ArcSense::Clockwise, true},
 };
 
 std::vector<SenseCase> SenseCases() {
@@ -267,7 +266,7 @@ TEST(CuttingPasses, shouldRunEveryStartOnEachPassRadiusWithItsOwnFeed) {
         const std::vector<double> expected = {r0 + (rf - r0) * std::sqrt(1.0 / 3),
                                               r0 + (rf - r0) * std::sqrt(2.0 / 3), rf, rf};
         std::vector<std::map<std::int32_t, int>> startsOfPass(4);
-        for (const ProgramMove& move : reading.moves) {
+        for (const PlannedMove& move : reading.moves) {
             if (!IsHelixArc(move, job)) {
                 continue;
             }
@@ -275,7 +274,7 @@ TEST(CuttingPasses, shouldRunEveryStartOnEachPassRadiusWithItsOwnFeed) {
                 std::upper_bound(at.begin(), at.end(), move.line - 1) - at.begin() - 1);
             ASSERT_LT(pass, 4u);
             EXPECT_NEAR(expected[pass], Radius(move.end, job), kPrinted) << "line " << move.line;
-            ++startsOfPass[pass][move.startNumber];
+            ++startsOfPass[pass][move.threadStart];
         }
         for (const auto& starts : startsOfPass) {
             EXPECT_EQ(2u, starts.size());
@@ -420,7 +419,7 @@ TEST_P(AimIntoTolerance, shouldMoveTheFinalPathByTheShareOfHalfTheTolerance) {
     const double expected = internal ? plain + shift : plain - shift;
     const ProgramReading reading = Read(job);
     int helixArcs = 0;
-    for (const ProgramMove& move : reading.moves) {
+    for (const PlannedMove& move : reading.moves) {
         if (IsHelixArc(move, job)) {
             ++helixArcs;
             EXPECT_NEAR(expected, Radius(move.end, job), kPrinted) << "line " << move.line;

@@ -347,7 +347,6 @@ TEST_P(InternalReadBack, shouldFindTheHelixAboutTheCentreAnticlockwiseAndRising)
     job.SA = row.SA;
     ReaderOptions options;
     options.fallbackNotation = row.notation;
-    options.readCounterClockwise = true;
     const ProgramReading reading = ReadProgram(ProgramLines(job), options);
     ASSERT_TRUE(reading.problems.empty()) << reading.problems.front().reason;
     const double r = InternalPathRadius(job.D, job.toolD, job.P, job.N);
@@ -357,14 +356,14 @@ TEST_P(InternalReadBack, shouldFindTheHelixAboutTheCentreAnticlockwiseAndRising)
     double highest = -1e9;
     double lowest = 1e9;
     std::set<std::int32_t> starts;
-    for (const ProgramMove& move : reading.moves) {
-        if (move.kind == MoveKind::ArcCw) {
+    for (const PlannedMove& move : reading.moves) {
+        if (IsArcIn(move, ArcSense::Clockwise)) {
             ADD_FAILURE() << "clockwise arc on line " << move.line;
         }
-        if (move.kind != MoveKind::ArcCcw) {
+        if (!IsArcIn(move, ArcSense::CounterClockwise)) {
             continue;
         }
-        starts.insert(move.startNumber);
+        starts.insert(move.threadStart);
         const bool aboutCentre =
             std::fabs(move.centreX - job.CX) < 1e-5 && std::fabs(move.centreY - job.CY) < 1e-5;
         if (aboutCentre) {
@@ -377,7 +376,7 @@ TEST_P(InternalReadBack, shouldFindTheHelixAboutTheCentreAnticlockwiseAndRising)
         } else {
             ++halves;
             EXPECT_DOUBLE_EQ(move.start.Z, move.end.Z) << "line " << move.line;
-            EXPECT_NEAR(move.sweep, kPi, 1e-4) << "line " << move.line;
+            EXPECT_NEAR(ArcSweep(move), kPi, 1e-4) << "line " << move.line;
             // Under the incremental notations the rounding of each written word adds up.
             EXPECT_NEAR(std::hypot(move.centreX - job.CX, move.centreY - job.CY), r / 2, 5e-5);
         }

@@ -101,7 +101,6 @@ const NotationRow kReadableNotations[] = {
 ProgramReading ReadBack(const std::vector<std::string>& lines, ArcCentre fallback) {
     ReaderOptions options;
     options.fallbackNotation = fallback;
-    options.readCounterClockwise = true;
     return ReadProgram(lines, options);
 }
 
@@ -115,22 +114,22 @@ TEST_P(CounterClockwiseArcs, shouldBeReadBackAsTheArcsThatWerePlanned) {
     EXPECT_EQ(reading.problemCount, 0u);
     ASSERT_EQ(reading.moves.size(), 3u);
 
-    const ProgramMove& quarter = reading.moves[0];
-    EXPECT_EQ(quarter.kind, MoveKind::ArcCcw);
+    const PlannedMove& quarter = reading.moves[0];
+    EXPECT_TRUE(IsArcIn(quarter, ArcSense::CounterClockwise));
     EXPECT_NEAR(quarter.centreX, 10.0, kReadBackTolerance);
     EXPECT_NEAR(quarter.centreY, 20.0, kReadBackTolerance);
     ExpectNear(quarter.start, kQuarterStart, "quarter start");
     ExpectNear(quarter.end, kQuarterEnd, "quarter end");
-    EXPECT_NEAR(quarter.sweep, kFullTurn / 4.0, 1.0e-6);
+    EXPECT_NEAR(ArcSweep(quarter), kFullTurn / 4.0, 1.0e-6);
 
-    const ProgramMove& turn = reading.moves[1];
-    EXPECT_EQ(turn.kind, MoveKind::ArcCcw);
+    const PlannedMove& turn = reading.moves[1];
+    EXPECT_TRUE(IsArcIn(turn, ArcSense::CounterClockwise));
     EXPECT_NEAR(turn.centreX, 10.0, kReadBackTolerance);
     EXPECT_NEAR(turn.centreY, 20.0, kReadBackTolerance);
     ExpectNear(turn.end, kTurnEnd, "turn end");
-    EXPECT_EQ(turn.sweep, kFullTurn);
+    EXPECT_EQ(ArcSweep(turn), kFullTurn);
 
-    EXPECT_EQ(reading.moves[2].kind, MoveKind::Feed);
+    EXPECT_EQ(reading.moves[2].kind, PlannedMove::Kind::Feed);
     ExpectNear(reading.moves[2].end, {30.0, 28.0, 0.5}, "feed end");
 }
 
@@ -141,8 +140,8 @@ TEST_P(CounterClockwiseArcs, shouldSweepTheOtherWayThanTheClockwiseArc) {
         ReadBack(ArcProgram({row.centre, row.useG901}, ArcSense::Clockwise), row.centre);
     EXPECT_EQ(reading.problemCount, 0u);
     ASSERT_EQ(reading.moves.size(), 3u);
-    EXPECT_EQ(reading.moves[0].kind, MoveKind::ArcCw);
-    EXPECT_NEAR(reading.moves[0].sweep, 3.0 * kFullTurn / 4.0, 1.0e-6);
+    EXPECT_TRUE(IsArcIn(reading.moves[0], ArcSense::Clockwise));
+    EXPECT_NEAR(ArcSweep(reading.moves[0]), 3.0 * kFullTurn / 4.0, 1.0e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Notations, CounterClockwiseArcs, ::testing::ValuesIn(kReadableNotations),
@@ -204,26 +203,26 @@ TEST_P(PlannedPathReadBack, shouldMatchTheMovesReadFromTheWrittenProgram) {
     ASSERT_EQ(planned.moves.size(), reading.moves.size());
     int arcs = 0;
     for (std::size_t m = 0; m < planned.moves.size(); ++m) {
-        const PathMove& plan = planned.moves[m];
-        const ProgramMove& read = reading.moves[m];
+        const PlannedMove& plan = planned.moves[m];
+        const PlannedMove& read = reading.moves[m];
         const std::string where = "move " + std::to_string(m);
         ExpectNear(read.start, plan.start, where + " start");
         ExpectNear(read.end, plan.end, where + " end");
-        EXPECT_EQ(read.startNumber, plan.threadStart) << where;
+        EXPECT_EQ(read.threadStart, plan.threadStart) << where;
         switch (plan.kind) {
         case Kind::Rapid:
-            EXPECT_EQ(read.kind, MoveKind::Rapid) << where;
+            EXPECT_EQ(read.kind, PlannedMove::Kind::Rapid) << where;
             break;
         case Kind::Feed:
-            EXPECT_EQ(read.kind, MoveKind::Feed) << where;
+            EXPECT_EQ(read.kind, PlannedMove::Kind::Feed) << where;
             break;
         default:
             ++arcs;
             EXPECT_EQ(plan.kind, Kind::Arc) << where;
-            EXPECT_EQ(read.kind, MoveKind::ArcCw) << where;
+            EXPECT_TRUE(IsArcIn(read, ArcSense::Clockwise)) << where;
             EXPECT_NEAR(read.centreX, plan.centreX, kReadBackTolerance) << where;
             EXPECT_NEAR(read.centreY, plan.centreY, kReadBackTolerance) << where;
-            EXPECT_EQ(read.sweep == kFullTurn, plan.fullTurn) << where;
+            EXPECT_EQ(ArcSweep(read) == kFullTurn, plan.fullTurn) << where;
             break;
         }
     }

@@ -51,18 +51,18 @@ void ExpectSameMoves(const ProgramReading& actual, const ProgramReading& expecte
                      double tolerance) {
     ASSERT_EQ(actual.moves.size(), expected.moves.size());
     for (std::size_t m = 0; m < expected.moves.size(); ++m) {
-        const ProgramMove& a = actual.moves[m];
-        const ProgramMove& e = expected.moves[m];
+        const PlannedMove& a = actual.moves[m];
+        const PlannedMove& e = expected.moves[m];
         const std::string what =
             "move " + std::to_string(m) + " (line " + std::to_string(a.line) + ")";
         EXPECT_EQ(a.kind, e.kind) << what;
-        EXPECT_EQ(a.startNumber, e.startNumber) << what;
+        EXPECT_EQ(a.threadStart, e.threadStart) << what;
         ExpectNear(a.start, e.start, tolerance, what + " start");
         ExpectNear(a.end, e.end, tolerance, what + " end");
-        if (e.kind == MoveKind::ArcCw) {
+        if (IsArcIn(e, ArcSense::Clockwise)) {
             EXPECT_NEAR(a.centreX, e.centreX, tolerance) << what;
             EXPECT_NEAR(a.centreY, e.centreY, tolerance) << what;
-            EXPECT_NEAR(a.sweep, e.sweep, 1.0e-5) << what;
+            EXPECT_NEAR(ArcSweep(a), ArcSweep(e), 1.0e-5) << what;
         }
     }
 }
@@ -75,27 +75,27 @@ TEST(ProgramReader, shouldReadTheWorkedExampleAsTheGeneratorWroteIt) {
     // The tool's place before the program is unknown, so the clearance move and the rapid
     // to the start point only set it: the partial arc, eight circles, feed-away, retract.
     ASSERT_EQ(reading.moves.size(), 11u);
-    const ProgramMove& partial = reading.moves[0];
-    EXPECT_EQ(partial.kind, MoveKind::ArcCw);
-    EXPECT_EQ(partial.startNumber, 1);
+    const PlannedMove& partial = reading.moves[0];
+    EXPECT_TRUE(IsArcIn(partial, ArcSense::Clockwise));
+    EXPECT_EQ(partial.threadStart, 1);
     ExpectNear(partial.start, {17.74388, 21.36545, 3.0}, kSlack, "partial arc start");
     ExpectNear(partial.end, {4.94554, 26.02367, 2.0}, kSlack, "partial arc end");
     EXPECT_DOUBLE_EQ(partial.centreX, 10.0);
     EXPECT_DOUBLE_EQ(partial.centreY, 20.0);
-    EXPECT_NEAR(partial.sweep, kFullTurn * 240.0 / 360.0, 1.0e-5);
+    EXPECT_NEAR(ArcSweep(partial), kFullTurn * 240.0 / 360.0, 1.0e-5);
     for (std::size_t c = 1; c <= 8; ++c) {
-        const ProgramMove& circle = reading.moves[c];
-        EXPECT_EQ(circle.kind, MoveKind::ArcCw);
-        EXPECT_DOUBLE_EQ(circle.sweep, kFullTurn);
+        const PlannedMove& circle = reading.moves[c];
+        EXPECT_TRUE(IsArcIn(circle, ArcSense::Clockwise));
+        EXPECT_DOUBLE_EQ(ArcSweep(circle), kFullTurn);
         EXPECT_DOUBLE_EQ(circle.end.Z, 2.0 - 1.5 * static_cast<double>(c));
         EXPECT_EQ(circle.end.X, partial.end.X);
         EXPECT_EQ(circle.end.Y, partial.end.Y);
     }
-    const ProgramMove& feedAway = reading.moves[9];
-    EXPECT_EQ(feedAway.kind, MoveKind::Feed);
+    const PlannedMove& feedAway = reading.moves[9];
+    EXPECT_EQ(feedAway.kind, PlannedMove::Kind::Feed);
     ExpectNear(feedAway.end, {3.25073, 28.04347, -10.0}, kSlack, "feed-away end");
-    const ProgramMove& retract = reading.moves[10];
-    EXPECT_EQ(retract.kind, MoveKind::Rapid);
+    const PlannedMove& retract = reading.moves[10];
+    EXPECT_EQ(retract.kind, PlannedMove::Kind::Rapid);
     ExpectNear(retract.end, {3.25073, 28.04347, 3.0}, kSlack, "retract end");
 }
 
@@ -129,8 +129,8 @@ TEST_P(NotationReadBack, shouldReproduceTheAbsolutePointsAndTheThreadCentre) {
     EXPECT_EQ(actual.problemCount, 0u) << ProblemsOf(actual);
     EXPECT_EQ(actual.startCount, row.starts);
     ExpectSameMoves(actual, expected, kGrid + kSlack);
-    for (const ProgramMove& move : actual.moves) {
-        if (move.kind == MoveKind::ArcCw) {
+    for (const PlannedMove& move : actual.moves) {
+        if (IsArcIn(move, ArcSense::Clockwise)) {
             EXPECT_NEAR(move.centreX, job.CX, kGrid + kSlack) << "line " << move.line;
             EXPECT_NEAR(move.centreY, job.CY, kGrid + kSlack) << "line " << move.line;
         }
@@ -171,8 +171,8 @@ TEST_P(SetModeOverridesNotation, shouldReadTheCentreMinusStartAfterG911) {
     // I and J are taken as the centre minus the start: every arc turns about another point.
     ASSERT_EQ(reading.moves.size(), 11u);
     for (std::size_t a = 0; a <= 8; ++a) {
-        const ProgramMove& move = reading.moves[a];
-        EXPECT_EQ(move.kind, MoveKind::ArcCw);
+        const PlannedMove& move = reading.moves[a];
+        EXPECT_TRUE(IsArcIn(move, ArcSense::Clockwise));
         EXPECT_GT(std::hypot(move.centreX - job.CX, move.centreY - job.CY), 1.0)
             << "line " << move.line;
     }
@@ -225,10 +225,10 @@ TEST(ProgramReader, shouldNumberTheStartsAlsoWhenTheCommentsAreGone) {
     EXPECT_EQ(withoutComments.startCount, 4);
     ExpectSameMoves(withoutComments, withComments, 0.0);
     // Start k + 1 begins a quarter turn counter-clockwise of start k.
-    std::vector<const ProgramMove*> firstArcs;
-    for (const ProgramMove& move : withComments.moves) {
-        if (move.kind == MoveKind::ArcCw &&
-            static_cast<std::int32_t>(firstArcs.size()) == move.startNumber - 1) {
+    std::vector<const PlannedMove*> firstArcs;
+    for (const PlannedMove& move : withComments.moves) {
+        if (IsArcIn(move, ArcSense::Clockwise) &&
+            static_cast<std::int32_t>(firstArcs.size()) == move.threadStart - 1) {
             firstArcs.push_back(&move);
         }
     }
@@ -246,8 +246,8 @@ TEST(ProgramReader, shouldTakeTheStartNumberFromTheComment) {
     const ProgramReading reading = Read("G17 G21 G90\nG0 Z5\n(Rapid to Thread 7 Start at "
                                         "clearance height)\nG0 X1 Y0\nG1 Z-1\nG0 Z5\n");
     ASSERT_EQ(reading.moves.size(), 2u);
-    EXPECT_EQ(reading.moves[0].startNumber, 7);
-    EXPECT_EQ(reading.moves[1].startNumber, 7);
+    EXPECT_EQ(reading.moves[0].threadStart, 7);
+    EXPECT_EQ(reading.moves[1].threadStart, 7);
     EXPECT_EQ(reading.startCount, 7);
 }
 
@@ -365,7 +365,7 @@ TEST_P(GarbageLines, shouldListTheLineAndReadTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Garbage, GarbageLines,
-    ::testing::Values(GarbageRow{"CounterClockwiseArc", "G3 X1 Y1 I1 J0", "G3"},
+    ::testing::Values(GarbageRow{"Dwell", "G4 P0.5", "G4 is not read"},
                       GarbageRow{"OtherPlane", "G18", "XY plane"},
                       GarbageRow{"InchUnits", "G20", "inch"},
                       GarbageRow{"OtherCode", "G40", "G40 is not read"},
@@ -476,7 +476,7 @@ TEST(ProgramReader, shouldSurviveRandomBytes) {
         const ProgramReading reading = Read(text, static_cast<ArcCentre>(seed % 7));
         EXPECT_GE(reading.problemCount, 1u);
         EXPECT_LE(reading.problems.size(), kMaxListedProblems);
-        for (const ProgramMove& move : reading.moves) {
+        for (const PlannedMove& move : reading.moves) {
             EXPECT_TRUE(std::isfinite(move.end.X) && std::isfinite(move.end.Y) &&
                         std::isfinite(move.end.Z));
         }
@@ -510,13 +510,16 @@ class ArcPolylines : public ::testing::TestWithParam<PolylineRow> {};
 
 TEST_P(ArcPolylines, shouldRunClockwiseFromStartToEndWithZLinearInTheAngle) {
     const PolylineRow& row = GetParam();
-    ProgramMove arc;
-    arc.kind = MoveKind::ArcCw;
+    PlannedMove arc;
+    arc.kind = PlannedMove::Kind::Arc;
+    arc.sense = ArcSense::Clockwise;
     arc.start = row.start;
     arc.end = row.end;
     arc.centreX = 1.0;
     arc.centreY = 2.0;
-    arc.sweep = row.sweepDegrees * kFullTurn / 360.0;
+    arc.fullTurn = row.sweepDegrees == 360.0;
+    const double sweep = row.sweepDegrees * kFullTurn / 360.0;
+    EXPECT_NEAR(ArcSweep(arc), sweep, 1.0e-9);
     const std::vector<Point3> points = ArcPolyline(arc, row.segmentsPerTurn);
     ASSERT_EQ(points.size(), row.points);
     ExpectNear(points.front(), row.start, 0.0, "first point");
@@ -534,10 +537,10 @@ TEST_P(ArcPolylines, shouldRunClockwiseFromStartToEndWithZLinearInTheAngle) {
         EXPECT_GT(step, 0.0) << "point " << p;
         swept += step;
         previous = angle;
-        const double fraction = swept / arc.sweep;
+        const double fraction = swept / sweep;
         EXPECT_NEAR(points[p].Z, row.start.Z + (row.end.Z - row.start.Z) * fraction, 1.0e-9);
     }
-    EXPECT_NEAR(swept, arc.sweep, 1.0e-9);
+    EXPECT_NEAR(swept, sweep, 1.0e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -558,8 +561,8 @@ TEST(ProgramReader, shouldReadAFullTurnWhenTheArcEndsWhereItStarts) {
     EXPECT_EQ(reading.problemCount, 0u) << ProblemsOf(reading);
     // The last line, I and J alone under the arc mode, turns once on the spot.
     ASSERT_EQ(reading.moves.size(), 3u);
-    for (const ProgramMove& move : reading.moves) {
-        EXPECT_DOUBLE_EQ(move.sweep, kFullTurn);
+    for (const PlannedMove& move : reading.moves) {
+        EXPECT_DOUBLE_EQ(ArcSweep(move), kFullTurn);
         EXPECT_DOUBLE_EQ(move.centreX, 0.0);
         EXPECT_DOUBLE_EQ(move.centreY, 0.0);
     }
@@ -581,9 +584,9 @@ TEST_P(SameDirectionArcs, shouldSweepAWholeTurn) {
     const ProgramReading reading = Read(GetParam().program);
     // The first rapid only sets the position; the arc is the one move.
     ASSERT_EQ(reading.moves.size(), 1u) << ProblemsOf(reading);
-    const ProgramMove& arc = reading.moves[0];
-    EXPECT_EQ(arc.kind, MoveKind::ArcCw);
-    EXPECT_DOUBLE_EQ(arc.sweep, kFullTurn);
+    const PlannedMove& arc = reading.moves[0];
+    EXPECT_TRUE(IsArcIn(arc, ArcSense::Clockwise));
+    EXPECT_DOUBLE_EQ(ArcSweep(arc), kFullTurn);
     // Kept and drawn as a spiral, but listed: a controller refuses it.
     ASSERT_EQ(reading.problemCount, 1u);
     EXPECT_NE(reading.problems[0].reason.find("off its circle"), std::string::npos);

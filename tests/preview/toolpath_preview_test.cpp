@@ -14,6 +14,7 @@
 
 #include "preview/preview_painter.h"
 
+#include <cmath>
 #include <random>
 #include <set>
 
@@ -92,6 +93,33 @@ class ToolpathPreviewTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The generator's own program is drawn from its plan; a hand edit given as text is read.
+    void shouldDrawThePlanUntilTextIsGiven() {
+        JobParameters job = testing_support::WorkedExampleJob();
+        job.Header = kSpindleStart;
+        job.Direction = MillingDirection::Conventional; // counter-clockwise arcs
+        job.N = 2;
+        job.P = 3.0;
+        ToolpathPreview preview;
+        QSignalSpy updates(&preview, &ToolpathPreview::sceneUpdated);
+        preview.setPlannedProgram(job);
+        QCOMPARE(updates.count(), 0); // hidden: only kept
+        preview.show();
+        QCOMPARE(updates.count(), 1);
+        const std::size_t plannedMoves = preview.scene().reading.moves.size();
+        QVERIFY(plannedMoves > 0);
+        QCOMPARE(preview.scene().reading.problemCount, std::size_t{0});
+        QCOMPARE(preview.scene().starts.size(), std::size_t{2});
+        const Bounds3 plannedBounds = preview.scene().pathBounds;
+
+        preview.setProgram(ProgramOf(job) + QStringLiteral("G18\n"), job);
+        QCOMPARE(updates.count(), 2);
+        QCOMPARE(preview.scene().reading.problemCount, std::size_t{1});
+        QCOMPARE(preview.scene().reading.moves.size(), plannedMoves);
+        QVERIFY(std::fabs(preview.scene().pathBounds.max.X - plannedBounds.max.X) < 1.0e-4);
+        QVERIFY(std::fabs(preview.scene().pathBounds.min.Y - plannedBounds.min.Y) < 1.0e-4);
+    }
+
     void shouldBeAToolWindowWithItsTitle() {
         QWidget owner;
         ToolpathPreview preview(&owner);
@@ -195,7 +223,7 @@ private slots:
         job.Header = kSpindleStart;
         job.toolD1 = 5.5; // the neck rubs the crest
         std::vector<std::string> lines = testing_support::ProgramLines(job);
-        lines.insert(lines.begin() + 20, "G3 X1 Y1 I1 J1");
+        lines.insert(lines.begin() + 20, "G18 G3 X1 Y1 I1 J1");
         ToolpathPreview preview;
         preview.setProgramLines(lines, job);
         preview.show();

@@ -8,7 +8,7 @@
 
 namespace spirocut {
 
-inline std::vector<Point3> ArcPolyline(const ProgramMove& move, int segmentsPerTurn) {
+inline std::vector<Point3> ArcPolyline(const PlannedMove& move, int segmentsPerTurn) {
     std::vector<Point3> points;
     AppendArcPolyline(move, segmentsPerTurn, false, points);
     return points;

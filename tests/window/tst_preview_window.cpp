@@ -132,10 +132,10 @@ public:
     std::unique_ptr<QSignalSpy> updates;
 };
 
-int Count(const spirocut::PreviewScene& scene, spirocut::MoveKind kind) {
+int Count(const spirocut::PreviewScene& scene, spirocut::ArcSense sense) {
     int count = 0;
-    for (const spirocut::ProgramMove& move : scene.reading.moves) {
-        count += move.kind == kind ? 1 : 0;
+    for (const spirocut::PlannedMove& move : scene.reading.moves) {
+        count += spirocut::IsArcIn(move, sense) ? 1 : 0;
     }
     return count;
 }
@@ -348,7 +348,7 @@ void PreviewWindowTest::previewReadsEveryRegeneration() {
     session.Show();
     session.ViewItem()->trigger();
     QCOMPARE(session.updates->count(), 1);
-    const int arcsBefore = Count(session.Preview().scene(), spirocut::MoveKind::ArcCw);
+    const int arcsBefore = Count(session.Preview().scene(), spirocut::ArcSense::Clockwise);
     QCOMPARE(arcsBefore, session.PaneArcLines());
 
     if (text.isNull()) {
@@ -364,11 +364,11 @@ void PreviewWindowTest::previewReadsEveryRegeneration() {
     const spirocut::PreviewScene& scene = session.Preview().scene();
     QCOMPARE(scene.reading.problemCount, std::size_t{0});
     QCOMPARE(scene.starts.size(), static_cast<std::size_t>(starts));
-    QCOMPARE(Count(scene, spirocut::MoveKind::ArcCw), session.PaneArcLines());
+    QCOMPARE(Count(scene, spirocut::ArcSense::Clockwise), session.PaneArcLines());
     if (text.isNull()) {
-        QCOMPARE(Count(scene, spirocut::MoveKind::ArcCw), arcsBefore);
+        QCOMPARE(Count(scene, spirocut::ArcSense::Clockwise), arcsBefore);
     } else {
-        QVERIFY(Count(scene, spirocut::MoveKind::ArcCw) != arcsBefore);
+        QVERIFY(Count(scene, spirocut::ArcSense::Clockwise) != arcsBefore);
     }
     QVERIFY(ChecksBesideSpindle(scene.checks).empty());
     QVERIFY(session.errors.isEmpty());
@@ -381,7 +381,8 @@ void PreviewWindowTest::handEditsReachThePreviewOnceTypingPauses_data() {
     QTest::addColumn<double>("maxX");
     QTest::newRow("a feed move") << "G1 X30 Y0\n" << 1 << 0 << 30.0;
     QTest::newRow("a rapid move and a comment") << "(out)\nG0 X25\n" << 1 << 0 << 25.0;
-    QTest::newRow("a line the reader does not follow") << "G3 X1 Y1 I1 J1\n" << 0 << 1 << 10.175;
+    QTest::newRow("a line the reader does not follow") << "G18 G3 X1 Y1 I1 J1\n"
+                                                       << 0 << 1 << 10.175;
 }
 
 void PreviewWindowTest::handEditsReachThePreviewOnceTypingPauses() {

@@ -1,0 +1,223 @@
+// The preview of every kind of thread: external and internal, right- and left-handed, climb
+// and conventional milling, one start in one pass and three starts in three radial passes and
+// a spring pass. The program is read back whole (no line left out, no false alarm), every arc
+// in its planned sense, and the path's bounds are the path circle of the plan.
+
+#include "gcode/planned_path.h"
+#include "preview/preview_scene.h"
+#include "tests/support/generated_program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace spirocut {
+namespace {
+
+constexpr double kPrinted = 1.0e-5; // the program prints five decimals
+constexpr double kFullTurn = 2.0 * 3.14159265358979323846;
+// Steps of the reference polyline per turn: its chords fall short of the circle by less than
+// a printed digit.
+constexpr int kStepsPerTurn = 1 << 16;
+
+struct Shape {
+    const char* name;
+    std::int32_t starts;
+    std::int32_t passes;
+    bool springPass;
+};
+
+constexpr Shape kShapes[] = {{"OneStartOnePass", 1, 1, false},
+                             {"ThreeStartsThreePassesAndSpring", 3, 3, true}};
+
+struct Notation {
+    const char* name;
+    ArcCentre centre;
+    bool useG901;
+};
+
+constexpr Notation kNotations[] = {{"AbsoluteWithCodes", ArcCentre::Absolute, true},
+                                   {"FromStart", ArcCentre::CP1, false}};
+
+using Row = std::tuple<ThreadKind, ThreadHand, MillingDirection, Shape, Notation>;
+
+JobParameters JobOf(const Row& row) {
+    const auto& [kind, hand, direction, shape, notation] = row;
+    JobParameters job = testing_support::WorkedExampleJob();
+    job.Header = "T1 M6 S3000 M3";
+    job.ThreadType = kind;
+    job.Hand = hand;
+    job.Direction = direction;
+    job.N = shape.starts;
+    job.P = 1.5 * shape.starts; // 1.5 mm between crests whatever the starts
+    job.RadialPasses = shape.passes;
+    job.SpringPass = shape.springPass;
+    job.CentreType = notation.centre;
+    job.UseG901 = notation.useG901;
+    return job;
+}
+
+std::string RowName(const ::testing::TestParamInfo<Row>& info) {
+    const auto& [kind, hand, direction, shape, notation] = info.param;
+    return std::string(kind == ThreadKind::Internal ? "Internal" : "External") +
+           (hand == ThreadHand::Left ? "Left" : "Right") +
+           (direction == MillingDirection::Conventional ? "Conventional" : "Climb") + shape.name +
+           notation.name;
+}
+
+class PreviewRows : public ::testing::TestWithParam<Row> {};
+
+TEST_P(PreviewRows, shouldDrawEveryRowWithoutUnreadLinesOrFalseAlarms) {
+    const JobParameters job = JobOf(GetParam());
+    const PreviewScene scene =
+        BuildPreviewScene(testing_support::ProgramText(job), job, '.', SceneOptions{});
+    std::string problems;
+    for (const ProgramProblem& problem : scene.reading.problems) {
+        problems += std::to_string(problem.line) + ": " + problem.reason + "\n";
+    }
+    EXPECT_EQ(scene.reading.problemCount, 0u) << problems;
+    std::string checks;
+    for (const CheckResult& check : scene.checks) {
+        checks += check.message + "\n";
+    }
+    EXPECT_TRUE(scene.checks.empty()) << checks;
+    EXPECT_EQ(scene.reading.startCount, job.N);
+}
+
+TEST_P(PreviewRows, shouldReadEveryArcInItsPlannedSense) {
+    const JobParameters job = JobOf(GetParam());
+    const PlannedPath planned = PlanPath(job, testing_support::TextsOf(job));
+    ASSERT_TRUE(planned.error.empty()) << planned.error;
+    const PreviewScene scene =
+        BuildPreviewScene(testing_support::ProgramText(job), job, '.', SceneOptions{});
+    std::size_t plannedCw = 0;
+    std::size_t plannedCcw = 0;
+    for (const PlannedMove& move : planned.moves) {
+        if (move.kind == PlannedMove::Kind::Arc) {
+            ++(move.sense == ArcSense::Clockwise ? plannedCw : plannedCcw);
+        }
+    }
+    std::size_t readCw = 0;
+    std::size_t readCcw = 0;
+    for (const PlannedMove& move : scene.reading.moves) {
+        readCw += IsArcIn(move, ArcSense::Clockwise) ? 1 : 0;
+        readCcw += IsArcIn(move, ArcSense::CounterClockwise) ? 1 : 0;
+    }
+    EXPECT_GT(plannedCw + plannedCcw, 0u);
+    EXPECT_EQ(readCw, plannedCw);
+    EXPECT_EQ(readCcw, plannedCcw);
+}
+
+TEST_P(PreviewRows, shouldBoundThePathByThePlannedPathCircle) {
+    const JobParameters job = JobOf(GetParam());
+    const PlannedPath planned = PlanPath(job, testing_support::TextsOf(job));
+    ASSERT_TRUE(planned.error.empty()) << planned.error;
+    // Every planned move, its arcs followed in small steps in their own sense about their
+    // own centre; every full turn reaches the path circle all round.
+    double pathRadius = 0.0;
+    Bounds3 expected;
+    for (const PlannedMove& move : planned.moves) {
+        expected.Add(move.start);
+        expected.Add(move.end);
+        if (move.kind != PlannedMove::Kind::Arc) {
+            continue;
+        }
+        const double dx = move.start.X - move.centreX;
+        const double dy = move.start.Y - move.centreY;
+        const double radius = std::hypot(dx, dy);
+        const double startAngle = std::atan2(dy, dx);
+        const double endAngle = std::atan2(move.end.Y - move.centreY, move.end.X - move.centreX);
+        const double sign = move.sense == ArcSense::CounterClockwise ? 1.0 : -1.0;
+        double sweep =
+            move.fullTurn ? kFullTurn : std::fmod(sign * (endAngle - startAngle), kFullTurn);
+        sweep += sweep <= 0.0 ? kFullTurn : 0.0;
+        if (move.fullTurn) {
+            pathRadius = std::max(pathRadius, radius);
+        }
+        for (int step = 1; step < kStepsPerTurn; ++step) {
+            const double angle = step * kFullTurn / kStepsPerTurn;
+            if (angle >= sweep) {
+                break;
+            }
+            const double at = startAngle + sign * angle;
+            expected.Add(Point3{move.centreX + radius * std::cos(at),
+                                move.centreY + radius * std::sin(at), move.start.Z});
+        }
+    }
+    ASSERT_GT(pathRadius, 0.0);
+    // The path circle of the plan's widest full turn lies within the bounds.
+    EXPECT_GE(expected.max.X - expected.min.X, 2.0 * pathRadius - kPrinted);
+
+    const PreviewScene scene =
+        BuildPreviewScene(testing_support::ProgramText(job), job, '.', SceneOptions{});
+    const Bounds3& bounds = scene.pathBounds;
+    ASSERT_FALSE(bounds.empty);
+    EXPECT_NEAR(bounds.min.X, expected.min.X, 2 * kPrinted);
+    EXPECT_NEAR(bounds.max.X, expected.max.X, 2 * kPrinted);
+    EXPECT_NEAR(bounds.min.Y, expected.min.Y, 2 * kPrinted);
+    EXPECT_NEAR(bounds.max.Y, expected.max.Y, 2 * kPrinted);
+    EXPECT_NEAR(bounds.min.Z, expected.min.Z, 2 * kPrinted);
+    EXPECT_NEAR(bounds.max.Z, expected.max.Z, 2 * kPrinted);
+}
+
+// The moves that go somewhere: a straight move within the printed digits of where the tool
+// stands (left by the rounding of incremental text) moves nothing.
+std::vector<PlannedMove> Moving(const std::vector<PlannedMove>& moves) {
+    std::vector<PlannedMove> moving;
+    for (const PlannedMove& move : moves) {
+        const bool still = std::fabs(move.end.X - move.start.X) <= 2 * kPrinted &&
+                           std::fabs(move.end.Y - move.start.Y) <= 2 * kPrinted &&
+                           std::fabs(move.end.Z - move.start.Z) <= 2 * kPrinted;
+        if (move.kind == PlannedMove::Kind::Arc || !still) {
+            moving.push_back(move);
+        }
+    }
+    return moving;
+}
+
+// Before any hand edit the preview draws the plan itself: the same moves, starts, passes and
+// bounds as the program read back, up to the program's printed digits.
+TEST_P(PreviewRows, shouldDrawThePlanAsTheProgramReadsBack) {
+    const JobParameters job = JobOf(GetParam());
+    const PreviewScene read =
+        BuildPreviewScene(testing_support::ProgramText(job), job, '.', SceneOptions{});
+    const PreviewScene planned = BuildPlannedPreviewScene(job);
+    EXPECT_EQ(planned.reading.problemCount, 0u);
+    const std::vector<PlannedMove> plannedMoves = Moving(planned.reading.moves);
+    const std::vector<PlannedMove> readMoves = Moving(read.reading.moves);
+    ASSERT_EQ(plannedMoves.size(), readMoves.size());
+    for (std::size_t m = 0; m < readMoves.size(); ++m) {
+        const PlannedMove& a = plannedMoves[m];
+        const PlannedMove& b = readMoves[m];
+        EXPECT_EQ(a.kind, b.kind) << "move " << m;
+        EXPECT_EQ(a.sense, b.sense) << "move " << m;
+        EXPECT_EQ(a.threadStart, b.threadStart) << "move " << m;
+        EXPECT_EQ(a.pass, b.pass) << "move " << m;
+        EXPECT_EQ(a.earlierPass, b.earlierPass) << "move " << m;
+        EXPECT_NEAR(ArcSweep(a), ArcSweep(b), 1.0e-4) << "move " << m;
+    }
+    EXPECT_EQ(planned.reading.startCount, read.reading.startCount);
+    EXPECT_EQ(planned.reading.passCount, read.reading.passCount);
+    EXPECT_EQ(planned.starts.size(), read.starts.size());
+    EXPECT_NEAR(planned.pathBounds.min.X, read.pathBounds.min.X, 2 * kPrinted);
+    EXPECT_NEAR(planned.pathBounds.max.X, read.pathBounds.max.X, 2 * kPrinted);
+    EXPECT_NEAR(planned.pathBounds.min.Y, read.pathBounds.min.Y, 2 * kPrinted);
+    EXPECT_NEAR(planned.pathBounds.max.Y, read.pathBounds.max.Y, 2 * kPrinted);
+    EXPECT_NEAR(planned.pathBounds.min.Z, read.pathBounds.min.Z, 2 * kPrinted);
+    EXPECT_NEAR(planned.pathBounds.max.Z, read.pathBounds.max.Z, 2 * kPrinted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Threads, PreviewRows,
+    ::testing::Combine(::testing::Values(ThreadKind::External, ThreadKind::Internal),
+                       ::testing::Values(ThreadHand::Right, ThreadHand::Left),
+                       ::testing::Values(MillingDirection::Climb, MillingDirection::Conventional),
+                       ::testing::ValuesIn(kShapes), ::testing::ValuesIn(kNotations)),
+    RowName);
+
+} // namespace
+} // namespace spirocut
