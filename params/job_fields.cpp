@@ -253,7 +253,8 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
      .meaning = "the controller that runs the program: 0 as set in the Edit menu (CentreType, "
                 "Use G90.1), 1 LinuxCNC, 2 GRBL / grblHAL, 3 Fanuc / Haas, 4 Mach3 / Mach4 "
                 "(--set also sets CentreType and Use G90.1 to what that controller reads)"},
-    // The thread fit is chosen anew in every run: only a job file keeps it.
+    // The thread fit: a job file keeps it among its keys; the settings file keeps it apart,
+    // only once it is not the exact size (WindowSettings in params/settings_file.h).
     {.section = kThreadFitSection,
      .key = kThreadFitKey,
      .kind = FieldKind::Fit8,

@@ -72,8 +72,8 @@ struct JobField {
     // A value no item stands for marks the first item, as it acts like it; otherwise no item
     // is marked.
     bool unknownMarksFirst = false;
-    // A value that only job files keep: a settings file neither reads nor writes it, and it
-    // is no key of --set.
+    // A value that is no settings row: the settings file's rows leave it out (the settings
+    // file keeps the fit apart, only once it is set), and it is no key of --set.
     bool jobFileOnly = false;
     // What the value means, in a few words (the command line's list of keys).
     std::string_view meaning = {};

@@ -276,6 +276,64 @@ void StoreRecentJobs(IniDocument& document, const std::vector<std::string>& path
     }
 }
 
+// The main window's section and the folders of the file dialogs.
+constexpr std::string_view kWindowSection = "Window";
+constexpr std::string_view kFoldersSection = "Folders";
+constexpr std::string_view kJobFolderKey = "Jobs";
+constexpr std::string_view kCodeFolderKey = "Code";
+constexpr std::string_view kPdfFolderKey = "Pdf";
+
+// The fit as the settings file gives it: a missing or unreadable value is the exact size.
+Fit LoadSettingsFit(const IniDocument& document) {
+    const auto value = document.Get(kThreadFitSection, kThreadFitKey);
+    return value ? ParseThreadFit(*value).value_or(Fit::ExactSize) : Fit::ExactSize;
+}
+
+// The fit is written only where the file would give another one, so a file that never had
+// anything but the exact size stays as it was, and a value written otherwise ("2 ") is kept.
+void StoreSettingsFit(IniDocument& document, const JobParameters& job) {
+    if (LoadSettingsFit(document) == job.ThreadFit) {
+        return;
+    }
+    const JobField& row =
+        *std::find_if(JobFileFields().begin(), JobFileFields().end(), [](const JobField& field) {
+            return field.member == FieldMember(&JobParameters::ThreadFit);
+        });
+    document.Set(kThreadFitSection, kThreadFitKey, StoredValueText(row, job, '.'));
+}
+
+WindowSettings LoadWindow(const IniDocument& document) {
+    WindowSettings window;
+    if (const auto geometry =
+            document.Get(kWindowSection, kGeometryKey, SectionScope::FirstOccurrence)) {
+        window.geometry = ParseGeometry(*geometry);
+    }
+    const auto folder = [&document](std::string_view key) {
+        const auto value = document.Get(kFoldersSection, key, SectionScope::FirstOccurrence);
+        return value ? std::string(TrimBlanks(*value)) : std::string();
+    };
+    window.jobFolder = folder(kJobFolderKey);
+    window.codeFolder = folder(kCodeFolderKey);
+    window.pdfFolder = folder(kPdfFolderKey);
+    return window;
+}
+
+// A key is written once it has a value; an unknown geometry or folder leaves the file's line.
+void StoreWindow(IniDocument& document, const WindowSettings& window) {
+    if (window.geometry) {
+        document.Set(kWindowSection, kGeometryKey, FormatGeometry(*window.geometry),
+                     SectionScope::FirstOccurrence);
+    }
+    const auto folder = [&document](std::string_view key, const std::string& path) {
+        if (!path.empty() && path.find_first_of("\r\n") == std::string::npos) {
+            document.Set(kFoldersSection, key, path, SectionScope::FirstOccurrence);
+        }
+    };
+    folder(kJobFolderKey, window.jobFolder);
+    folder(kCodeFolderKey, window.codeFolder);
+    folder(kPdfFolderKey, window.pdfFolder);
+}
+
 // Replaces the file in one atomic step by what newText makes of its old contents; throws
 // SettingsError "Unable to write to <path>" and leaves the old file when anything fails.
 template <typename NewText> void StoreSettingsFile(const std::string& path, NewText&& newText) {
@@ -424,6 +482,50 @@ void StoreSettings(const std::string& path, const JobParameters& job, char decim
                    const PreviewSettings& preview, const std::vector<std::string>& recentJobs) {
     StoreSettingsFile(path, [&](std::string_view oldContents) {
         return StoreSettingsText(oldContents, job, decimalSeparator, preview, recentJobs);
+    });
+}
+
+WindowSettings LoadWindowSettingsText(std::string_view fileText) {
+    return LoadWindow(IniDocument(fileText));
+}
+
+Fit LoadSettingsFitText(std::string_view fileText) {
+    return LoadSettingsFit(IniDocument(fileText));
+}
+
+std::string StoreSettingsText(std::string_view fileText, const JobParameters& job,
+                              char decimalSeparator, const PreviewSettings& preview,
+                              const std::vector<std::string>& recentJobs,
+                              const WindowSettings& window) {
+    IniDocument document(fileText);
+    StoreJob(document, job, decimalSeparator);
+    StoreSettingsFit(document, job);
+    StorePreview(document, preview);
+    StoreRecentJobs(document, recentJobs);
+    StoreWindow(document, window);
+    return document.Text();
+}
+
+std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
+                                PreviewSettings& preview, std::vector<std::string>& recentJobs,
+                                WindowSettings& window) {
+    std::string contents;
+    std::string problem;
+    ReadWholeFile(path, contents, FileKinds::RegularOnly, &problem);
+    const IniDocument document(contents);
+    LoadJob(document, job, decimalSeparator);
+    job.ThreadFit = LoadSettingsFit(document);
+    preview = LoadPreview(document);
+    recentJobs = LoadRecentJobs(document);
+    window = LoadWindow(document);
+    return problem;
+}
+
+void StoreSettings(const std::string& path, const JobParameters& job, char decimalSeparator,
+                   const PreviewSettings& preview, const std::vector<std::string>& recentJobs,
+                   const WindowSettings& window) {
+    StoreSettingsFile(path, [&](std::string_view oldContents) {
+        return StoreSettingsText(oldContents, job, decimalSeparator, preview, recentJobs, window);
     });
 }
 

@@ -107,8 +107,8 @@ std::optional<std::string> ReadSettingsFileText(const std::string& path);
 // Reads the settings file of a session that stores its values back at its end, as
 // LoadSettings does. Returns empty when the file was read or does not exist yet; otherwise,
 // in a few words, why it cannot be read ("it is a folder", "it is not a regular file",
-// "permission denied", "it is not a text file", ...): the record then holds the defaults. A pipe or a device counts as
-// unreadable here, since a store could not replace it.
+// "permission denied", "it is not a text file", ...): the record then holds the defaults. A pipe or
+// a device counts as unreadable here, since a store could not replace it.
 std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
                                 PreviewSettings& preview);
 // The same, taking the list of recent job files from the same reading as well.
@@ -126,12 +126,54 @@ void StoreSettings(const std::string& path, const JobParameters& job, char decim
 void StoreSettings(const std::string& path, const JobParameters& job, char decimalSeparator,
                    const PreviewSettings& preview, const std::vector<std::string>& recentJobs);
 
+// ---- The window's own state ------------------------------------------------------------------
+//
+// Beside the job, the window keeps between runs:
+//   [Machining] ThreadFit=2         the thread fit, 0 to 3 as in a job file; written only once
+//                                   it differs from what the file gives (a missing or
+//                                   unreadable value gives the exact size)
+//   [Window] Geometry=40,60,849,616 the main window's place and size, as the preview's
+//   [Folders] Jobs=/home/user/jobs  the folder the dialogs of each kind of file start in:
+//   [Folders] Code=...              job files, saved programs and exported PDF files
+//   [Folders] Pdf=...
+// Every one of these keys is added only once it is set, so an untouched file stays byte for
+// byte as it was.
+struct WindowSettings {
+    std::optional<WindowGeometry> geometry;
+    std::string jobFolder;
+    std::string codeFolder;
+    std::string pdfFolder;
+    bool operator==(const WindowSettings&) const = default;
+};
+
+// The window's state from the file's text (the first "Window" and "Folders" sections count).
+WindowSettings LoadWindowSettingsText(std::string_view fileText);
+// The fit the settings file keeps (a missing or unreadable value: the exact size).
+Fit LoadSettingsFitText(std::string_view fileText);
+
+// Everything at once: the job's keys with its fit, the preview's section, the recent job
+// files and the window's state.
+std::string StoreSettingsText(std::string_view fileText, const JobParameters& job,
+                              char decimalSeparator, const PreviewSettings& preview,
+                              const std::vector<std::string>& recentJobs,
+                              const WindowSettings& window);
+
+// LoadSessionSettings that also takes the job's fit and the window's state from the same
+// reading.
+std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
+                                PreviewSettings& preview, std::vector<std::string>& recentJobs,
+                                WindowSettings& window);
+// StoreSettings with the job's fit and the window's state too.
+void StoreSettings(const std::string& path, const JobParameters& job, char decimalSeparator,
+                   const PreviewSettings& preview, const std::vector<std::string>& recentJobs,
+                   const WindowSettings& window);
+
 // ---- Job files -------------------------------------------------------------------------------
 //
 // A job file ("flange.spirocut") holds one job in the settings file's form: every key of the
 // job's sections, "Machining" included, whatever their values, and the thread fit, which the
-// settings file never keeps, as ThreadFit (0 to 3) in "Machining". It has no "Preview"
-// section and no recent files.
+// settings file keeps only once it is set, as ThreadFit (0 to 3) in "Machining". It has no
+// "Preview" section and no recent files.
 
 // The fit is the table of fields' row only job files keep (kThreadFitSection, kThreadFitKey and
 // ParseThreadFit in params/job_fields.h).

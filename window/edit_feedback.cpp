@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace spirocut {
@@ -91,6 +92,7 @@ void TExtForm::EndFieldEdit(bool boxAfterFocusMove) {
 
 void TExtForm::ShowFieldMarks(const FieldTexts& texts, const FieldCorrections& corrections,
                               const QLineEdit* errorField, const QString& error) {
+    FieldProblems.clear();
     for (std::size_t i = 0; i < InputFields.size(); ++i) {
         const JobField& row = *spirocut::InputFields()[i];
         QStringList notes;
@@ -110,6 +112,11 @@ void TExtForm::ShowFieldMarks(const FieldTexts& texts, const FieldCorrections& c
         QAction* mark = FieldMarks[i];
         mark->setToolTip(notes.join(QLatin1Char('\n')));
         mark->setVisible(!notes.isEmpty());
+        // Every marked field is one problem of the job, named by its caption.
+        if (!notes.isEmpty()) {
+            FieldProblems.append(FieldCaptions[i] + QStringLiteral(": ") +
+                                 notes.join(QStringLiteral(" ")));
+        }
     }
 }
 
@@ -132,25 +139,33 @@ void TExtForm::ShowChecks(const ProgramRecord& record) {
     // The tip names the job's thread size first, when D and P / N are one of the table's.
     const std::optional<ThreadSize> size = JobThreadSize(Job);
     const QString sizeLine = size ? FromStd(ThreadSizeName(*size)) + QLatin1Char('\n') : QString();
-    QStringList messages;
+    // The problems: the marked fields, the fired checks, the fault that stopped the program
+    // (unless a field's mark already tells it).
+    ProblemLines = FieldProblems;
     for (const CheckResult& check : Checks) {
-        messages.append(FromStd(check.message));
+        ProblemLines.append(FromStd(check.message));
     }
-    const QString text = Checks.empty() ? tr("No problems found")
-                         : Checks.size() == 1
-                             ? tr("1 problem")
-                             : tr("%1 problems").arg(static_cast<qsizetype>(Checks.size()));
-    const QString tip = sizeLine + (Checks.empty() ? tr("No plausibility check fires for this job.")
-                                                   : messages.join(QLatin1Char('\n')));
+    if (!RunFailure.isEmpty() &&
+        std::none_of(FieldProblems.begin(), FieldProblems.end(),
+                     [this](const QString& line) { return line.contains(RunFailure); })) {
+        ProblemLines.append(RunFailure);
+    }
+    const bool quiet = ProblemLines.empty();
+    const QString text = quiet                      ? tr("No problems found")
+                         : ProblemLines.size() == 1 ? tr("1 problem")
+                                                    : tr("%1 problems").arg(ProblemLines.size());
+    const QString tip =
+        sizeLine + (quiet ? tr("No plausibility check fires and every field reads as typed.")
+                          : ProblemLines.join(QLatin1Char('\n')));
     // Most keystrokes leave the state as it was: the theme's icon is looked up, and the status
     // bar laid out again, only when it changes.
     if (CheckIndicator->text() != text) {
         const bool wasQuiet = CheckIndicator->text() == tr("No problems found");
         CheckIndicator->setText(text);
-        if (wasQuiet != Checks.empty() || CheckIndicator->icon().isNull()) {
+        if (wasQuiet != quiet || CheckIndicator->icon().isNull()) {
             CheckIndicator->setIcon(
-                Checks.empty() ? ThemeIcon(*this, "dialog-ok", QStyle::SP_DialogApplyButton)
-                               : ThemeIcon(*this, "dialog-warning", QStyle::SP_MessageBoxWarning));
+                quiet ? ThemeIcon(*this, "dialog-ok", QStyle::SP_DialogApplyButton)
+                      : ThemeIcon(*this, "dialog-warning", QStyle::SP_MessageBoxWarning));
         }
     }
     if (CheckIndicator->toolTip() != tip) {

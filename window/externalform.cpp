@@ -12,6 +12,7 @@
 #include "window/cutting_passes_dialog.h"
 #include "window/decimal_separator.h"
 #include "window/preview_link.h"
+#include "window/preview_placement.h"
 #include "window/regeneration_driver.h"
 #include "window/settings_session.h"
 #include "window/thread_size_dialog.h"
@@ -23,8 +24,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -33,6 +39,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <utility>
 
@@ -81,7 +88,9 @@ QString FromLocalPath(const std::string& path) {
 
 // The job file dialog: opening an existing file or saving under a name, job files offered
 // first, a name typed without an extension completed with ".spirocut".
-void PrepareJobDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const QString& offered) {
+// Without a file to offer, it starts in the folder given, when that is still there.
+void PrepareJobDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const QString& offered,
+                      const QString& folder) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
@@ -94,7 +103,21 @@ void PrepareJobDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const Q
     if (!offered.isEmpty()) {
         dialog.setDirectory(QFileInfo(offered).absolutePath());
         dialog.selectFile(offered);
+    } else if (!folder.isEmpty() && QDir(folder).exists()) {
+        dialog.setDirectory(folder);
     }
+}
+
+// The title's mark of unsaved changes.
+const QString kModifiedMark = QStringLiteral("[*]");
+
+// A standard shortcut, or the usual one where the platform's key bindings have none.
+QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key, const char* usual) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    if (keys.isEmpty()) {
+        keys.append(QKeySequence(QString::fromLatin1(usual)));
+    }
+    return keys;
 }
 
 } // namespace
@@ -112,6 +135,7 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
                                                 [this](const QString& text) { ShowError(text); });
     ui->setupUi(this);
     BaseTitle = windowTitle();
+    BaseTitle.remove(kModifiedMark);
     RunModal = setup.runModal ? setup.runModal : [](QDialog& dialog) { return dialog.exec(); };
     ExternalFitCaptions = {ui->ExactSize1->text(), ui->CloseFit1->text(), ui->MediumFit1->text(),
                            ui->FreeFit1->text()};
@@ -133,6 +157,13 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
             InputFields[i]->setValidator(new OneLineValidator(InputFields[i]));
         }
     }
+    // A field's caption is the text of the label that names it as its buddy.
+    for (const QLabel* label : findChildren<QLabel*>()) {
+        const auto field = std::find(InputFields.begin(), InputFields.end(), label->buddy());
+        if (label->buddy() != nullptr && field != InputFields.end()) {
+            FieldCaptions[static_cast<std::size_t>(field - InputFields.begin())] = label->text();
+        }
+    }
     Driver = new RegenerationDriver(
         InputFields, [this](QLineEdit* field) { Recalculate(field); }, this);
     ConnectEditEnds();
@@ -143,6 +174,7 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
     ui->ClientArea->installEventFilter(this);
     ui->StatusBar1->setFixedHeight(kStatusBarHeight);
     ConnectMenus();
+    SetShortcuts();
     PlaceOnScreen();
 
     FormCreate();
@@ -181,6 +213,50 @@ void TExtForm::PlaceOnScreen() {
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         screen->availableGeometry()));
     }
+    PlacedGeometry = geometry();
+}
+
+void TExtForm::SetShortcuts() {
+    ui->OpenJob1->setShortcuts(StandardKeys(QKeySequence::Open, "Ctrl+O"));
+    ui->SaveJob1->setShortcuts(StandardKeys(QKeySequence::Save, "Ctrl+S"));
+    ui->SaveJobAs1->setShortcuts(StandardKeys(QKeySequence::SaveAs, "Ctrl+Shift+S"));
+    ui->Save1->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    ui->Print1->setShortcuts(StandardKeys(QKeySequence::Print, "Ctrl+P"));
+    ui->Exit1->setShortcuts(StandardKeys(QKeySequence::Quit, "Ctrl+Q"));
+}
+
+void TExtForm::RestoreWindowState() {
+    const WindowSettings& stored = Session->Window();
+    Output->SetFolders(FromLocalPath(stored.codeFolder), FromLocalPath(stored.pdfFolder));
+    if (!stored.geometry) {
+        return;
+    }
+    // Kept where it overlaps a screen that is there now; else the window stays centred.
+    const QRect rect = ToRect(*stored.geometry);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(rect)) {
+            setGeometry(rect);
+            return;
+        }
+    }
+}
+
+void TExtForm::KeepWindowState() {
+    WindowSettings& stored = Session->Window();
+    stored.codeFolder = LocalPath(Output->CodeFolder());
+    stored.pdfFolder = LocalPath(Output->PdfFolder());
+    // A window never moved nor resized leaves the file as it was. The window system may
+    // shift a window by its frame when it first shows it: that is no move of the user's.
+    const QRect rect = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    const QRect frame = frameGeometry();
+    const int slackX = std::max(0, frame.width() - rect.width());
+    const int slackY = std::max(0, frame.height() - rect.height());
+    const bool wherePlaced = rect.size() == PlacedGeometry.size() &&
+                             std::abs(rect.x() - PlacedGeometry.x()) <= slackX &&
+                             std::abs(rect.y() - PlacedGeometry.y()) <= slackY;
+    if ((stored.geometry || !wherePlaced) && rect.isValid()) {
+        stored.geometry = ToWindowGeometry(rect);
+    }
 }
 
 void TExtForm::ConnectMenus() {
@@ -210,9 +286,11 @@ void TExtForm::ConnectMenus() {
     connect(ui->ThreadSize1, &QAction::triggered, this, &TExtForm::ThreadSize1Click);
 
     connect(ui->OpenJob1, &QAction::triggered, this, &TExtForm::OpenJob1Click);
+    connect(ui->SaveJob1, &QAction::triggered, this, &TExtForm::SaveJob1Click);
     connect(ui->SaveJobAs1, &QAction::triggered, this, &TExtForm::SaveJobAs1Click);
 
     connect(ui->Save1, &QAction::triggered, this, &TExtForm::Save1Click);
+    connect(ui->ExportPdf1, &QAction::triggered, this, &TExtForm::ExportPdf1Click);
     connect(ui->Print1, &QAction::triggered, this, &TExtForm::Print1Click);
     connect(ui->Exit1, &QAction::triggered, this, &TExtForm::Exit1Click);
     connect(ui->SelectAll1, &QAction::triggered, this, &TExtForm::SelectAll1Click);
@@ -228,6 +306,8 @@ void TExtForm::ConnectMenus() {
 // ---- Start-up and shut-down --------------------------------------------------------------
 
 void TExtForm::FormCreate() {
+    // The job the window starts with is the one to tell changes against.
+    const auto startingJob = qScopeGuard([this] { MarkJobSaved(); });
     RunEvent([this] {
         // 1. The status-bar hint handler.
         Hints = new HintTracker(*this);
@@ -239,8 +319,8 @@ void TExtForm::FormCreate() {
         ShowRecentJobs();
         PreviewPane->Window().setDecimalSeparator(DecimalSeparator);
         PreviewPane->Restore(preview);
-        // 3. The thread fit is not stored: every run starts with the exact size.
-        Job.ThreadFit = Fit::ExactSize;
+        RestoreWindowState();
+        // 3. The thread fit as the settings file keeps it (the exact size when it has none).
         ShowThreadType();
         // 4. The record into the fields, change handlers detached.
         ShowParameters();
@@ -252,7 +332,10 @@ void TExtForm::FormCreate() {
 }
 
 void TExtForm::FormDestroy() {
-    RunEvent([this] { Session->Store(Job, DecimalSeparator, PreviewPane->State()); });
+    RunEvent([this] {
+        KeepWindowState();
+        Session->Store(Job, DecimalSeparator, PreviewPane->State());
+    });
     Driver->SetAutomatic(false);
 }
 
@@ -275,7 +358,10 @@ void TExtForm::Recalculate(QObject* sender) {
 void TExtForm::Regenerate(bool immediate, QLineEdit* edited) {
     struct Announce {
         TExtForm* form;
-        ~Announce() { emit form->Recalculated(); }
+        ~Announce() {
+            form->ShowModified();
+            emit form->Recalculated();
+        }
     } announce{this};
 
     // Every field is read once; the corrections of L and SA go back into their fields, at
@@ -308,6 +394,7 @@ void TExtForm::Regenerate(bool immediate, QLineEdit* edited) {
         } catch (const std::exception& error) {
             text = ErrorBoxText(error.what());
         }
+        RunFailure = text;
         ShowFieldMarks(run.texts, corrections, edited, text);
         ShowChecks(run.record);
         if (immediate) {
@@ -317,6 +404,7 @@ void TExtForm::Regenerate(bool immediate, QLineEdit* edited) {
         return;
     }
     ui->Memo1->moveCursor(QTextCursor::Start);
+    RunFailure.clear();
     ShowFieldMarks(run.texts, corrections, nullptr, QString());
     ShowChecks(run.record);
 }
@@ -434,14 +522,20 @@ void TExtForm::OpenJobFile(const QString& path) {
         RememberJobFile(fullPath);
         ShowThreadType();
         ShowParameters();
+        // The job as opened is the saved one, also when its program cannot be made.
+        const auto opened = qScopeGuard([this] { MarkJobSaved(); });
         Regenerate();
     });
 }
 
 void TExtForm::OpenJob1Click() {
+    if (!MayDropJob(false)) {
+        return;
+    }
     RunEvent([this] {
         QFileDialog dialog(this);
-        PrepareJobDialog(dialog, QFileDialog::AcceptOpen, CurrentJobFile);
+        PrepareJobDialog(dialog, QFileDialog::AcceptOpen, CurrentJobFile,
+                         FromLocalPath(Session->Window().jobFolder));
         if (RunModal(dialog) != QDialog::Accepted) {
             return;
         }
@@ -452,26 +546,82 @@ void TExtForm::OpenJob1Click() {
     });
 }
 
+void TExtForm::SaveJob1Click() {
+    SaveJob();
+}
+
 void TExtForm::SaveJobAs1Click() {
-    RunEvent([this] {
-        QFileDialog dialog(this);
-        PrepareJobDialog(dialog, QFileDialog::AcceptSave, CurrentJobFile);
-        if (RunModal(dialog) != QDialog::Accepted) {
-            return;
-        }
-        const QString fileName = dialog.selectedFiles().value(0);
-        if (fileName.isEmpty()) {
-            return;
-        }
-        const QString fullPath = QFileInfo(fileName).absoluteFilePath();
+    SaveJobAs();
+}
+
+bool TExtForm::SaveJob() {
+    EndFieldEdit();
+    return CurrentJobFile.isEmpty() ? SaveJobAs() : WriteJobFile(CurrentJobFile);
+}
+
+bool TExtForm::SaveJobAs() {
+    EndFieldEdit();
+    QFileDialog dialog(this);
+    PrepareJobDialog(dialog, QFileDialog::AcceptSave, CurrentJobFile,
+                     FromLocalPath(Session->Window().jobFolder));
+    if (RunModal(dialog) != QDialog::Accepted) {
+        return false;
+    }
+    const QString fileName = dialog.selectedFiles().value(0);
+    return !fileName.isEmpty() && WriteJobFile(QFileInfo(fileName).absoluteFilePath());
+}
+
+bool TExtForm::WriteJobFile(const QString& fullPath) {
+    bool written = false;
+    RunEvent([this, &fullPath, &written] {
         StoreJobFile(LocalPath(fullPath), Job, DecimalSeparator);
+        written = true;
         RememberJobFile(fullPath);
+        MarkJobSaved();
     });
+    return written;
+}
+
+bool TExtForm::JobChanged() const {
+    return JobFileText(Job, '.') != SavedJobText;
+}
+
+void TExtForm::MarkJobSaved() {
+    SavedJobText = JobFileText(Job, '.');
+    ShowModified();
+}
+
+void TExtForm::ShowModified() {
+    setWindowModified(JobChanged());
+}
+
+bool TExtForm::MayDropJob(bool closing) {
+    EndFieldEdit();
+    if (!JobChanged() || (closing && CurrentJobFile.isEmpty())) {
+        return true;
+    }
+    QMessageBox box(this);
+    PrepareJobChangedBox(box, CurrentJobFile.isEmpty() ? QString()
+                                                       : QFileInfo(CurrentJobFile).fileName());
+    switch (RunModal(box)) {
+    case QMessageBox::Save:
+        return SaveJob();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TExtForm::JobName() const {
+    return CurrentJobFile.isEmpty() ? tr("Untitled job")
+                                    : QFileInfo(CurrentJobFile).completeBaseName();
 }
 
 void TExtForm::RememberJobFile(const QString& path) {
     CurrentJobFile = path;
     Session->RememberJobFile(LocalPath(path));
+    Session->Window().jobFolder = LocalPath(QFileInfo(path).absolutePath());
     ShowRecentJobs();
     ShowTitle();
 }
@@ -495,21 +645,32 @@ void TExtForm::ShowRecentJobs() {
         QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
         item->setObjectName(QStringLiteral("RecentJob%1").arg(i + 1));
         item->setStatusTip(QDir::toNativeSeparators(path));
-        connect(item, &QAction::triggered, this, [this, path] { OpenJobFile(path); });
+        connect(item, &QAction::triggered, this, [this, path] {
+            if (MayDropJob(false)) {
+                OpenJobFile(path);
+            }
+        });
     }
     menu->menuAction()->setEnabled(!recentJobs.empty());
 }
 
 void TExtForm::ShowTitle() {
-    setWindowTitle(CurrentJobFile.isEmpty()
-                       ? BaseTitle
-                       : BaseTitle + QStringLiteral(" - ") + QFileInfo(CurrentJobFile).fileName());
+    setWindowTitle((CurrentJobFile.isEmpty() ? BaseTitle
+                                             : BaseTitle + QStringLiteral(" - ") +
+                                                   QFileInfo(CurrentJobFile).fileName()) +
+                   kModifiedMark);
 }
 
 // ---- Output commands -----------------------------------------------------------------------
 
 void TExtForm::Save1Click() {
-    RunEvent([this] { Output->Save(); });
+    EndFieldEdit();
+    RunEvent([this] { Output->Save(ProblemLines); });
+}
+
+void TExtForm::ExportPdf1Click() {
+    EndFieldEdit();
+    RunEvent([this] { Output->ExportPdf(JobName()); });
 }
 
 void TExtForm::Print1Click() {
@@ -558,6 +719,10 @@ void TExtForm::changeEvent(QEvent* event) {
 
 void TExtForm::closeEvent(QCloseEvent* event) {
     EndFieldEdit();
+    if (!MayDropJob(true)) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) {
         PreviewPane->MainWindowClosed();

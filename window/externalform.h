@@ -13,6 +13,8 @@
 
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QRect>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -83,6 +85,14 @@ public:
     // keeps them.
     const std::vector<std::string>& RecentJobFiles() const;
 
+    // What the checks indicator counts after the last regeneration, one line each: the
+    // fields marked as not read as typed ("<caption>: <note>"), the fired checks, and the
+    // fault that stopped the program, if one did. Save Code lists them before it saves.
+    const QStringList& Problems() const { return ProblemLines; }
+    // Whether the job differs from the one last opened or saved (or, without a job file,
+    // from the one the window started with); the title bar's modified mark shows it.
+    bool JobChanged() const;
+
 signals:
     // Sent at the end of every regeneration, whether it succeeded or failed.
     void Recalculated();
@@ -146,7 +156,24 @@ private:
 
     // Job files.
     void OpenJob1Click();
+    void SaveJob1Click();
     void SaveJobAs1Click();
+    // Saves the job to its file, or asks for one when it has none; returns whether it was
+    // saved (an error is shown).
+    bool SaveJob();
+    // Asks for a job file and saves the job to it; returns whether it was saved.
+    bool SaveJobAs();
+    bool WriteJobFile(const QString& fullPath);
+    // Before a changed job is dropped: asks Save, Discard or Cancel; returns whether the job
+    // may go. closing: the window closes, which keeps a job without a file in the settings
+    // file, so only a job with a file is asked about.
+    bool MayDropJob(bool closing);
+    // The job as it stands is the one saved: the modified mark goes.
+    void MarkJobSaved();
+    void ShowModified();
+    // The job's name for the export: the job file's name without its extension, else
+    // "Untitled job".
+    QString JobName() const;
     // Rebuilds the "Recent Jobs" submenu from the list.
     void ShowRecentJobs();
     void RememberJobFile(const QString& path);
@@ -155,6 +182,7 @@ private:
 
     // Output commands.
     void Save1Click();
+    void ExportPdf1Click();
     void Print1Click();
     void Exit1Click();
     void SelectAll1Click();
@@ -174,6 +202,12 @@ private:
     void ConnectMenus();
     void ApplyWindowFont();
     void PlaceOnScreen();
+    // The standard shortcuts of the job and output commands.
+    void SetShortcuts();
+    // The window where it stood at the last shut-down, when that is still on a screen; the
+    // folders the file dialogs start in.
+    void RestoreWindowState();
+    void KeepWindowState();
 
     std::unique_ptr<Ui::TExtForm> ui;
     // The Thread Fit items' captions as the window description gives them (the external
@@ -207,6 +241,17 @@ private:
     // The plausibility checks of the last regeneration and their status-bar indicator.
     std::vector<CheckResult> Checks;
     QToolButton* CheckIndicator = nullptr;
+    // The input fields' captions (their labels' texts), in the order of the input fields.
+    std::array<QString, kInputFieldCount> FieldCaptions;
+    // The notes of the marked fields and the fault that stopped the last regeneration; with
+    // the fired checks, the problems the indicator counts.
+    QStringList FieldProblems;
+    QString RunFailure;
+    QStringList ProblemLines;
+    // The job file's text of the job last opened or saved, against which changes are told.
+    std::string SavedJobText;
+    // Where PlaceOnScreen put the window: a window never moved nor resized stores nothing.
+    QRect PlacedGeometry;
 
     // The toolpath preview and what links it to the pane.
     std::unique_ptr<PreviewLink> PreviewPane;

@@ -2,31 +2,43 @@
 
 #include "params/atomic_file.h"
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QUrl>
+#include <QVBoxLayout>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace spirocut {
 
@@ -39,6 +51,16 @@ const QString kToolpathFilter = QStringLiteral("Toolpath Files (*.nc)");
 const QString kAllFilesFilter = QStringLiteral("All Files (*.*) (*)");
 // The dialog completes a name typed without an extension with this one.
 const QString kDefaultSuffix = QStringLiteral("nc");
+// The export dialog's filter and the suffix it completes a name with.
+const QString kPdfFilter = QStringLiteral("PDF Files (*.pdf)");
+const QString kPdfSuffix = QStringLiteral("pdf");
+
+// An exported page: A4 with margins of this many millimetres, the head and foot lines inside.
+constexpr qreal kPdfMarginMillimetres = 15.0;
+constexpr int kPdfResolution = 300;
+// The help window's size when it first opens.
+constexpr int kHelpWidth = 640;
+constexpr int kHelpHeight = 560;
 
 // The layout of the window is given in pixels at this density.
 constexpr double kScreenPixelsPerInch = 96.0;
@@ -194,12 +216,153 @@ QString ClipboardText(const QTextCursor& selection) {
     return WithCrLf(selection.selectedText());
 }
 
-void PrepareHelpBox(QMessageBox& box) {
-    box.setWindowTitle(QString::fromLatin1(kHelpCaption));
+QDialog* MakeHelpWindow(QWidget& parent) {
+    auto* window = new QDialog(&parent);
+    window->setObjectName(QStringLiteral("HelpWindow"));
+    window->setWindowTitle(QString::fromLatin1(kHelpCaption));
+    window->setModal(false);
+    auto* text = new QTextBrowser(window);
+    text->setObjectName(QStringLiteral("HelpText"));
+    text->setOpenExternalLinks(false);
+    text->setSource(QUrl(QStringLiteral("qrc") + QString::fromLatin1(kHelpPage)));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::close);
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    window->resize(kHelpWidth, kHelpHeight);
+    return window;
+}
+
+// ---- Questions -----------------------------------------------------------------------------
+
+void PrepareProblemsBox(QMessageBox& box, const QStringList& problems) {
+    box.setWindowTitle(QString::fromLatin1(kSaveProblemsCaption));
+    box.setIcon(QMessageBox::Warning);
     box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromLatin1(kHelpText));
-    box.setIcon(QMessageBox::NoIcon);
-    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    const QString count = problems.size() == 1 ? QStringLiteral("1 problem")
+                                               : QStringLiteral("%1 problems").arg(problems.size());
+    box.setText(QStringLiteral("This program has %1:\n\n%2\n\nSave it anyway?")
+                    .arg(count, problems.join(QLatin1Char('\n'))));
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Cancel);
+    box.button(QMessageBox::Save)->setText(QStringLiteral("Save Anyway"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+}
+
+void PrepareJobChangedBox(QMessageBox& box, const QString& jobName) {
+    box.setWindowTitle(QString::fromLatin1(kJobChangedCaption));
+    box.setIcon(QMessageBox::Question);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(jobName.isEmpty()
+                    ? QStringLiteral("The job has been changed and has no job file yet.")
+                    : QStringLiteral("The job %1 has been changed.").arg(jobName));
+    box.setInformativeText(QStringLiteral("Save the changes before they are dropped?"));
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+}
+
+// ---- PDF -----------------------------------------------------------------------------------
+
+QString PdfPageNumberText(int page, int pageCount) {
+    return QStringLiteral("Page %1 of %2").arg(page).arg(pageCount);
+}
+
+namespace {
+
+// The lines laid out into the bodies of the pages: for each page, which line of which laid-out
+// text stands on it, and how far down the body.
+struct PdfPage {
+    struct Placed {
+        qsizetype line;
+        int layoutLine;
+        qreal y;
+    };
+    std::vector<Placed> lines;
+};
+
+} // namespace
+
+QByteArray ProgramPdfBytes(const QStringList& lines, const QFont& font, const QString& title) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Spirocut"));
+    writer.setResolution(kPdfResolution);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(kPdfMarginMillimetres, kPdfMarginMillimetres,
+                                               kPdfMarginMillimetres, kPdfMarginMillimetres),
+                                     QPageLayout::Millimeter));
+    const QFont bodyFont(font, &writer);
+    QFont headFont(bodyFont);
+    headFont.setBold(true);
+    const QRect area = writer.pageLayout().paintRectPixels(writer.resolution());
+    const qreal width = area.width();
+    const QFontMetricsF headMetrics(headFont, &writer);
+    const QFontMetricsF bodyMetrics(bodyFont, &writer);
+    // The head line with a blank line under it; the foot line with one above.
+    const qreal headHeight = 2 * headMetrics.lineSpacing();
+    const qreal footHeight = 2 * bodyMetrics.lineSpacing();
+    const qreal bodyHeight = area.height() - headHeight - footHeight;
+
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    layouts.reserve(static_cast<std::size_t>(lines.size()));
+    std::vector<PdfPage> pages(1);
+    qreal y = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        auto layout = std::make_unique<QTextLayout>(lines[i], bodyFont, &writer);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+        }
+        layout->endLayout();
+        for (int j = 0; j < layout->lineCount(); ++j) {
+            const QTextLine line = layout->lineAt(j);
+            if (y > 0 && y + line.height() > bodyHeight) {
+                pages.emplace_back();
+                y = 0;
+            }
+            pages.back().lines.push_back({i, j, y});
+            y += line.height();
+        }
+        layouts.push_back(std::move(layout));
+    }
+
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        throw OutputError("The PDF file could not be made");
+    }
+    const int pageCount = static_cast<int>(pages.size());
+    for (int page = 0; page < pageCount; ++page) {
+        if (page > 0 && !writer.newPage()) {
+            throw OutputError("The PDF file could not be made");
+        }
+        painter.setFont(headFont);
+        painter.drawText(QRectF(0, 0, width, headMetrics.lineSpacing()),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
+        for (const PdfPage::Placed& placed : pages[static_cast<std::size_t>(page)].lines) {
+            const QTextLine line =
+                layouts[static_cast<std::size_t>(placed.line)]->lineAt(placed.layoutLine);
+            line.draw(&painter, QPointF(0, headHeight + placed.y - line.y()));
+        }
+        painter.setFont(bodyFont);
+        painter.drawText(
+            QRectF(0, area.height() - bodyMetrics.lineSpacing(), width, bodyMetrics.lineSpacing()),
+            Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
+            PdfPageNumberText(page + 1, pageCount));
+    }
+    if (!painter.end()) {
+        throw OutputError("The PDF file could not be made");
+    }
+    buffer.close();
+    return bytes;
 }
 
 // ---- Hints ---------------------------------------------------------------------------------
@@ -253,9 +416,19 @@ OutputCommands::OutputCommands(QWidget& window, QPlainTextEdit& pane, OutputSetu
     }
 }
 
-void OutputCommands::Save() {
+void OutputCommands::Save(const QStringList& problems) {
+    if (!problems.isEmpty()) {
+        QMessageBox box(&window_);
+        PrepareProblemsBox(box, problems);
+        if (setup_.runModal(box) != QMessageBox::Save) {
+            return;
+        }
+    }
     QFileDialog dialog(&window_);
     PrepareSaveDialog(dialog, lastFileName_);
+    if (lastFileName_.isEmpty() && !codeFolder_.isEmpty() && QDir(codeFolder_).exists()) {
+        dialog.setDirectory(codeFolder_);
+    }
     if (setup_.runModal(dialog) != QDialog::Accepted) {
         return;
     }
@@ -266,6 +439,32 @@ void OutputCommands::Save() {
     // Offered again next time, even when the write below fails.
     lastFileName_ = fileName;
     WriteProgramFile(fileName, ProgramFileBytes(*pane_.document()));
+    codeFolder_ = QFileInfo(fileName).absolutePath();
+}
+
+void OutputCommands::ExportPdf(const QString& jobName) {
+    QFileDialog dialog(&window_);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({kPdfFilter, QStringLiteral("All Files (*)")});
+    dialog.selectNameFilter(kPdfFilter);
+    dialog.setDefaultSuffix(kPdfSuffix);
+    dialog.setSizeGripEnabled(true);
+    if (!pdfFolder_.isEmpty() && QDir(pdfFolder_).exists()) {
+        dialog.setDirectory(pdfFolder_);
+    }
+    dialog.selectFile(jobName + QStringLiteral(".") + kPdfSuffix);
+    if (setup_.runModal(dialog) != QDialog::Accepted) {
+        return;
+    }
+    const QString fileName = dialog.selectedFiles().value(0);
+    if (fileName.isEmpty()) {
+        return;
+    }
+    WriteProgramFile(
+        fileName, ProgramPdfBytes(PaneLines(*pane_.document()), PrintFont(pane_.font()), jobName));
+    pdfFolder_ = QFileInfo(fileName).absolutePath();
 }
 
 void OutputCommands::Print() {
@@ -293,9 +492,17 @@ void OutputCommands::SelectAll() {
 }
 
 void OutputCommands::Help() {
-    QMessageBox box(&window_);
-    PrepareHelpBox(box);
-    setup_.runModal(box);
+    if (help_ == nullptr) {
+        help_ = MakeHelpWindow(window_);
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+void OutputCommands::SetFolders(const QString& codeFolder, const QString& pdfFolder) {
+    codeFolder_ = codeFolder;
+    pdfFolder_ = pdfFolder;
 }
 
 } // namespace spirocut

@@ -36,13 +36,14 @@ public:
 // The document title of printed output: the name of the print job.
 inline constexpr char kPrintDocumentTitle[] = "External Thread G Code";
 
-// The text of the help box.
-inline constexpr char kHelpText[] =
-    "Fill in all the requested data, \nthen save the g code file\n\n"
-    "The tool zero in the program is the point of the cutter.\n"
-    "If zeroing the tool to the work by resting the tool on top\n"
-    "of the work, then the cutter Z must be set to TL1.";
-inline constexpr char kHelpCaption[] = "Help";
+// The help window: its caption and the page it shows (an HTML resource).
+inline constexpr char kHelpCaption[] = "Spirocut Help";
+inline constexpr char kHelpPage[] = ":/help/help.html";
+
+// The caption of the question before a program with problems is saved.
+inline constexpr char kSaveProblemsCaption[] = "Save Code";
+// The caption of the question before a changed job is dropped.
+inline constexpr char kJobChangedCaption[] = "Job Changed";
 
 // Runs a modal dialog or box and returns its result code (QDialog::Accepted, ...). The
 // program runs them with exec(); tests act on the prepared dialog instead of blocking.
@@ -88,8 +89,31 @@ QStringList PaneLines(const QTextDocument& document);
 // The selection's text for the clipboard, each paragraph or line separator as CR LF.
 QString ClipboardText(const QTextCursor& selection);
 
-// Prepares the help box: caption "Help", the help text, OK and Cancel, no icon.
-void PrepareHelpBox(QMessageBox& box);
+// The help window ("HelpWindow"): the help page in a QTextBrowser ("HelpText") above a Close
+// button; not modal, so the user can read it beside the fields.
+QDialog* MakeHelpWindow(QWidget& parent);
+
+// ---- Questions -----------------------------------------------------------------------------
+
+// Prepares the question before a program with problems is saved: the problems one per line,
+// "Save Anyway" (QMessageBox::Save) and "Cancel" (QMessageBox::Cancel), Cancel the default
+// and the answer to Escape.
+void PrepareProblemsBox(QMessageBox& box, const QStringList& problems);
+
+// Prepares the question before a changed job is dropped: Save (QMessageBox::Save), Discard
+// (QMessageBox::Discard) and Cancel (QMessageBox::Cancel), Save the default, Cancel the answer
+// to Escape. jobName: the job file's name, empty for a job without one.
+void PrepareJobChangedBox(QMessageBox& box, const QString& jobName);
+
+// ---- PDF -----------------------------------------------------------------------------------
+
+// The words at the foot of each page of an exported PDF.
+QString PdfPageNumberText(int page, int pageCount);
+
+// A PDF of the lines in the font: one run of A4 pages, the title at the head of each page
+// and "Page n of m" at its foot, a line too wide for the page wrapped. Throws OutputError when
+// the PDF cannot be made.
+QByteArray ProgramPdfBytes(const QStringList& lines, const QFont& font, const QString& title);
 
 // ---- Hints ---------------------------------------------------------------------------------
 
@@ -142,8 +166,13 @@ class OutputCommands {
 public:
     OutputCommands(QWidget& window, QPlainTextEdit& pane, OutputSetup setup);
 
-    // Asks for a file name (offering the last one confirmed) and writes the pane's text to it.
-    void Save();
+    // Asks for a file name (offering the last one confirmed, else starting in the folder of
+    // the last save) and writes the pane's text to it. With problems, asks first whether to
+    // save anyway; "Cancel" saves nothing.
+    void Save(const QStringList& problems = {});
+    // Asks for a PDF file (offering "<jobName>.pdf" in the folder of the last export) and
+    // writes the pane's text into it, headed by the job's name.
+    void ExportPdf(const QString& jobName);
     // Asks for the printer and prints the pane's text; with no default printer, says so
     // before any dialog.
     void Print();
@@ -151,8 +180,14 @@ public:
     void Copy();
     // Selects the pane's whole text; the focus stays where it is.
     void SelectAll();
-    // Shows the help box.
+    // Shows the help window (the same one again when it is open).
     void Help();
+
+    // The folders the save and export dialogs start in (the program keeps them between
+    // runs); each follows the file confirmed last in its dialog.
+    const QString& CodeFolder() const { return codeFolder_; }
+    const QString& PdfFolder() const { return pdfFolder_; }
+    void SetFolders(const QString& codeFolder, const QString& pdfFolder);
 
     // The full file name last confirmed in the save dialog, empty before the first.
     const QString& LastFileName() const { return lastFileName_; }
@@ -162,6 +197,9 @@ private:
     QPlainTextEdit& pane_;
     OutputSetup setup_;
     QString lastFileName_;
+    QString codeFolder_;
+    QString pdfFolder_;
+    QDialog* help_ = nullptr;
 };
 
 } // namespace spirocut

@@ -28,7 +28,7 @@ void SettingsSession::Load(JobParameters& job, char decimalSeparator, PreviewSet
         Path = DefaultSettingsPath();
     }
     const std::string readProblem =
-        LoadSessionSettings(Path, job, decimalSeparator, preview, Recent);
+        LoadSessionSettings(Path, job, decimalSeparator, preview, Recent, WindowState);
     if (!readProblem.empty()) {
         // Said now rather than at the end, when the user's work could not be stored.
         StoreAtExit = false;
@@ -45,7 +45,7 @@ void SettingsSession::Store(const JobParameters& job, char decimalSeparator,
     // The lock goes also when the store fails.
     const std::unique_ptr<QLockFile> lock = std::move(SettingsLock);
     if (StoreAtExit) {
-        StoreSettings(Path, job, decimalSeparator, preview, Recent);
+        StoreSettings(Path, job, decimalSeparator, preview, Recent, WindowState);
     }
 }
 

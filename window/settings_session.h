@@ -37,6 +37,10 @@ public:
     // on one line is not listed.
     void RememberJobFile(const std::string& localPath);
 
+    // The window's own state between runs (its place, the folders of its file dialogs), read
+    // by Load and written by Store; the job's fit travels with the job.
+    WindowSettings& Window() { return WindowState; }
+
 private:
     // Takes the lock beside the settings file, or says that another copy holds it.
     void Lock();
@@ -44,6 +48,7 @@ private:
     std::string Path;
     ErrorDisplay ShowError;
     std::vector<std::string> Recent;
+    WindowSettings WindowState;
     // Cleared when the settings file exists but cannot be read: it is then not replaced.
     bool StoreAtExit = true;
     // Held from start-up to shut-down when this copy is the first with the settings file.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -84,6 +85,11 @@ void SaveMatchesGeneratorTest::savedFileEqualsGeneratorOutput() {
     setup.settingsPath = windowSettings.toStdString();
     setup.showError = [&errors](const QString& text) { errors.append(text); };
     setup.runModal = [&dialogs, &saved](QDialog& dialog) {
+        // The first start's header starts no spindle: Save Code asks first, and the user
+        // saves anyway.
+        if (qobject_cast<QMessageBox*>(&dialog) != nullptr) {
+            return int(QMessageBox::Save);
+        }
         ++dialogs;
         auto* save = qobject_cast<QFileDialog*>(&dialog);
         if (save == nullptr) {

@@ -356,7 +356,12 @@ void ExternalFormTest::hintsAreStatusTips_data() {
     QTest::newRow("P2C1") << "P2C1"
                           << "Arc End defined relative to Centre";
     QTest::newRow("Help2") << "Help2"
-                           << "View 'Help' Box. It won't help much, they never do.";
+                           << "Explain the fields, the menus, the checks and the command line.";
+    QTest::newRow("SaveJob1") << "SaveJob1"
+                              << "Save the job to its job file; the first time, choose the file.";
+    QTest::newRow("ExportPdf1")
+        << "ExportPdf1"
+        << "Write the G code into a PDF file, with the job's name and page numbers.";
     for (const char* silent : {"File1", "Edit1", "Help1", "ThreadFit1", "ExactSize1", "CloseFit1",
                                "MediumFit1", "FreeFit1"}) {
         QTest::newRow(silent) << silent << "";
@@ -410,7 +415,7 @@ void ExternalFormTest::layoutMatchesTheDescription_data() {
     row("Label18", "ClientArea", {8, 324, 73, 13}, "G Code Footer", right);
     row("GCodeFooterEdit", "ClientArea", {88, 320, 185, 21}, "", none);
     // Tool/Cutter Data: labels end at 169, 4 pixels below their field's top.
-    row("Label1", "GroupBox1", {2, 20, 167, 13}, "Tool Diamater TD (mm)", right);
+    row("Label1", "GroupBox1", {2, 20, 167, 13}, "Tool Diameter TD (mm)", right);
     row("toolDEdit", "GroupBox1", {176, 16, 81, 21}, "", none);
     row("Label2", "GroupBox1", {2, 44, 167, 13}, "Tool Neck Diameter TD1 (mm)", right);
     row("toolD1Edit", "GroupBox1", {176, 40, 81, 21}, "", none);
@@ -475,7 +480,9 @@ void ExternalFormTest::windowFrameAndFont() {
     TExtForm& form = *session.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.windowTitle(), QString("Spirocut G Code Generator"));
+    // "[*]" stands for the mark of unsaved changes.
+    QCOMPARE(form.windowTitle(), QString("Spirocut G Code Generator[*]"));
+    QVERIFY(!form.isWindowModified());
     // Client area 849 x 594 below the menu bar: 575 for the controls, 19 for the status bar.
     const QWidget* central = form.centralWidget();
     QCOMPARE(central->objectName(), QString("ClientArea"));
@@ -531,10 +538,12 @@ void ExternalFormTest::menuTree_data() {
     QTest::newRow("File1") << "File1"
                            << "&File"
                            << QStringList{"OpenJob1=&Open Job...",
+                                          "SaveJob1=Sa&ve Job",
                                           "SaveJobAs1=Save &Job As...",
                                           "RecentJobs1=Recent Jo&bs",
                                           "N6=",
                                           "Save1=&Save Code*",
+                                          "ExportPdf1=&Export PDF...",
                                           "N1=",
                                           "Print1=&Print*",
                                           "N5=",
@@ -594,8 +603,10 @@ void ExternalFormTest::menuTree() {
             }
         }
         actual.append(entry);
-        // No keyboard shortcuts: the access letters are all.
-        QVERIFY(item->shortcut().isEmpty());
+        // Keyboard shortcuts only on the job and output commands of the File menu.
+        if (menu != "File1") {
+            QVERIFY2(item->shortcut().isEmpty(), qPrintable(named->objectName()));
+        }
     }
     QCOMPARE(actual, items);
     if (menu == "File1" || menu == "Edit1" || menu == "View1" || menu == "Help1") {
@@ -968,10 +979,12 @@ void ExternalFormTest::fitItemSetsThreadFit() {
     for (const QString other : {"ExactSize1", "CloseFit1", "MediumFit1", "FreeFit1"}) {
         QCOMPARE(session.Item(other)->isChecked(), other == item);
     }
-    // The fit is not stored: the next start is back at the exact size.
+    // The settings file keeps the fit: the next start has it again, with its mark.
     session.Close();
     session.Open();
-    QCOMPARE(session.Record().ThreadFit, spirocut::Fit::ExactSize);
+    QCOMPARE(static_cast<int>(session.Record().ThreadFit), static_cast<int>(fit));
+    session.OpenMenu("ThreadFit1");
+    QVERIFY(session.Item(item)->isChecked());
 }
 
 void ExternalFormTest::controllerItemSetsNotationAndCodes_data() {
@@ -1206,7 +1219,7 @@ void ExternalFormTest::shutDownStoresTheRecordOfTheLastRun() {
     QCOMPARE(session.Field("NEdit")->text(), QString("1"));
     QCOMPARE(session.Record().CentreType, spirocut::ArcCentre::CP1);
     QVERIFY(!session.Record().UseG901);
-    QCOMPARE(session.Record().ThreadFit, spirocut::Fit::ExactSize);
+    QCOMPARE(session.Record().ThreadFit, spirocut::Fit::MediumFit);
 }
 
 void ExternalFormTest::unwritableSettingsShowTheErrorOnce() {

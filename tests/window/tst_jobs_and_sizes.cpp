@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -69,6 +70,13 @@ class Session : public spirocut::testing_support::WindowSession {
 public:
     explicit Session(const QByteArray& settings = {}) : WindowSession(settings) {
         runModal = [this](QDialog& dialog) {
+            // The question before a changed job is dropped is recorded and answered apart.
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                questions.append(box->text());
+                questionButtons = box->standardButtons();
+                questionDefault = box->standardButton(box->defaultButton());
+                return jobChangedAnswer;
+            }
             ++dialogsShown;
             return answer ? answer(dialog) : int(QDialog::Rejected);
         };
@@ -127,8 +135,15 @@ public:
         Item("SaveJobAs1")->trigger();
     }
 
+    void Close() { WindowSession::Close(); }
+
     std::function<int(QDialog&)> answer;
     int dialogsShown = 0;
+    // The answer to the question before a changed job is dropped, and the questions asked.
+    int jobChangedAnswer = QMessageBox::Discard;
+    QStringList questions;
+    QMessageBox::StandardButtons questionButtons;
+    QMessageBox::StandardButton questionDefault = QMessageBox::NoButton;
     QStringList fileDialogFilters;
     QString fileDialogFilter;
     QString shownRange;
@@ -172,6 +187,14 @@ private slots:
     void recentJobsAreKeptBetweenRunsAndOpenTheJob();
     void recentJobsKeepTheLastFiveNewestFirst();
     void settingsFileWithoutRecentJobsStaysAsItWas();
+
+    void saveJobWritesItsFileAndTheMarkFollowsTheChanges();
+    void changedJobAsksBeforeAnotherIsOpened_data();
+    void changedJobAsksBeforeAnotherIsOpened();
+    void changedJobAsksBeforeTheWindowCloses_data();
+    void changedJobAsksBeforeTheWindowCloses();
+    void fitGeometryAndFoldersSurviveARestart();
+    void untouchedWindowLeavesTheSettingsFileAsItWas();
 };
 
 // ---- Thread sizes ----------------------------------------------------------------------------
@@ -362,7 +385,7 @@ void JobsAndSizesTest::jobRoundTripRestoresFieldsOptionsFitAndProgram() {
     QCOMPARE(session.fileDialogFilters,
              (QStringList{"Spirocut Jobs (*.spirocut)", "All Files (*)"}));
     QCOMPARE(session.fileDialogFilter, QString("Spirocut Jobs (*.spirocut)"));
-    QCOMPARE(session.form->windowTitle(), kBaseTitle + " - flange.spirocut");
+    QCOMPARE(session.form->windowTitle(), kBaseTitle + " - flange.spirocut[*]");
     // The file is the settings document of the job, fit included, without the preview.
     const QByteArray bytes = ReadBytes(path);
     QVERIFY(bytes.contains("[Machining]\n"));
@@ -383,7 +406,11 @@ void JobsAndSizesTest::jobRoundTripRestoresFieldsOptionsFitAndProgram() {
     session.errors.clear();
     session.regenerations->clear();
     session.AnswerFileDialog(path);
+    // The changes are dropped: asked first, answered Discard.
+    QVERIFY(session.form->isWindowModified());
     session.Item("OpenJob1")->trigger();
+    QCOMPARE(session.questions, QStringList{"The job flange.spirocut has been changed."});
+    QVERIFY(!session.form->isWindowModified());
     QVERIFY2(session.errors.isEmpty(), qPrintable(session.errors.join('\n')));
     QCOMPARE(session.fileDialogFilters,
              (QStringList{"Spirocut Jobs (*.spirocut)", "All Files (*)"}));
@@ -394,7 +421,7 @@ void JobsAndSizesTest::jobRoundTripRestoresFieldsOptionsFitAndProgram() {
     QCOMPARE(session.Record().ThreadType, saved.ThreadType);
     QCOMPARE(session.Record().ThreadFit, Fit::FreeFit);
     QCOMPARE(session.Pane(), savedProgram);
-    QCOMPARE(session.form->windowTitle(), kBaseTitle + " - flange.spirocut");
+    QCOMPARE(session.form->windowTitle(), kBaseTitle + " - flange.spirocut[*]");
     // The menus show the options of the job.
     session.OpenMenu("ThreadFit1");
     QVERIFY(session.Item("FreeFit1")->isChecked());
@@ -430,7 +457,7 @@ void JobsAndSizesTest::unreadableJobFileChangesNothing() {
     QCOMPARE(FieldTexts(session), before);
     QCOMPARE(session.Pane(), program);
     QCOMPARE(session.regenerations->count(), 0);
-    QCOMPARE(session.form->windowTitle(), kBaseTitle);
+    QCOMPARE(session.form->windowTitle(), kBaseTitle + "[*]");
     QVERIFY(session.form->RecentJobFiles().empty());
 }
 
@@ -446,10 +473,10 @@ void JobsAndSizesTest::recentJobsAreKeptBetweenRunsAndOpenTheJob() {
     QVERIFY(
         ReadBytes(session.settingsPath).contains(("[RecentJobs]\nFile1=" + path + "\n").toUtf8()));
 
-    // The next run starts as the settings file says, with the exact size, and untitled.
+    // The next run starts as the settings file says, with the fit it keeps, and untitled.
     session.Open();
-    QCOMPARE(session.form->windowTitle(), kBaseTitle);
-    QCOMPARE(session.Record().ThreadFit, Fit::ExactSize);
+    QCOMPARE(session.form->windowTitle(), kBaseTitle + "[*]");
+    QCOMPARE(session.Record().ThreadFit, Fit::MediumFit);
     session.OpenMenu("File1");
     QMenu* recent = session.Find<QMenu>("RecentJobs1");
     QVERIFY(recent->menuAction()->isEnabled());
@@ -462,7 +489,7 @@ void JobsAndSizesTest::recentJobsAreKeptBetweenRunsAndOpenTheJob() {
     QCOMPARE(session.regenerations->count(), 1);
     QCOMPARE(session.Record().ThreadFit, Fit::MediumFit);
     QCOMPARE(session.Pane(), program);
-    QCOMPARE(session.form->windowTitle(), kBaseTitle + " - bolt.spirocut");
+    QCOMPARE(session.form->windowTitle(), kBaseTitle + " - bolt.spirocut[*]");
 }
 
 void JobsAndSizesTest::recentJobsKeepTheLastFiveNewestFirst() {
@@ -499,4 +526,180 @@ void JobsAndSizesTest::settingsFileWithoutRecentJobsStaysAsItWas() {
 }
 
 QTEST_MAIN(JobsAndSizesTest)
+// ---- Saving, the modified mark and the question before a job is dropped -------------------
+
+void JobsAndSizesTest::saveJobWritesItsFileAndTheMarkFollowsTheChanges() {
+    Session session;
+    QVERIFY(!session.form->isWindowModified());
+    session.Paste("DEdit", "20");
+    QVERIFY(session.form->isWindowModified());
+    // Typing the old value back is no change.
+    session.Paste("DEdit", "12");
+    QVERIFY(!session.form->isWindowModified());
+    session.Paste("DEdit", "20");
+
+    // Without a file, Save Job asks for one, as Save Job As does.
+    const QString path = session.settingsDir.filePath("stud.spirocut");
+    session.AnswerFileDialog(path);
+    session.Item("SaveJob1")->trigger();
+    QCOMPARE(session.dialogsShown, 1);
+    QVERIFY(ReadBytes(path).contains("D=20\n"));
+    QVERIFY(!session.form->isWindowModified());
+    QCOMPARE(session.form->windowTitle(), kBaseTitle + " - stud.spirocut[*]");
+
+    // With a file, Save Job writes it without a dialog.
+    session.answer = nullptr;
+    session.Item("MediumFit1")->trigger();
+    QVERIFY(session.form->isWindowModified());
+    session.Item("SaveJob1")->trigger();
+    QCOMPARE(session.dialogsShown, 1);
+    QVERIFY(ReadBytes(path).contains("ThreadFit=2\n"));
+    QVERIFY(!session.form->isWindowModified());
+    QVERIFY(session.questions.isEmpty());
+    QVERIFY(session.errors.isEmpty());
+}
+
+void JobsAndSizesTest::changedJobAsksBeforeAnotherIsOpened_data() {
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QByteArray>("firstFileD");
+    QTest::addColumn<bool>("fromRecentJobs");
+    QTest::newRow("Save writes the changes, then opens")
+        << int(QMessageBox::Save) << true << QByteArray("D=30\n") << false;
+    QTest::newRow("Discard drops the changes and opens")
+        << int(QMessageBox::Discard) << true << QByteArray("D=20\n") << false;
+    QTest::newRow("Cancel keeps the job and opens nothing")
+        << int(QMessageBox::Cancel) << false << QByteArray("D=20\n") << false;
+    QTest::newRow("a recent job, Discard")
+        << int(QMessageBox::Discard) << true << QByteArray("D=20\n") << true;
+    QTest::newRow("a recent job, Cancel")
+        << int(QMessageBox::Cancel) << false << QByteArray("D=20\n") << true;
+}
+
+void JobsAndSizesTest::changedJobAsksBeforeAnotherIsOpened() {
+    QFETCH(int, reply);
+    QFETCH(bool, opened);
+    QFETCH(QByteArray, firstFileD);
+    QFETCH(bool, fromRecentJobs);
+    Session session;
+    const QString other = session.settingsDir.filePath("other.spirocut");
+    session.Paste("DEdit", "16");
+    session.SaveJobAs(other);
+    const QString first = session.settingsDir.filePath("first.spirocut");
+    session.Paste("DEdit", "20");
+    session.SaveJobAs(first);
+    session.Paste("DEdit", "30");
+    QVERIFY(session.form->isWindowModified());
+
+    session.jobChangedAnswer = reply;
+    session.dialogsShown = 0;
+    session.AnswerFileDialog(other);
+    if (fromRecentJobs) {
+        session.OpenMenu("File1");
+        session.Item("RecentJob2")->trigger();
+    } else {
+        session.Item("OpenJob1")->trigger();
+    }
+    QCOMPARE(session.questions, QStringList{"The job first.spirocut has been changed."});
+    QCOMPARE(session.questionButtons,
+             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    QCOMPARE(session.questionDefault, QMessageBox::Save);
+    // The file dialog comes only once the job may go.
+    QCOMPARE(session.dialogsShown, opened && !fromRecentJobs ? 1 : 0);
+    QCOMPARE(session.form->JobFile(), opened ? other : first);
+    QCOMPARE(session.Field("DEdit")->text(), opened ? QString("16") : QString("30"));
+    QCOMPARE(session.form->isWindowModified(), !opened);
+    QVERIFY(ReadBytes(first).contains(firstFileD));
+    QVERIFY(session.errors.isEmpty());
+}
+
+void JobsAndSizesTest::changedJobAsksBeforeTheWindowCloses_data() {
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QByteArray>("fileD");
+    QTest::newRow("Save writes the changes and closes")
+        << int(QMessageBox::Save) << true << QByteArray("D=30\n");
+    QTest::newRow("Discard closes without them")
+        << int(QMessageBox::Discard) << true << QByteArray("D=20\n");
+    QTest::newRow("Cancel keeps the window open")
+        << int(QMessageBox::Cancel) << false << QByteArray("D=20\n");
+}
+
+void JobsAndSizesTest::changedJobAsksBeforeTheWindowCloses() {
+    QFETCH(int, reply);
+    QFETCH(bool, closed);
+    QFETCH(QByteArray, fileD);
+    Session session;
+    session.form->show();
+    // A job without a file is kept by the settings file: closing asks nothing.
+    session.Paste("DEdit", "18");
+    QVERIFY(session.form->isWindowModified());
+    const QString path = session.settingsDir.filePath("ring.spirocut");
+    session.Paste("DEdit", "20");
+    session.SaveJobAs(path);
+    session.Paste("DEdit", "30");
+    session.jobChangedAnswer = reply;
+    // Exit closes the window as its close button does.
+    session.Item("Exit1")->trigger();
+    QCOMPARE(session.questions, QStringList{"The job ring.spirocut has been changed."});
+    QCOMPARE(session.form->isVisible(), !closed);
+    QVERIFY(ReadBytes(path).contains(fileD));
+    // Unchanged, it closes without a question.
+    if (!closed) {
+        session.Paste("DEdit", "20");
+        QVERIFY(session.form->close());
+        QCOMPARE(session.questions.size(), 1);
+    }
+    QVERIFY(session.errors.isEmpty());
+}
+
+void JobsAndSizesTest::fitGeometryAndFoldersSurviveARestart() {
+    Session session;
+    QVERIFY(QDir(session.settingsDir.path()).mkdir("jobs"));
+    const QString folder = session.settingsDir.filePath("jobs");
+    session.SaveJobAs(folder + "/plate.spirocut");
+    session.Item("CloseFit1")->trigger();
+    const QRect geometry(40, 50, 700, 520);
+    session.form->setGeometry(geometry);
+    session.Close();
+    const QByteArray bytes = ReadBytes(session.settingsPath);
+    QVERIFY2(bytes.contains("[Machining]\nThreadFit=1\n"), bytes.constData());
+    QVERIFY2(bytes.contains("[Window]\nGeometry=40,50,700,520\n"), bytes.constData());
+    QVERIFY2(bytes.contains(("[Folders]\nJobs=" + folder + "\n").toUtf8()), bytes.constData());
+
+    session.Open();
+    QCOMPARE(session.Record().ThreadFit, Fit::CloseFit);
+    QCOMPARE(session.form->geometry(), geometry);
+    // The job dialog starts where the last job was saved.
+    QString shownFolder;
+    session.answer = [&shownFolder](QDialog& dialog) {
+        shownFolder = qobject_cast<QFileDialog*>(&dialog)->directory().absolutePath();
+        return int(QDialog::Rejected);
+    };
+    session.Item("OpenJob1")->trigger();
+    QCOMPARE(shownFolder, folder);
+    // Back at the exact size, the file says so again.
+    session.Item("ExactSize1")->trigger();
+    session.Close();
+    QVERIFY(ReadBytes(session.settingsPath).contains("[Machining]\nThreadFit=0\n"));
+    session.Open();
+    QCOMPARE(session.Record().ThreadFit, Fit::ExactSize);
+}
+
+void JobsAndSizesTest::untouchedWindowLeavesTheSettingsFileAsItWas() {
+    const QByteArray file = "[ThreadMill]\ntoolD=6.35\ntoolD1=4\ntoolL=12.5\ntoolL1=1.5\n"
+                            "toolN=0\nUse G90.1=1\n[ExternalThread]\nF=100\nCX=0\nCY=0\nCZ=0\n"
+                            "SA=0\nN=1\nD=12\nG=2\nL=10\nP=1\nCentreType=0\n[GCode]\n"
+                            "Header=\nFooter=M2\n";
+    Session session(file);
+    session.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(session.form.get()));
+    // A fit chosen and chosen back, a dialog cancelled: nothing to keep.
+    session.Item("FreeFit1")->trigger();
+    session.Item("ExactSize1")->trigger();
+    session.Item("OpenJob1")->trigger();
+    session.Close();
+    QCOMPARE(ReadBytes(session.settingsPath), file);
+}
+
 #include "tst_jobs_and_sizes.moc"

@@ -1,6 +1,7 @@
 // The output commands of the main window under the offscreen platform: saving the pane's text,
-// printing it (rendered into a PDF and read back with poppler's tools), copying, selecting
-// all, the help box and the status-bar hints.
+// printing it and exporting it as a PDF (read back with poppler's tools), the question before
+// a program with problems is saved, copying, selecting all, the help window and the
+// status-bar hints.
 
 #include "tests/support/first_start_program.h"
 #include "tests/support/window_session.h"
@@ -25,6 +26,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -32,6 +34,7 @@
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <csignal>
 #include <memory>
@@ -45,11 +48,6 @@ namespace {
 // The program of the first start without a settings file, as a saved file's bytes.
 const QByteArray kFirstStartFile =
     QByteArray::fromStdString(spirocut::testing_support::FirstStartProgramText());
-
-const QString kHelpText = "Fill in all the requested data, \nthen save the g code file\n\n"
-                          "The tool zero in the program is the point of the cutter.\n"
-                          "If zeroing the tool to the work by resting the tool on top\n"
-                          "of the work, then the cutter Z must be set to TL1.";
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
@@ -72,8 +70,9 @@ struct DialogAnswer {
     QString typedFileName;
     // The print dialog: print into this PDF file; empty cancels.
     QString pdfFile;
-    // The help box's button.
-    int helpResult = QMessageBox::Ok;
+    // The question before a program with problems is saved: Save Anyway (QMessageBox::Save)
+    // or Cancel.
+    int problemsResult = QMessageBox::Save;
 };
 
 // One window on a settings file of its own in a temporary folder (apart from the folder the
@@ -123,9 +122,17 @@ public:
             print->printer()->setOutputFileName(answer.pdfFile);
             return QDialog::Accepted;
         }
+        // The question about problems is recorded and answered apart from the dialogs.
         if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
-            boxes.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
-            return answer.helpResult;
+            --dialogsShown;
+            boxes.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                          static_cast<QAbstractButton*>(box->defaultButton()) ==
+                              box->button(QMessageBox::Cancel),
+                          box->escapeButton() == box->button(QMessageBox::Cancel),
+                          box->button(QMessageBox::Save) != nullptr
+                              ? box->button(QMessageBox::Save)->text()
+                              : QString()});
+            return answer.problemsResult;
         }
         qFatal("an unexpected dialog");
     }
@@ -135,6 +142,9 @@ public:
         QString text;
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
+        bool cancelIsDefault;
+        bool cancelOnEscape;
+        QString saveCaption;
     };
 
     // The folder the files are saved into, apart from the settings file's.
@@ -226,9 +236,15 @@ private slots:
     void copyPutsTheSelectionWithCrLf();
     void copyWithoutSelectionLeavesTheClipboard();
     void selectAllSelectsTheWholeTextAndKeepsTheFocus();
-    void helpShowsItsBoxAndChangesNothing_data();
-    void helpShowsItsBoxAndChangesNothing();
-    void menusHaveNoShortcuts();
+    void saveOfAProgramWithProblemsAsksFirst_data();
+    void saveOfAProgramWithProblemsAsksFirst();
+    void saveOfAProgramWithoutProblemsAsksNothing();
+    void exportPdfWritesTheProgramWithTheJobsNameAndPageNumbers();
+    void exportPdfStartsInTheFolderOfTheLastExport();
+    void helpWindowExplainsEveryFieldAndMenuItem();
+    void fileCommandsHaveTheStandardShortcuts_data();
+    void fileCommandsHaveTheStandardShortcuts();
+    void otherMenusHaveNoShortcuts();
     void paneUndoCoversTypingSinceTheLastRegeneration();
 
     void hintPanelText_data();
@@ -610,33 +626,212 @@ void OutputCommandsTest::selectAllSelectsTheWholeTextAndKeepsTheFocus() {
     QCOMPARE(session.regenerations->count(), 0);
 }
 
-void OutputCommandsTest::helpShowsItsBoxAndChangesNothing_data() {
-    QTest::addColumn<int>("button");
-    QTest::newRow("OK") << int(QMessageBox::Ok);
-    QTest::newRow("Cancel") << int(QMessageBox::Cancel);
+void OutputCommandsTest::saveOfAProgramWithProblemsAsksFirst_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("Save Anyway writes the file") << int(QMessageBox::Save) << true;
+    QTest::newRow("Cancel writes nothing and asks for no file")
+        << int(QMessageBox::Cancel) << false;
 }
 
-void OutputCommandsTest::helpShowsItsBoxAndChangesNothing() {
-    QFETCH(int, button);
+void OutputCommandsTest::saveOfAProgramWithProblemsAsksFirst() {
+    QFETCH(int, answer);
+    QFETCH(bool, written);
     Session session;
-    session.answer.helpResult = button;
-    const QString before = session.Pane()->toPlainText();
-    session.Item("Help2")->trigger();
+    // An internal M8 x 1 with a 9 mm cutter: the tool does not fit the bore, and P is misread.
+    session.Item("InternalThread1")->trigger();
+    QLineEdit* diameter = session.Field("DEdit");
+    diameter->selectAll();
+    diameter->insert("8");
+    QLineEdit* tool = session.Field("toolDEdit");
+    tool->selectAll();
+    tool->insert("9");
+    QLineEdit* pitch = session.Field("PEdit");
+    pitch->selectAll();
+    pitch->insert("1x");
+    const QStringList problems = session.form->Problems();
+    QVERIFY2(problems.size() >= 3, qPrintable(problems.join('|')));
+    QVERIFY2(problems.first().startsWith("Pitch P (mm): "), qPrintable(problems.first()));
+
+    session.answer.problemsResult = answer;
+    const QString path = session.dir.filePath("nut.nc");
+    session.SaveAs(path);
     QCOMPARE(session.boxes.size(), 1);
     const Session::Box& box = session.boxes.first();
-    QCOMPARE(box.caption, QString("Help"));
-    QCOMPARE(box.text, kHelpText);
-    QCOMPARE(box.icon, QMessageBox::NoIcon);
-    QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.caption, QString("Save Code"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::Save | QMessageBox::Cancel);
+    QCOMPARE(box.saveCaption, QString("Save Anyway"));
+    QVERIFY(box.cancelIsDefault);
+    QVERIFY(box.cancelOnEscape);
+    QVERIFY2(box.text.startsWith(QString("This program has %1 problems:").arg(problems.size())),
+             qPrintable(box.text));
+    for (const QString& problem : problems) {
+        QVERIFY2(box.text.contains(problem), qPrintable(problem));
+    }
+    // The file dialog comes only after Save Anyway, and only then the file.
+    QCOMPARE(session.dialogsShown, written ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(path), written);
+    if (written) {
+        QCOMPARE(ReadFile(path), spirocut::ProgramFileBytes(*session.Pane()->document()));
+    }
+    QCOMPARE(session.errors, QStringList());
+}
+
+void OutputCommandsTest::saveOfAProgramWithoutProblemsAsksNothing() {
+    Session session;
+    // The first start's only problem is a header that starts no spindle.
+    QCOMPARE(session.form->Problems().size(), 1);
+    QLineEdit* header = session.Field("GCodeHeaderEdit");
+    header->selectAll();
+    header->insert("M3 S3000");
+    QCOMPARE(session.form->Problems(), QStringList());
+    const QString path = session.dir.filePath("bolt.nc");
+    session.SaveAs(path);
+    QCOMPARE(session.boxes.size(), 0);
+    QCOMPARE(session.dialogsShown, 1);
+    QVERIFY(QFileInfo::exists(path));
+}
+
+void OutputCommandsTest::exportPdfWritesTheProgramWithTheJobsNameAndPageNumbers() {
+    Session session;
+    // Eight starts make a program of several pages.
+    QLineEdit* starts = session.Field("NEdit");
+    starts->selectAll();
+    starts->insert("8");
+    const QStringList lines = session.Pane()->toPlainText().split('\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.size() > 120);
+    const QString path = session.dir.filePath("program.pdf");
+    session.answer.typedFileName = path;
+    session.Item("ExportPdf1")->trigger();
+    QCOMPARE(session.errors, QStringList());
+    QCOMPARE(session.dialogsShown, 1);
+    // A job without a file is offered under a name of its own.
+    QCOMPARE(QFileInfo(session.offeredFileNames.value(0)).fileName(), QString("Untitled job.pdf"));
+    QCOMPARE(session.saveDialogFilters.value(0), QString("PDF Files (*.pdf)"));
+
+    const QList<QStringList> pages = PdfPages(path);
+    QVERIFY(pages.size() >= 2);
+    QStringList body;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const QStringList& page = pages[i];
+        QVERIFY(page.size() >= 3);
+        // The job's name heads every page; the page numbers close it.
+        QCOMPARE(page.first(), QString("Untitled job"));
+        QCOMPARE(page.last(), QString("Page %1 of %2").arg(i + 1).arg(pages.size()));
+        for (const QString& line : page.mid(1, page.size() - 2)) {
+            if (!line.isEmpty()) {
+                body.append(line);
+            }
+        }
+    }
+    // Every line of the program, in its order, and nothing else.
+    QCOMPARE(body, lines);
+    QCOMPARE(PdfInfo(path, "Title"), QString("Untitled job"));
+    QCOMPARE(session.regenerations->count(), 1);
+}
+
+void OutputCommandsTest::exportPdfStartsInTheFolderOfTheLastExport() {
+    QByteArray settings;
+    QString folder;
+    {
+        Session session;
+        QVERIFY(QDir(session.dir.path()).mkdir("exports"));
+        folder = session.dir.filePath("exports");
+        session.answer.typedFileName = folder + "/first.pdf";
+        session.Item("ExportPdf1")->trigger();
+        QVERIFY(QFileInfo::exists(folder + "/first.pdf"));
+        // The next export in the same run starts there.
+        session.answer.typedFileName.clear();
+        session.Item("ExportPdf1")->trigger();
+        QCOMPARE(QFileInfo(session.offeredFileNames.value(1)).absolutePath(), folder);
+        session.Close();
+        settings = ReadFile(session.settingsPath);
+        QVERIFY2(settings.contains(("[Folders]\nPdf=" + folder + "\n").toUtf8()),
+                 settings.constData());
+        // And the next run too.
+        session.Open();
+        session.Item("ExportPdf1")->trigger();
+        QCOMPARE(QFileInfo(session.offeredFileNames.value(2)).absolutePath(), folder);
+    }
+}
+
+void OutputCommandsTest::helpWindowExplainsEveryFieldAndMenuItem() {
+    Session session;
+    const QString before = session.Pane()->toPlainText();
+    session.Item("Help2")->trigger();
+    auto* window = session.form->findChild<QDialog*>("HelpWindow");
+    QVERIFY(window != nullptr);
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isModal());
+    const QString help = window->findChild<QTextBrowser*>("HelpText")->toPlainText();
+    // Every input field by its caption, which carries its diagram letter.
+    int fields = 0;
+    for (const QLabel* label : session.form->findChildren<QLabel*>()) {
+        if (qobject_cast<QLineEdit*>(label->buddy()) != nullptr) {
+            ++fields;
+            QVERIFY2(help.contains(label->text()), qPrintable(label->text()));
+        }
+    }
+    QCOMPARE(fields, 17);
+    // Every item of the menus, as its caption reads without the access letter and the dots.
+    for (const char* menu : {"File1", "Edit1", "Machining1", "View1", "Help1"}) {
+        for (const QAction* item : session.Find<QMenu>(menu)->actions()) {
+            if (item->isSeparator()) {
+                continue;
+            }
+            const QString caption = QString(item->text()).remove('&').remove("...");
+            QVERIFY2(help.contains(caption, Qt::CaseInsensitive), qPrintable(caption));
+        }
+    }
+    for (const char* topic : {"The checks", "No problems found", "spirocut-gcode", "--settings"}) {
+        QVERIFY2(help.contains(topic), topic);
+    }
+    // The same window again, not a second one.
+    session.Item("Help2")->trigger();
+    QCOMPARE(session.form->findChildren<QDialog*>("HelpWindow").size(), 1);
+    QCOMPARE(session.dialogsShown, 0);
     QCOMPARE(session.Pane()->toPlainText(), before);
     QCOMPARE(session.regenerations->count(), 0);
     QCOMPARE(session.errors, QStringList());
 }
 
-void OutputCommandsTest::menusHaveNoShortcuts() {
+void OutputCommandsTest::fileCommandsHaveTheStandardShortcuts_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QKeySequence>("shortcut");
+    const auto standard = [](QKeySequence::StandardKey key, const char* usual) {
+        const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+        return keys.isEmpty() ? QKeySequence(QString(usual)) : keys.first();
+    };
+    QTest::newRow("Open Job") << "OpenJob1" << standard(QKeySequence::Open, "Ctrl+O");
+    QTest::newRow("Save Job") << "SaveJob1" << QKeySequence(QString("Ctrl+S"));
+    QTest::newRow("Save Job As") << "SaveJobAs1" << standard(QKeySequence::SaveAs, "Ctrl+Shift+S");
+    QTest::newRow("Save Code") << "Save1" << QKeySequence(QString("Ctrl+E"));
+    QTest::newRow("Print") << "Print1" << QKeySequence(QString("Ctrl+P"));
+    QTest::newRow("Exit") << "Exit1" << standard(QKeySequence::Quit, "Ctrl+Q");
+}
+
+void OutputCommandsTest::fileCommandsHaveTheStandardShortcuts() {
+    QFETCH(QString, item);
+    QFETCH(QKeySequence, shortcut);
     Session session;
+    QCOMPARE(session.Item(item)->shortcut(), shortcut);
+    // No two commands share a shortcut.
+    for (const QAction* other : session.form->findChildren<QAction*>()) {
+        if (other->objectName() != item) {
+            QVERIFY2(!other->shortcuts().contains(shortcut), qPrintable(other->objectName()));
+        }
+    }
+}
+
+void OutputCommandsTest::otherMenusHaveNoShortcuts() {
+    Session session;
+    const QStringList withShortcuts = {"OpenJob1", "SaveJob1", "SaveJobAs1",
+                                       "Save1",    "Print1",   "Exit1"};
     for (const QAction* item : session.form->findChildren<QAction*>()) {
-        QVERIFY2(item->shortcuts().isEmpty(), qPrintable(item->objectName()));
+        if (!withShortcuts.contains(item->objectName())) {
+            QVERIFY2(item->shortcuts().isEmpty(), qPrintable(item->objectName()));
+        }
     }
 }
 
@@ -768,7 +963,7 @@ void OutputCommandsTest::hintFollowsTheHighlightedMenuItem_data() {
         << QStringList{"View1"} << "ToolpathPreview1"
         << " Show the cutter path of the program in a preview window.";
     QTest::newRow("Help") << QStringList{"Help1"} << "Help2"
-                          << " View 'Help' Box. It won't help much, they never do.";
+                          << " Explain the fields, the menus, the checks and the command line.";
 }
 
 void OutputCommandsTest::hintFollowsTheHighlightedMenuItem() {

@@ -122,6 +122,8 @@ private slots:
     void misreadFieldsAreMarked_data();
     void misreadFieldsAreMarked();
     void indicatorCountsTheChecks();
+    void indicatorCountsEveryMarkedField_data();
+    void indicatorCountsEveryMarkedField();
     void indicatorOpensThePreview();
     void commaSessionReadsAPointAsNoPlainNumber();
 };
@@ -329,6 +331,54 @@ void TypingFeedbackTest::indicatorCountsTheChecks() {
     QCOMPARE(indicator->text(), QString("No problems found"));
     // The preview was never opened: the checks run all the same.
     QVERIFY(!session.form->Preview().isVisible());
+}
+
+void TypingFeedbackTest::indicatorCountsEveryMarkedField_data() {
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("pitch not a number") << QByteArray("PEdit") << "abc"
+                                        << "Pitch P (mm)";
+    QTest::newRow("starts not a whole number") << QByteArray("NEdit") << "two"
+                                               << "Number of Starts in thread";
+    QTest::newRow("feed with a stray letter") << QByteArray("FEdit") << "100x"
+                                              << "Feed Rate F (mm/min)";
+    QTest::newRow("tool diameter in words") << QByteArray("toolDEdit") << "six"
+                                            << "Tool Diameter TD (mm)";
+}
+
+void TypingFeedbackTest::indicatorCountsEveryMarkedField() {
+    QFETCH(QByteArray, field);
+    QFETCH(QString, keys);
+    QFETCH(QString, caption);
+    Session session;
+    QToolButton* indicator = session.Indicator();
+    // A header that starts the spindle: no check fires, nothing is marked.
+    session.TypeOver("GCodeHeaderEdit", "M3 S3000");
+    QCOMPARE(indicator->text(), QString("No problems found"));
+    QVERIFY(indicator->toolTip().endsWith("every field reads as typed."));
+
+    const QString original = session.Field(field.constData())->text();
+    session.TypeOver(field.constData(), keys);
+    const QString mark = session.Mark(field.constData());
+    QVERIFY(!mark.isEmpty());
+    // One marked field is one problem, named by its caption with the mark's note, however
+    // many checks its value leaves quiet.
+    const QStringList problems = session.form->Problems();
+    QVERIFY2(!problems.isEmpty(), qPrintable(indicator->toolTip()));
+    QCOMPARE(problems.first(), caption + ": " + mark);
+    QCOMPARE(indicator->text(), problems.size() == 1 ? QString("1 problem")
+                                                     : QString("%1 problems").arg(problems.size()));
+    QVERIFY2(indicator->toolTip().contains(caption + ": " + mark),
+             qPrintable(indicator->toolTip()));
+    // A second marked field is one more.
+    session.TypeOver("CXEdit", "east");
+    QCOMPARE(session.form->Problems().size(), problems.size() + 1);
+    // Both read as typed again: nothing left.
+    session.TypeOver("CXEdit", "0");
+    session.TypeOver(field.constData(), original);
+    QVERIFY2(session.form->Problems().isEmpty(), qPrintable(session.form->Problems().join('|')));
+    QCOMPARE(indicator->text(), QString("No problems found"));
 }
 
 void TypingFeedbackTest::indicatorOpensThePreview() {
