@@ -466,7 +466,7 @@ void TExtForm::SaveJobAs1Click() {
             return;
         }
         const QString fullPath = QFileInfo(fileName).absoluteFilePath();
-        StoreJobFile(LocalPath(fullPath), Job, DecimalSeparator);
+        StoreJobFile(LocalPath(fullPath), Job);
         RememberJobFile(fullPath);
     });
 }
