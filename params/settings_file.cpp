@@ -345,13 +345,22 @@ std::string FolderOf(const std::string& fullPath) {
     return slash == 0 ? std::string("/") : fullPath.substr(0, slash);
 }
 
-// Whether files can be made in the folder, or in the folders a store would make for it.
-bool FolderWritable(std::string folder) {
+// Why files cannot be made in the folder, nor in the folders a store would make for it; empty
+// when they can.
+std::string FolderProblem(const std::string& folder) {
+    std::string existing = folder;
     struct stat status {};
-    while (::stat(folder.c_str(), &status) != 0 && folder != "/") {
-        folder = FolderOf(folder);
+    while (::stat(existing.c_str(), &status) != 0 && existing != "/") {
+        existing = FolderOf(existing);
     }
-    return S_ISDIR(status.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+    if (!S_ISDIR(status.st_mode)) {
+        return existing + " is not a folder";
+    }
+    if (::access(existing.c_str(), W_OK | X_OK) != 0) {
+        return errno == EROFS ? "the file system is read-only"
+                              : "the folder " + folder + " is not writable";
+    }
+    return {};
 }
 
 } // namespace
@@ -384,12 +393,7 @@ std::string SettingsStoreProblem(const std::string& path) {
             return errno == EROFS ? "the file system is read-only" : "the file is read-only";
         }
     }
-    const std::string folder = FolderOf(fullPath);
-    if (!FolderWritable(folder)) {
-        return errno == EROFS ? "the file system is read-only"
-                              : "the folder " + folder + " is not writable";
-    }
-    return {};
+    return FolderProblem(FolderOf(fullPath));
 }
 
 StoredFileKind FileKindOfPath(std::string_view path) {

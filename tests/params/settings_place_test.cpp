@@ -96,6 +96,9 @@ TEST_F(SettingsPlaceTest, shouldNameAFolderThatCannotBeWritten) {
 TEST_F(SettingsPlaceTest, shouldNameWhatStandsInTheFilesPlace) {
     fs::create_directory(program_ / "Data.ini");
     EXPECT_EQ("it is a folder", SettingsStoreProblem((program_ / "Data.ini").string()));
+    WriteFile(program_ / "blocker", "");
+    EXPECT_EQ((program_ / "blocker").string() + " is not a folder",
+              SettingsStoreProblem((program_ / "blocker" / "spirocut" / "Data.ini").string()));
 }
 
 struct PlaceCase {
