@@ -75,19 +75,23 @@ std::optional<std::string> StoredValueWarning(const JobField& field,
     const std::string prefix = std::string(field.key) + "=" + std::string(*value);
     switch (field.kind) {
     case FieldKind::Real:
-        if (!number.empty() && ParseReal(number, decimalSeparator)) {
+        if (!number.empty() && ParseStoredReal(number, decimalSeparator)) {
             return std::nullopt;
         }
         return prefix + " is not a number with the decimal separator '" +
-               std::string(1, decimalSeparator) + "'; " +
+               std::string(1, decimalSeparator) + (decimalSeparator == '.' ? "'; " : "' or '.'; ") +
                FormatGeneral(field.storedDefault, decimalSeparator) + " is used";
+    case FieldKind::Fit8:
+        if (ParseThreadFit(number)) {
+            return std::nullopt;
+        }
+        return prefix + " is not 0, 1, 2 or 3; 0 is used";
     case FieldKind::Integer:
     case FieldKind::Integer8:
     case FieldKind::Thread8:
     case FieldKind::Hand8:
     case FieldKind::Direction8:
     case FieldKind::Controller8:
-    case FieldKind::Fit8:
     case FieldKind::Boolean:
         if (ReadsAsInteger(number)) {
             return std::nullopt;

@@ -25,7 +25,8 @@ std::string LengthLimitNote(const JobParameters& job, char decimalSeparator);
 std::string StartAngleNote(std::string_view correctedText);
 
 // The warning on a settings value of a number field that cannot be read, naming the key, the
-// text and the value used: "P=1,5 is not a number with the decimal separator '.'; 1 is used".
+// text and the value used: "P=1,5 is not a number with the decimal separator '.'; 1 is used"
+// (under another separator a number with "." reads too: "... separator ',' or '.'; ...").
 // Empty for a value that reads, for a missing key and for text fields.
 std::optional<std::string> StoredValueWarning(const JobField& field,
                                               std::optional<std::string_view> value,

@@ -440,6 +440,16 @@ const JobField* FindJobField(std::string_view key) {
     return nullptr;
 }
 
+std::optional<double> ParseStoredReal(std::string_view text, char decimalSeparator) {
+    if (const std::optional<double> value = ParseReal(text, decimalSeparator)) {
+        return value;
+    }
+    if (decimalSeparator == '.') {
+        return std::nullopt;
+    }
+    return ParseReal(text, '.');
+}
+
 void LoadStoredValue(const JobField& field, std::optional<std::string_view> value,
                      JobParameters& job, char decimalSeparator) {
     const std::string_view number = TrimBlanks(value.value_or(std::string_view{}));
@@ -447,8 +457,9 @@ void LoadStoredValue(const JobField& field, std::optional<std::string_view> valu
     switch (field.kind) {
     case FieldKind::Real:
         Member<double>(field, job) =
-            number.empty() ? field.storedDefault
-                           : ParseReal(number, decimalSeparator).value_or(field.storedDefault);
+            number.empty()
+                ? field.storedDefault
+                : ParseStoredReal(number, decimalSeparator).value_or(field.storedDefault);
         break;
     case FieldKind::Integer:
         Member<std::int32_t>(field, job) = ParseInteger(number, integerDefault);

@@ -126,6 +126,11 @@ std::optional<Fit> ParseThreadFit(std::string_view value);
 // The row of a settings key, its letter case ignored; null when no row has that key.
 const JobField* FindJobField(std::string_view key);
 
+// A real as a settings or job file holds it: with the user's decimal separator or with ".",
+// which job files always use (no file holds a thousands separator, so the two cannot be
+// confused). Empty when it is neither.
+std::optional<double> ParseStoredReal(std::string_view text, char decimalSeparator);
+
 // The field's value from its settings value (absent when the file lacks the key).
 void LoadStoredValue(const JobField& field, std::optional<std::string_view> value,
                      JobParameters& job, char decimalSeparator);

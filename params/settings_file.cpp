@@ -2,6 +2,7 @@
 
 #include "params/atomic_file.h"
 #include "params/blanks.h"
+#include "params/field_reading.h"
 #include "params/file_system.h"
 #include "params/ini_document.h"
 #include "params/job_fields.h"
@@ -47,6 +48,9 @@ constexpr std::string_view kRecentJobKeyPrefix = "File";
 
 constexpr std::size_t kGeometryFieldCount = 4;
 
+// The decimal separator of the numbers in a job file, whoever writes it.
+constexpr char kJobFileSeparator = '.';
+
 // "x,y,width,height", blanks allowed around each integer.
 std::optional<WindowGeometry> ParseGeometry(std::string_view text) {
     std::array<std::int32_t, kGeometryFieldCount> fields{};
@@ -83,6 +87,69 @@ enum class ReadResult : std::uint8_t { Read, Missing, Unreadable };
 // Which files a reading takes: any that can be read (a pipe or a device too), or only a regular
 // file, the only kind a store can replace.
 enum class FileKinds : std::uint8_t { Any, RegularOnly };
+
+// A regular file that changes while it is read is read again, at most this many times in all.
+constexpr int kReadAttempts = 4;
+constexpr const char* kChangedWhileRead = "it changed while it was read";
+
+// Reads from the open file's current place to its end; why not when it fails.
+const char* ReadToEnd(int fd, std::string& contents) {
+    contents.clear();
+    std::array<char, 65536> buffer{};
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return "a read error";
+        }
+        if (count == 0) {
+            return nullptr;
+        }
+        if (contents.size() + static_cast<std::size_t>(count) > kMaxFileSize) {
+            return kTooLarge;
+        }
+        contents.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+}
+
+// Whether two looks at a file see the same contents: the same file, size and times.
+bool SameFileState(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Reads a regular file whole, so that what is read is one state of the file: read twice from
+// its start with the same size and times before and after, and the two readings alike (the
+// times alone may not tell two writes within one clock tick apart). A file that keeps changing
+// is not read.
+const char* ReadSteadyFile(int fd, std::string& contents) {
+    std::string again;
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        struct stat before {};
+        struct stat after {};
+        if (::fstat(fd, &before) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+            return "a read error";
+        }
+        if (const char* why = ReadToEnd(fd, contents)) {
+            return why;
+        }
+        if (::lseek(fd, 0, SEEK_SET) != 0) {
+            return "a read error";
+        }
+        if (const char* why = ReadToEnd(fd, again)) {
+            return why;
+        }
+        if (::fstat(fd, &after) == 0 && SameFileState(before, after) &&
+            static_cast<std::uint64_t>(after.st_size) == contents.size() && contents == again) {
+            return nullptr;
+        }
+    }
+    contents.clear();
+    return kChangedWhileRead;
+}
 
 // Reads the whole file and brings its text to UTF-8 (TextFileAsUtf8). When it cannot be
 // read, `problem` says why in a few words.
@@ -127,25 +194,7 @@ ReadResult ReadWholeFile(const std::string& path, std::string& contents,
         if (flags >= 0) {
             ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         }
-        std::array<char, 65536> buffer{};
-        for (;;) {
-            const ssize_t count = ::read(fd, buffer.data(), buffer.size());
-            if (count < 0 && errno == EINTR) {
-                continue;
-            }
-            if (count < 0) {
-                why = "a read error";
-                break;
-            }
-            if (count == 0) {
-                break;
-            }
-            if (contents.size() + static_cast<std::size_t>(count) > kMaxFileSize) {
-                why = kTooLarge;
-                break;
-            }
-            contents.append(buffer.data(), static_cast<std::size_t>(count));
-        }
+        why = S_ISREG(status.st_mode) ? ReadSteadyFile(fd, contents) : ReadToEnd(fd, contents);
     }
     ::close(fd);
     if (why != nullptr) {
@@ -159,19 +208,6 @@ ReadResult ReadWholeFile(const std::string& path, std::string& contents,
     }
     contents = std::move(*text);
     return ReadResult::Read;
-}
-
-// "Data.ini" in the user's configuration folder.
-std::string UserConfigSettingsPath() {
-    std::string base;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    // Relative values are to be ignored.
-    if (xdg != nullptr && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        base = HomeFolder() + "/.config";
-    }
-    return base + "/" + kConfigFolderName + "/" + kFileName;
 }
 
 // The settings file's rows, or a job file's (rows: JobFileFields()).
@@ -361,18 +397,110 @@ template <typename NewText> void StoreSettingsFile(const std::string& path, NewT
     }
 }
 
+// The folder of a path (the path up to its last "/").
+std::string FolderOf(const std::string& fullPath) {
+    const std::size_t slash = fullPath.rfind('/');
+    return slash == 0 ? std::string("/") : fullPath.substr(0, slash);
+}
+
+// Why files cannot be made in the folder, nor in the folders a store would make for it; empty
+// when they can.
+std::string FolderProblem(const std::string& folder) {
+    std::string existing = folder;
+    struct stat status {};
+    while (::stat(existing.c_str(), &status) != 0 && existing != "/") {
+        existing = FolderOf(existing);
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return existing + " is not a folder";
+    }
+    if (::access(existing.c_str(), W_OK | X_OK) != 0) {
+        return errno == EROFS ? "the file system is read-only"
+                              : "the folder " + folder + " is not writable";
+    }
+    return {};
+}
+
 } // namespace
 
-std::string DefaultSettingsPath() {
-    const std::string folder = ExecutableFolder();
-    if (!folder.empty()) {
-        const std::string besideProgram = folder + "/" + kFileName;
-        struct stat status {};
-        if (::stat(besideProgram.c_str(), &status) == 0 || ::access(folder.c_str(), W_OK) == 0) {
-            return besideProgram;
+std::string UserConfigSettingsPath() {
+    std::string base;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    // Relative values are to be ignored.
+    if (xdg != nullptr && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        base = HomeFolder() + "/.config";
+    }
+    return base + "/" + kConfigFolderName + "/" + kFileName;
+}
+
+std::string SettingsStoreProblem(const std::string& path) {
+    // The file a symbolic link names is the one replaced.
+    std::string fullPath = AbsolutePath(path);
+    if (char* resolved = ::realpath(fullPath.c_str(), nullptr)) {
+        fullPath = resolved;
+        std::free(resolved);
+    }
+    struct stat status {};
+    if (::stat(fullPath.c_str(), &status) == 0) {
+        if (!S_ISREG(status.st_mode)) {
+            return S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file";
+        }
+        if (::access(fullPath.c_str(), W_OK) != 0) {
+            return errno == EROFS ? "the file system is read-only" : "the file is read-only";
         }
     }
-    return UserConfigSettingsPath();
+    return FolderProblem(FolderOf(fullPath));
+}
+
+StoredFileKind FileKindOfPath(std::string_view path) {
+    return path.size() >= kJobFileExtension.size() &&
+                   path.substr(path.size() - kJobFileExtension.size()) == kJobFileExtension
+               ? StoredFileKind::Job
+               : StoredFileKind::Settings;
+}
+
+std::vector<ValueWarning> StoredValueWarnings(std::string_view fileText, StoredFileKind kind,
+                                              char decimalSeparator) {
+    const IniDocument document(fileText);
+    const JobParameters defaults = StoredDefaults();
+    std::vector<ValueWarning> warnings;
+    const std::span<const JobField> rows =
+        kind == StoredFileKind::Job ? std::span<const JobField>(JobFileFields()) : JobFields();
+    for (const JobField& field : rows) {
+        const std::optional<std::string_view> value = document.Get(field.section, field.key);
+        if (!value && kind == StoredFileKind::Job) {
+            const std::string used = StoredValueText(field, defaults, decimalSeparator);
+            warnings.push_back({&field, std::string(field.key) + " is missing; " +
+                                            (used.empty() ? std::string("an empty text") : used) +
+                                            " is used"});
+        } else if (std::optional<std::string> warning =
+                       StoredValueWarning(field, value, decimalSeparator)) {
+            warnings.push_back({&field, std::move(*warning)});
+        }
+    }
+    return warnings;
+}
+
+std::string DefaultSettingsPath() {
+    return DefaultSettingsPathBeside(ExecutableFolder());
+}
+
+std::string DefaultSettingsPathBeside(const std::string& programFolder) {
+    const std::string userPath = UserConfigSettingsPath();
+    if (programFolder.empty()) {
+        return userPath;
+    }
+    const std::string besideProgram = programFolder + "/" + kFileName;
+    struct stat status {};
+    if (::stat(besideProgram.c_str(), &status) == 0) {
+        if (SettingsStoreProblem(besideProgram).empty() || ::stat(userPath.c_str(), &status) != 0) {
+            return besideProgram;
+        }
+        return userPath;
+    }
+    return ::access(programFolder.c_str(), W_OK) == 0 ? besideProgram : userPath;
 }
 
 void LoadSettingsText(std::string_view fileText, JobParameters& job, char decimalSeparator) {
@@ -455,6 +583,13 @@ std::string LoadSessionSettings(const std::string& path, JobParameters& job, cha
 
 std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
                                 PreviewSettings& preview, std::vector<std::string>& recentJobs) {
+    std::vector<ValueWarning> ignored;
+    return LoadSessionSettings(path, job, decimalSeparator, preview, recentJobs, ignored);
+}
+
+std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
+                                PreviewSettings& preview, std::vector<std::string>& recentJobs,
+                                std::vector<ValueWarning>& warnings) {
     std::string contents;
     std::string problem;
     ReadWholeFile(path, contents, FileKinds::RegularOnly, &problem);
@@ -462,6 +597,7 @@ std::string LoadSessionSettings(const std::string& path, JobParameters& job, cha
     LoadJob(document, job, decimalSeparator);
     preview = LoadPreview(document);
     recentJobs = LoadRecentJobs(document);
+    warnings = StoredValueWarnings(contents, StoredFileKind::Settings, decimalSeparator);
     return problem;
 }
 
@@ -509,6 +645,13 @@ std::string StoreSettingsText(std::string_view fileText, const JobParameters& jo
 std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
                                 PreviewSettings& preview, std::vector<std::string>& recentJobs,
                                 WindowSettings& window) {
+    std::vector<ValueWarning> ignored;
+    return LoadSessionSettings(path, job, decimalSeparator, preview, recentJobs, window, ignored);
+}
+
+std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
+                                PreviewSettings& preview, std::vector<std::string>& recentJobs,
+                                WindowSettings& window, std::vector<ValueWarning>& warnings) {
     std::string contents;
     std::string problem;
     ReadWholeFile(path, contents, FileKinds::RegularOnly, &problem);
@@ -518,6 +661,7 @@ std::string LoadSessionSettings(const std::string& path, JobParameters& job, cha
     preview = LoadPreview(document);
     recentJobs = LoadRecentJobs(document);
     window = LoadWindow(document);
+    warnings = StoredValueWarnings(contents, StoredFileKind::Settings, decimalSeparator);
     return problem;
 }
 
@@ -532,9 +676,9 @@ void StoreSettings(const std::string& path, const JobParameters& job, char decim
 // ---- Job files -------------------------------------------------------------------------------
 
 // A job file holds every row of the table, the fit (kept by job files only) after the others.
-std::string JobFileText(const JobParameters& job, char decimalSeparator) {
+std::string JobFileText(const JobParameters& job) {
     IniDocument document("");
-    StoreJob(document, job, decimalSeparator, Sections::All, JobFileFields());
+    StoreJob(document, job, kJobFileSeparator, Sections::All, JobFileFields());
     return document.Text();
 }
 
@@ -544,6 +688,13 @@ void LoadJobFileText(std::string_view fileText, JobParameters& job, char decimal
 }
 
 std::string LoadJobFile(const std::string& path, JobParameters& job, char decimalSeparator) {
+    std::vector<ValueWarning> ignored;
+    return LoadJobFile(path, job, decimalSeparator, ignored);
+}
+
+std::string LoadJobFile(const std::string& path, JobParameters& job, char decimalSeparator,
+                        std::vector<ValueWarning>& warnings) {
+    warnings.clear();
     std::string contents;
     std::string problem;
     switch (ReadWholeFile(path, contents, FileKinds::RegularOnly, &problem)) {
@@ -557,14 +708,14 @@ std::string LoadJobFile(const std::string& path, JobParameters& job, char decima
     JobParameters loaded = job;
     LoadJobFileText(contents, loaded, decimalSeparator);
     job = std::move(loaded);
+    warnings = StoredValueWarnings(contents, StoredFileKind::Job, decimalSeparator);
     return {};
 }
 
-void StoreJobFile(const std::string& path, const JobParameters& job, char decimalSeparator) {
+void StoreJobFile(const std::string& path, const JobParameters& job) {
     const std::string fullPath = AbsolutePath(path);
     AtomicFile file(fullPath);
-    if (file.Open() != AtomicWriteResult::Written ||
-        !file.Write(JobFileText(job, decimalSeparator)) ||
+    if (file.Open() != AtomicWriteResult::Written || !file.Write(JobFileText(job)) ||
         file.Commit() != AtomicWriteResult::Written) {
         throw SettingsError("Unable to write to " + fullPath);
     }

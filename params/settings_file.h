@@ -45,6 +45,10 @@ struct PreviewSettings {
 // "Data.ini" beside the executable; when that folder is not writable and holds no Data.ini,
 // "Data.ini" in $XDG_CONFIG_HOME/spirocut (else ~/.config/spirocut).
 std::string DefaultSettingsPath();
+// The same for a program in the given folder (empty: the folder cannot be told). A Data.ini
+// there that cannot be stored gives way to the user's own once that exists, since a run that
+// could not store beside the program stored there (UserConfigSettingsPath).
+std::string DefaultSettingsPathBeside(const std::string& programFolder);
 
 // Fills fields 1 to 19, the thread type and the cutting options of the record from the file's text
 // (missing or unreadable values take their defaults, L is limited to toolL); ThreadFit is left
@@ -90,11 +94,43 @@ std::string StoreSettingsText(std::string_view fileText, const JobParameters& jo
                               char decimalSeparator, const PreviewSettings& preview,
                               const std::vector<std::string>& recentJobs);
 
+// "Data.ini" in $XDG_CONFIG_HOME/spirocut (else ~/.config/spirocut): where the job is stored
+// when the settings file cannot be replaced where it is.
+std::string UserConfigSettingsPath();
+
+// Why a store could not replace (or create) the settings file at the path, in a few words:
+// "the file is read-only", "the folder /opt/spirocut is not writable"; empty when it can. A
+// missing folder counts as writable when the nearest folder above it that exists is.
+std::string SettingsStoreProblem(const std::string& path);
+
+// ---- Values not read as written ---------------------------------------------------------------
+
+// Which file a text comes from: a settings file need not hold every key, a job file holds them
+// all.
+enum class StoredFileKind : std::uint8_t { Settings, Job };
+// A name ending in ".spirocut" is a job file's, any other a settings file's.
+StoredFileKind FileKindOfPath(std::string_view path);
+
+// A value of a file that was not read as written, or a key a job file lacks: the row, and in
+// words what was found and what was used ("P=1,5 is not a number with the decimal separator
+// '.'; 1 is used", "ThreadType is missing; 0 is used").
+struct ValueWarning {
+    const JobField* field = nullptr;
+    std::string message;
+    bool operator==(const ValueWarning&) const = default;
+};
+
+// Every value of the file's text that is not read as written (StoredValueWarning), in the order
+// of the table; for a job file also every key it lacks, and its ThreadFit.
+std::vector<ValueWarning> StoredValueWarnings(std::string_view fileText, StoredFileKind kind,
+                                              char decimalSeparator);
+
 // Reads the file (a missing or unreadable file gives all defaults). Returns whether the file
 // could be read; the record is filled either way. A file in UTF-16 or UTF-8 with a byte-order
 // mark is read as text, and one that is not valid UTF-8 as Windows-1252 (TextFileAsUtf8), so
 // the record's texts are always UTF-8; a file with NUL bytes is not text and is not read (nor
-// replaced by a store).
+// replaced by a store). A regular file that changes while it is read is read again; one that
+// keeps changing is not read ("it changed while it was read").
 bool LoadSettings(const std::string& path, JobParameters& job, char decimalSeparator);
 // The same, filling the preview's state from the same reading of the file as well.
 bool LoadSettings(const std::string& path, JobParameters& job, char decimalSeparator,
@@ -114,6 +150,10 @@ std::string LoadSessionSettings(const std::string& path, JobParameters& job, cha
 // The same, taking the list of recent job files from the same reading as well.
 std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
                                 PreviewSettings& preview, std::vector<std::string>& recentJobs);
+// The same, with the values of that reading that were not read as written.
+std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
+                                PreviewSettings& preview, std::vector<std::string>& recentJobs,
+                                std::vector<ValueWarning>& warnings);
 
 // Writes the file atomically in UTF-8 (an old file's lines are kept, read as LoadSettings
 // reads them); throws SettingsError "Unable to write to <path>" and leaves
@@ -163,6 +203,10 @@ std::string StoreSettingsText(std::string_view fileText, const JobParameters& jo
 std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
                                 PreviewSettings& preview, std::vector<std::string>& recentJobs,
                                 WindowSettings& window);
+// The same, with the values of that reading that were not read as written.
+std::string LoadSessionSettings(const std::string& path, JobParameters& job, char decimalSeparator,
+                                PreviewSettings& preview, std::vector<std::string>& recentJobs,
+                                WindowSettings& window, std::vector<ValueWarning>& warnings);
 // StoreSettings with the job's fit and the window's state too.
 void StoreSettings(const std::string& path, const JobParameters& job, char decimalSeparator,
                    const PreviewSettings& preview, const std::vector<std::string>& recentJobs,
@@ -179,20 +223,26 @@ void StoreSettings(const std::string& path, const JobParameters& job, char decim
 // ParseThreadFit in params/job_fields.h).
 inline constexpr std::string_view kJobFileExtension = ".spirocut";
 
-// The job file's text for the record.
-std::string JobFileText(const JobParameters& job, char decimalSeparator);
+// The job file's text for the record. Job files go from one machine and user to another: their
+// numbers are written with "." whatever the user's separator.
+std::string JobFileText(const JobParameters& job);
 
 // Fills every field of the record and the fit from a job file's text: a missing or unreadable
-// value gives its default, as at start-up (the fit: exact size), L is limited to toolL.
+// value gives its default, as at start-up (the fit: exact size), L is limited to toolL. A
+// number is read with "." or with the user's separator.
 void LoadJobFileText(std::string_view fileText, JobParameters& job, char decimalSeparator);
 
 // Reads the job file into the record. Returns empty when it was read; otherwise, in a few
-// words, why not ("no such file", "it is a folder", "permission denied", ...), and the record
-// is left as it was.
+// words, why not ("no such file", "it is a folder", "permission denied", "it changed while it
+// was read", ...), and the record is left as it was.
 std::string LoadJobFile(const std::string& path, JobParameters& job, char decimalSeparator);
+// The same, with the values the file does not hold as they should be (StoredValueWarnings for
+// a job file); empty when every value was read as written.
+std::string LoadJobFile(const std::string& path, JobParameters& job, char decimalSeparator,
+                        std::vector<ValueWarning>& warnings);
 
-// Writes the job file atomically in UTF-8; throws SettingsError "Unable to write to <path>"
-// and leaves an old file as it was when anything fails.
-void StoreJobFile(const std::string& path, const JobParameters& job, char decimalSeparator);
+// Writes the job file (JobFileText) atomically in UTF-8; throws SettingsError "Unable to write
+// to <path>" and leaves an old file as it was when anything fails.
+void StoreJobFile(const std::string& path, const JobParameters& job);
 
 } // namespace spirocut

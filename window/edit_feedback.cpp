@@ -109,6 +109,9 @@ void TExtForm::ShowFieldMarks(const FieldTexts& texts, const FieldCorrections& c
                 InputReadingNote(row, texts.byPlace[i], Job, DecimalSeparator)) {
             notes.append(FromStd(*note));
         }
+        if (!Driver->FileNote(i).empty()) {
+            notes.append(FromStd(Driver->FileNote(i)));
+        }
         QAction* mark = FieldMarks[i];
         mark->setToolTip(notes.join(QLatin1Char('\n')));
         mark->setVisible(!notes.isEmpty());

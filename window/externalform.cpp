@@ -62,16 +62,42 @@ constexpr int kPaneTop = 352;
 // The whole window is drawn in a sans-serif font 11 pixels high (8 points at 96 dpi).
 constexpr int kFontPixels = 11;
 
-// Keeps a text field on one line as the settings file stores it: a line break that comes in
-// (a paste) becomes a blank at once, so the field shows what the next start will show.
+// A character that ends a line or a paragraph somewhere: CR, LF, the vertical tab, the form
+// feed, the next-line control and the Unicode line and paragraph separators.
+bool IsLineBreak(QChar c) {
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\v') ||
+           c == QLatin1Char('\f') || c == QChar(0x0085) || c.category() == QChar::Separator_Line ||
+           c.category() == QChar::Separator_Paragraph;
+}
+
+// Keeps a field on one line as it comes in (a paste, a spreadsheet cell with its line end): a
+// text field (Header, Footer) turns a line break into a blank, as the settings file stores it,
+// so the field shows what the next start will show; a number field drops it, so that no line
+// break ever reaches the program's comments.
 class OneLineValidator final : public QValidator {
 public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& /*pos*/) const override {
-        input.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        input.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    enum class LineBreaks : std::uint8_t { AsBlanks, Dropped };
+    OneLineValidator(LineBreaks mode, QObject* parent) : QValidator(parent), Mode(mode) {}
+    State validate(QString& input, int& pos) const override {
+        QString kept;
+        kept.reserve(input.size());
+        int keptPos = pos;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (!IsLineBreak(input[i])) {
+                kept.append(input[i]);
+            } else if (Mode == LineBreaks::AsBlanks) {
+                kept.append(QLatin1Char(' '));
+            } else if (i < pos) {
+                --keptPos;
+            }
+        }
+        input = kept;
+        pos = keptPos;
         return Acceptable;
     }
+
+private:
+    LineBreaks Mode;
 };
 
 // The job file dialogs' filters: job files first.
@@ -151,11 +177,14 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
         InputFields[i] = findChild<QLineEdit*>(
             QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
         Q_ASSERT(InputFields[i] != nullptr);
-        // A text field takes no more than the settings file keeps, and only one line.
-        if (spirocut::InputFields()[i]->kind == FieldKind::Text) {
+        // A text field takes no more than the settings file keeps; every field only one line.
+        const bool text = spirocut::InputFields()[i]->kind == FieldKind::Text;
+        if (text) {
             InputFields[i]->setMaxLength(static_cast<int>(kMaxTextLength));
-            InputFields[i]->setValidator(new OneLineValidator(InputFields[i]));
         }
+        InputFields[i]->setValidator(new OneLineValidator(
+            text ? OneLineValidator::LineBreaks::AsBlanks : OneLineValidator::LineBreaks::Dropped,
+            InputFields[i]));
     }
     // A field's caption is the text of the label that names it as its buddy.
     for (const QLabel* label : findChildren<QLabel*>()) {
@@ -322,8 +351,10 @@ void TExtForm::FormCreate() {
         RestoreWindowState();
         // 3. The thread fit as the settings file keeps it (the exact size when it has none).
         ShowThreadType();
-        // 4. The record into the fields, change handlers detached.
+        // 4. The record into the fields, change handlers detached; the values the file did
+        // not hold as written are marked.
         ShowParameters();
+        Driver->SetFileNotes(Session->Warnings());
         // 5, 6. From now on every change of a field regenerates the program.
         Driver->SetAutomatic(true);
         // 7. The program for the loaded job.
@@ -513,7 +544,9 @@ void TExtForm::OpenJobFile(const QString& path) {
     RunEvent([this, &path] {
         const QString fullPath = QFileInfo(path).absoluteFilePath();
         JobParameters loaded = Job;
-        const std::string problem = LoadJobFile(LocalPath(fullPath), loaded, DecimalSeparator);
+        std::vector<ValueWarning> warnings;
+        const std::string problem =
+            LoadJobFile(LocalPath(fullPath), loaded, DecimalSeparator, warnings);
         if (!problem.empty()) {
             throw SettingsError("Cannot open job file " +
                                 QDir::toNativeSeparators(fullPath).toStdString() + ": " + problem);
@@ -522,6 +555,12 @@ void TExtForm::OpenJobFile(const QString& path) {
         RememberJobFile(fullPath);
         ShowThreadType();
         ShowParameters();
+        Driver->SetFileNotes(warnings);
+        if (!warnings.empty()) {
+            Session->KeepUnlessChanged(Job);
+            ShowError(MisreadValuesText(QStringLiteral("job file"),
+                                        QDir::toNativeSeparators(fullPath), warnings));
+        }
         // The job as opened is the saved one, also when its program cannot be made.
         const auto opened = qScopeGuard([this] { MarkJobSaved(); });
         Regenerate();
@@ -574,7 +613,8 @@ bool TExtForm::SaveJobAs() {
 bool TExtForm::WriteJobFile(const QString& fullPath) {
     bool written = false;
     RunEvent([this, &fullPath, &written] {
-        StoreJobFile(LocalPath(fullPath), Job, DecimalSeparator);
+        StoreJobFile(LocalPath(fullPath), Job);
+        Session->JobSaved();
         written = true;
         RememberJobFile(fullPath);
         MarkJobSaved();
@@ -583,11 +623,11 @@ bool TExtForm::WriteJobFile(const QString& fullPath) {
 }
 
 bool TExtForm::JobChanged() const {
-    return JobFileText(Job, '.') != SavedJobText;
+    return JobFileText(Job) != SavedJobText;
 }
 
 void TExtForm::MarkJobSaved() {
-    SavedJobText = JobFileText(Job, '.');
+    SavedJobText = JobFileText(Job);
     ShowModified();
 }
 

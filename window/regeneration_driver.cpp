@@ -36,8 +36,10 @@ void RegenerationDriver::Connect(bool on) {
         ChangeHandlers[i] = {};
         if (on) {
             QLineEdit* field = Fields[i];
-            ChangeHandlers[i] =
-                connect(field, &QLineEdit::textChanged, this, [this, field] { Changed(field); });
+            ChangeHandlers[i] = connect(field, &QLineEdit::textChanged, this, [this, field, i] {
+                FileNotes[i].clear();
+                Changed(field);
+            });
         }
     }
 }
@@ -76,6 +78,16 @@ RegenerationRun RegenerationDriver::Run(JobParameters& job, char decimalSeparato
         run.failure = std::current_exception();
     }
     return run;
+}
+
+void RegenerationDriver::SetFileNotes(const std::vector<ValueWarning>& warnings) {
+    FileNotes = {};
+    for (const ValueWarning& warning : warnings) {
+        if (warning.field != nullptr && warning.field->HasInputField()) {
+            std::string& note = FileNotes[warning.field->InputPlace()];
+            note += (note.empty() ? "" : "\n") + warning.message;
+        }
+    }
 }
 
 void RegenerationDriver::Defer(PendingEdit edit) {

@@ -6,6 +6,7 @@
 #include "gcode/regeneration.h"
 #include "params/job_fields.h"
 #include "params/job_parameters.h"
+#include "params/settings_file.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QLineEdit;
 
@@ -61,6 +63,11 @@ public:
     // Reads the fields and runs the shared regeneration into the record.
     RegenerationRun Run(JobParameters& job, char decimalSeparator) const;
 
+    // The notes on fields whose value a file did not hold as written, by place; a field's note
+    // goes when its text is changed (not when the program writes it).
+    void SetFileNotes(const std::vector<ValueWarning>& warnings);
+    const std::string& FileNote(std::size_t place) const { return FileNotes[place]; }
+
     // A keystroke's run leaves its corrections and error for the end of the edit.
     void Defer(PendingEdit edit);
     // What waits (nothing when nothing does), taken away.
@@ -74,6 +81,7 @@ private:
     std::array<QMetaObject::Connection, kInputFieldCount> ChangeHandlers;
     bool Automatic = false;
     std::optional<PendingEdit> Pending;
+    std::array<std::string, kInputFieldCount> FileNotes;
 };
 
 } // namespace spirocut

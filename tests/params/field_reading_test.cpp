@@ -9,12 +9,17 @@
 namespace spirocut {
 namespace {
 
+// A row of the settings file by its key in any letter case, or a row only job files keep.
 const JobField& Row(std::string_view key) {
-    const JobField* field = FindJobField(key);
-    if (field == nullptr) {
-        throw std::logic_error("no row");
+    if (const JobField* field = FindJobField(key)) {
+        return *field;
     }
-    return *field;
+    for (const JobField& field : JobFileFields()) {
+        if (field.key == key) {
+            return field;
+        }
+    }
+    throw std::logic_error("no row");
 }
 
 struct NoteRow {
@@ -85,8 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
         WarningRow{"Missing", "P", std::nullopt, '.', ""},
         WarningRow{"CommaUnderPoint", "P", "1,5", '.',
                    "P=1,5 is not a number with the decimal separator '.'; 1 is used"},
-        WarningRow{"PointUnderComma", "toolD", "6.35", ',',
-                   "toolD=6.35 is not a number with the decimal separator ','; 6,35 is used"},
+        WarningRow{"PointUnderComma", "toolD", "6.35", ',', ""},
+        WarningRow{"WordUnderComma", "toolD", "six", ',',
+                   "toolD=six is not a number with the decimal separator ',' or '.'; 6,35 is "
+                   "used"},
+        WarningRow{"ThreadFitOutOfRange", "ThreadFit", "5", '.',
+                   "ThreadFit=5 is not 0, 1, 2 or 3; 0 is used"},
+        WarningRow{"ThreadFitInRange", "ThreadFit", " 3 ", '.', ""},
         WarningRow{"EmptyNumber", "D", "", '.',
                    "D= is not a number with the decimal separator '.'; 12 is used"},
         WarningRow{"WordForStarts", "N", "two", '.', "N=two is not a whole number; 1 is used"},

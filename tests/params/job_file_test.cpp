@@ -10,9 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -60,7 +66,7 @@ void ExpectSameJob(const JobParameters& expected, const JobParameters& actual) {
 }
 
 TEST(JobFileText, shouldHoldEveryKeyOfTheTableEvenAtItsDefault) {
-    const IniDocument document(JobFileText(StoredDefaults(), '.'));
+    const IniDocument document(JobFileText(StoredDefaults()));
     for (const JobField& field : JobFields()) {
         EXPECT_TRUE(document.Get(field.section, field.key).has_value())
             << field.section << "/" << field.key;
@@ -76,7 +82,7 @@ class JobFileRoundTrip : public testing::TestWithParam<Fit> {};
 TEST_P(JobFileRoundTrip, shouldReadBackEveryChangedValueAndTheFit) {
     const JobParameters written = ChangedJob(GetParam());
     JobParameters read = StoredDefaults();
-    LoadJobFileText(JobFileText(written, '.'), read, '.');
+    LoadJobFileText(JobFileText(written), read, '.');
     ExpectSameJob(written, read);
 }
 
@@ -124,8 +130,8 @@ class JobFileDiskTest : public testing_support::TempFolderTest<> {};
 TEST_F(JobFileDiskTest, shouldStoreAndLoadTheWholeJob) {
     const fs::path path = folder_ / "flange.spirocut";
     const JobParameters written = ChangedJob(Fit::MediumFit);
-    StoreJobFile(path.string(), written, '.');
-    EXPECT_EQ(JobFileText(written, '.'), ReadFile(path));
+    StoreJobFile(path.string(), written);
+    EXPECT_EQ(JobFileText(written), ReadFile(path));
     JobParameters read = StoredDefaults();
     EXPECT_EQ("", LoadJobFile(path.string(), read, '.'));
     ExpectSameJob(written, read);
@@ -162,8 +168,215 @@ TEST_F(JobFileDiskTest, shouldRefuseAFileWithoutReadPermission) {
 TEST_F(JobFileDiskTest, shouldKeepTheOldFileWhenItCannotBeReplaced) {
     const fs::path path = folder_ / "folder.spirocut";
     fs::create_directory(path);
-    EXPECT_THROW(StoreJobFile(path.string(), StoredDefaults(), '.'), SettingsError);
+    EXPECT_THROW(StoreJobFile(path.string(), StoredDefaults()), SettingsError);
     EXPECT_TRUE(fs::is_directory(path));
+}
+
+// ---- Numbers shared between machines ------------------------------------------------------------
+
+// An internal M12x1.75 for an 8.5 mm cutter, as a user with a decimal comma types it.
+JobParameters InternalM12Job() {
+    JobParameters job = StoredDefaults();
+    job.ThreadType = ThreadKind::Internal;
+    job.D = 12;
+    job.P = 1.75;
+    job.toolD = 8.5;
+    job.toolD1 = 6.5;
+    job.FitTarget = 37.5;
+    job.ThreadFit = Fit::MediumFit;
+    return job;
+}
+
+TEST(JobFileText, shouldWriteNumbersWithAPointWhateverTheUsersSeparator) {
+    const std::string text = JobFileText(InternalM12Job());
+    const IniDocument document(text);
+    EXPECT_EQ(std::optional<std::string_view>("1.75"), document.Get("ExternalThread", "P"));
+    EXPECT_EQ(std::optional<std::string_view>("8.5"), document.Get("ThreadMill", "toolD"));
+    EXPECT_EQ(std::optional<std::string_view>("37.5"), document.Get("Machining", "FitTarget"));
+    EXPECT_EQ(std::string::npos, text.find(',')) << text;
+}
+
+class JobFileUnderSeparator : public testing::TestWithParam<char> {};
+
+TEST_P(JobFileUnderSeparator, shouldReadAPointFileBackAsItWasWritten) {
+    const JobParameters written = InternalM12Job();
+    JobParameters read = StoredDefaults();
+    LoadJobFileText(JobFileText(written), read, GetParam());
+    ExpectSameJob(written, read);
+    EXPECT_TRUE(StoredValueWarnings(JobFileText(written), StoredFileKind::Job, GetParam()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, JobFileUnderSeparator, testing::Values('.', ','),
+                         [](const testing::TestParamInfo<char>& info) {
+                             return info.param == '.' ? std::string("point") : std::string("comma");
+                         });
+
+TEST(JobFileText, shouldStillReadACommaFileUnderAComma) {
+    JobParameters job = StoredDefaults();
+    LoadJobFileText("[ThreadMill]\ntoolD=8,5\n[ExternalThread]\nP=1,75\n", job, ',');
+    EXPECT_EQ(8.5, job.toolD);
+    EXPECT_EQ(1.75, job.P);
+}
+
+// ---- Values not read as written ---------------------------------------------------------------
+
+struct WarningCase {
+    std::string name;
+    std::string fileText;
+    StoredFileKind kind;
+    char separator;
+    std::vector<std::string> messages;
+};
+
+class ValueWarnings : public testing::TestWithParam<WarningCase> {};
+
+TEST_P(ValueWarnings, shouldNameEveryKeyAndTheValueUsed) {
+    const WarningCase& row = GetParam();
+    std::vector<std::string> messages;
+    for (const ValueWarning& warning : StoredValueWarnings(row.fileText, row.kind, row.separator)) {
+        ASSERT_NE(nullptr, warning.field);
+        EXPECT_NE(std::string::npos, warning.message.find(warning.field->key)) << warning.message;
+        messages.push_back(warning.message);
+    }
+    EXPECT_EQ(row.messages, messages);
+}
+
+// A whole job file cut off before its last section.
+std::string CutOffBefore(const std::string& text, const std::string& section) {
+    return text.substr(0, text.find("[" + section + "]"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ValueWarnings,
+    testing::Values(
+        WarningCase{"wholeJobFile", JobFileText(InternalM12Job()), StoredFileKind::Job, '.', {}},
+        WarningCase{"jobFileCutOffBeforeMachining",
+                    CutOffBefore(JobFileText(InternalM12Job()), "Machining"),
+                    StoredFileKind::Job,
+                    '.',
+                    {"ThreadType is missing; 0 is used", "Hand is missing; 0 is used",
+                     "Direction is missing; 0 is used", "RadialPasses is missing; 1 is used",
+                     "SpringPass is missing; 0 is used", "FitTarget is missing; 0 is used",
+                     "Controller is missing; 0 is used", "ThreadFit is missing; 0 is used"}},
+        WarningCase{"jobFileWithoutTexts",
+                    CutOffBefore(JobFileText(InternalM12Job()), "GCode") + "[Machining]\n",
+                    StoredFileKind::Job,
+                    ',',
+                    {"Header is missing; an empty text is used", "Footer is missing; M2 is used",
+                     "ThreadType is missing; 0 is used", "Hand is missing; 0 is used",
+                     "Direction is missing; 0 is used", "RadialPasses is missing; 1 is used",
+                     "SpringPass is missing; 0 is used", "FitTarget is missing; 0 is used",
+                     "Controller is missing; 0 is used", "ThreadFit is missing; 0 is used"}},
+        WarningCase{"settingsFileNeedNotHoldEveryKey",
+                    "[ExternalThread]\nD=16\n",
+                    StoredFileKind::Settings,
+                    '.',
+                    {}},
+        WarningCase{"settingsFileWithUnreadableValues",
+                    "[ExternalThread]\nP=1,5\nN=two\n[Machining]\nThreadFit=9\n",
+                    StoredFileKind::Settings,
+                    '.',
+                    {"N=two is not a whole number; 1 is used",
+                     "P=1,5 is not a number with the decimal separator '.'; 1 is used"}},
+        WarningCase{"jobFileWithAnUnknownFit",
+                    CutOffBefore(JobFileText(InternalM12Job()), "Machining") +
+                        "[Machining]\nThreadType=1\nHand=0\nDirection=0\nRadialPasses=1\n"
+                        "SpringPass=0\nFitTarget=0\nController=0\nThreadFit=9\n",
+                    StoredFileKind::Job,
+                    '.',
+                    {"ThreadFit=9 is not 0, 1, 2 or 3; 0 is used"}}),
+    [](const testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
+
+TEST(FileKindOfPath, shouldTellJobFilesByTheirExtension) {
+    EXPECT_EQ(StoredFileKind::Job, FileKindOfPath("/home/u/flange.spirocut"));
+    EXPECT_EQ(StoredFileKind::Job, FileKindOfPath(".spirocut"));
+    EXPECT_EQ(StoredFileKind::Settings, FileKindOfPath("/opt/spirocut/Data.ini"));
+    EXPECT_EQ(StoredFileKind::Settings, FileKindOfPath("flange.spirocut.bak"));
+    EXPECT_EQ(StoredFileKind::Settings, FileKindOfPath("spirocut"));
+}
+
+TEST_F(JobFileDiskTest, shouldSayWhatACutOffJobFileLacksAndReadWhatItHolds) {
+    const fs::path path = folder_ / "nut.spirocut";
+    WriteFile(path, CutOffBefore(JobFileText(InternalM12Job()), "Machining"));
+    JobParameters job = StoredDefaults();
+    std::vector<ValueWarning> warnings;
+    EXPECT_EQ("", LoadJobFile(path.string(), job, ',', warnings));
+    EXPECT_EQ(1.75, job.P);
+    EXPECT_EQ(8.5, job.toolD);
+    ASSERT_EQ(8U, warnings.size());
+    EXPECT_EQ("ThreadType is missing; 0 is used", warnings.front().message);
+    EXPECT_EQ(ThreadKind::External, job.ThreadType); // what was used, and said
+}
+
+TEST_F(JobFileDiskTest, shouldGiveNoWarningsForAWholeFile) {
+    const fs::path path = folder_ / "nut.spirocut";
+    StoreJobFile(path.string(), InternalM12Job());
+    JobParameters job = StoredDefaults();
+    std::vector<ValueWarning> warnings{{nullptr, "left from before"}};
+    EXPECT_EQ("", LoadJobFile(path.string(), job, ',', warnings));
+    EXPECT_TRUE(warnings.empty());
+    ExpectSameJob(InternalM12Job(), job);
+}
+
+// A file written anew (cut to nothing, then written in one piece), again and again, while it is
+// read: every reading gives one whole version (its first and last values of the same version),
+// or says what the file lacks (a writer stopped half-way leaves a file cut off), or is refused;
+// a file cut off is never taken silently.
+TEST_F(JobFileDiskTest, shouldNeverTakeAFileHalfWrittenSilently) {
+    const fs::path path = folder_ / "busy.spirocut";
+    const auto version = [](const std::string& pitch, const std::string& footer) {
+        return "[ExternalThread]\nP=" + pitch + "\n" + std::string(std::size_t{4} << 20, ';') +
+               "\n[GCode]\nFooter=" + footer + "\n";
+    };
+    const std::string first = version("1.5", "M30");
+    const std::string second = version("2.5", "M31");
+    WriteFile(path, first);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (bool flip = true; !stop.load(); flip = !flip) {
+            const std::string& text = flip ? second : first;
+            const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd < 0 || ::write(fd, text.data(), text.size()) < 0) {
+                break;
+            }
+            ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    int whole = 0;
+    for (int i = 0; i < 60; ++i) {
+        JobParameters job = StoredDefaults();
+        std::vector<ValueWarning> warnings;
+        const std::string problem = LoadJobFile(path.string(), job, '.', warnings);
+        if (!problem.empty()) {
+            EXPECT_EQ("it changed while it was read", problem);
+            continue;
+        }
+        const bool told = !warnings.empty() && warnings.back().field->key == kThreadFitKey;
+        EXPECT_TRUE((job.P == 1.5 && job.Footer == "M30") ||
+                    (job.P == 2.5 && job.Footer == "M31") || told)
+            << "P=" << job.P << " with Footer=" << job.Footer;
+        ++whole;
+    }
+    stop = true;
+    writer.join();
+    // Once the writer has stopped the file reads whole.
+    JobParameters job = StoredDefaults();
+    EXPECT_EQ("", LoadJobFile(path.string(), job, '.'));
+    EXPECT_TRUE(job.P == 1.5 || job.P == 2.5) << job.P;
+    std::cout << "readings taken while the file was written: " << whole << " of 60\n";
+}
+
+// A file whose contents change with every reading (the process's own input count) is refused,
+// never taken for a job.
+TEST_F(JobFileDiskTest, shouldRefuseAFileThatChangesWithEveryReading) {
+    if (!fs::exists("/proc/self/io")) {
+        GTEST_SKIP() << "no /proc/self/io here";
+    }
+    JobParameters job = ChangedJob(Fit::CloseFit);
+    const JobParameters before = job;
+    EXPECT_EQ("it changed while it was read", LoadJobFile("/proc/self/io", job, '.'));
+    ExpectSameJob(before, job);
 }
 
 // ---- Recent job files ------------------------------------------------------------------------

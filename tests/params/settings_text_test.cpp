@@ -204,8 +204,25 @@ const LoadCase kLoadCases[] = {
          j.toolL = 14.5;
          j.D = 20.5;
      }},
-    {"shouldNotReadPointRealUnderComma", "[ExternalThread]\nD=20.5\nP=2\n", ',',
-     [](JobParameters& j) { j.P = 2; }},
+    {"shouldReadPointRealUnderComma", "[ExternalThread]\nD=20.5\nP=2\n", ',',
+     [](JobParameters& j) {
+         j.D = 20.5;
+         j.P = 2;
+     }},
+    {"shouldReadPointFileOfAnotherMachineUnderComma", "[ExternalThread]\nF=250.5\nD=12.7\nP=1.5\n",
+     ',',
+     [](JobParameters& j) {
+         j.F = 250.5;
+         j.D = 12.7;
+         j.P = 1.5;
+     }},
+    {"shouldReadMixedSeparatorsUnderComma", "[ThreadMill]\ntoolD=8,5\ntoolL=14.5\n", ',',
+     [](JobParameters& j) {
+         j.toolD = 8.5;
+         j.toolL = 14.5;
+     }},
+    {"shouldNotReadThousandsOrTwoSeparatorsUnderComma", "[ExternalThread]\nD=1.200,5\n", ',',
+     [](JobParameters&) {}},
     {"shouldMatchNamesWithoutRegardToCase", "[threadmill]\nTOOLD=7\nuse g90.1=0\n", '.',
      [](JobParameters& j) {
          j.toolD = 7;

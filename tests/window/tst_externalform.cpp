@@ -1229,12 +1229,23 @@ void ExternalFormTest::unwritableSettingsShowTheErrorOnce() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString path = dir.filePath("blocker/Data.ini");
+    // Nor can the user's own folder: the job is stored nowhere, and that is said at once.
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("blocker/config")));
     Session session({}, path);
-    QVERIFY(session.errors.isEmpty());
+    const QString file = dir.filePath("blocker");
+    QCOMPARE(session.errors,
+             QStringList{"The job cannot be stored in " + path + " (" + file +
+                         " is not a folder), nor in " + file + "/config/spirocut/Data.ini (" +
+                         file + " is not a folder); it will not be stored."});
     QCOMPARE(session.PaneLines(), kFirstStartProgram);
     session.Close();
-    QCOMPARE(session.errors.size(), 1);
-    QCOMPARE(session.errors.first(), "Unable to write to " + path + ".");
+    if (oldConfig.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+    QCOMPARE(session.errors.size(), 1); // no second box at the end
 }
 
 void ExternalFormTest::errorBoxText_data() {
