@@ -85,7 +85,8 @@ constexpr std::string_view kUsage =
     "                           2 GRBL / grblHAL, 3 Fanuc / Haas, 4 Mach3 / Mach4;\n"
     "                           --set Controller=N also sets CentreType and Use G90.1\n"
     "                           to what that controller reads, and --check adds its checks\n"
-    "  [Machining] ThreadFit    job files only: the thread fit, 0 to 3, as --fit\n"
+    "  [Machining] ThreadFit    the thread fit, 0 to 3, as --fit (a settings file holds it\n"
+    "                           once it is not the exact size)\n"
     "\n"
     "Exit status: 0 the whole program was written; 1 the run stopped (the lines before the\n"
     "fault are written, the message goes to standard error) or the program cuts nothing;\n"
@@ -423,18 +424,20 @@ bool ReadJob(const Options& options, char separator, JobParameters& job) {
         PrintError((options.strict ? "" : "warning: ") + warning);
         readable = false;
     };
-    for (const JobField& field : JobFields()) {
-        if (const std::optional<std::string> warning =
-                StoredValueWarning(field, document.Get(field.section, field.key), separator)) {
-            warn(*warning);
-        }
+    // Every value not read as written, and every key a job file lacks (a job file cut off
+    // before a section would otherwise give another job without a word).
+    const StoredFileKind kind =
+        options.settings ? FileKindOfPath(*options.settings) : StoredFileKind::Settings;
+    for (const ValueWarning& warning : StoredValueWarnings(contents, kind, separator)) {
+        warn(warning.message);
     }
-    // A job file keeps its fit; --fit goes before it.
+    // The file's fit (a job file's warnings above already name an unreadable one); --fit
+    // goes before it.
     job.ThreadFit = Fit::ExactSize;
     if (const auto fit = document.Get(kThreadFitSection, kThreadFitKey)) {
         if (const std::optional<Fit> read = ParseThreadFit(*fit)) {
             job.ThreadFit = *read;
-        } else {
+        } else if (kind == StoredFileKind::Settings) {
             warn(std::string(kThreadFitKey) + "=" + std::string(*fit) +
                  " is not 0, 1, 2 or 3; 0 is used");
         }

@@ -5,10 +5,12 @@
 // Controller menu's entries, and the record the writer keeps of what it wrote, which the
 // controller checks take instead of writing the program again.
 
+#include "gcode/program_limits.h"
 #include "params/controller_preset.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -54,6 +56,14 @@ struct ProgramRecord {
     std::size_t firstLongLineLength = 0;
     // Distinct G codes written (ten times their number), in the order first met.
     std::vector<int> gCodes;
+    // The first number written beyond kMaxWrittenNumber: its word's letter, its value and
+    // the line (counted from 1) that holds it.
+    struct OversizeNumber {
+        char letter = 'X';
+        double value = 0.0;
+        std::size_t line = 0;
+    };
+    std::optional<OversizeNumber> firstOversizeNumber;
 
     const std::optional<RecordedLine>& First(ControllerCode code) const {
         return firstCode[static_cast<std::size_t>(code)];
@@ -81,6 +91,15 @@ public:
         const std::size_t stripped = line.size() - std::min(blanks, line.size());
         if (stripped > record_.longestLine || !motionListed_[motion]) {
             NoteMotion(line, motion, stripped);
+        }
+    }
+
+    // A number the line just handed over holds, written with the letter; the first beyond
+    // kMaxWrittenNumber is kept.
+    void Value(char letter, double value) {
+        if (!(std::fabs(value) <= kMaxWrittenNumber) && !record_.firstOversizeNumber) {
+            record_.firstOversizeNumber =
+                ProgramRecord::OversizeNumber{letter, value, record_.lines};
         }
     }
 

@@ -5,6 +5,7 @@
 #include "gcode/gcode_words.h"
 #include "gcode/line_sink.h"
 #include "gcode/program.h"
+#include "gcode/program_limits.h"
 #include "gcode/thread_geometry.h"
 #include "gcode/thread_plan.h"
 #include "params/controller_preset.h"
@@ -15,6 +16,9 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace spirocut {
@@ -575,10 +579,54 @@ CheckResult FanucCheck(const JobParameters& job, const ProgramRecord& record) {
                                                   ".");
 }
 
-// Whether the controller's check needs the program's record.
-bool NeedsRecord(const JobParameters& job) {
-    const ControllerPreset preset = EffectivePreset(job.Controller);
-    return preset == ControllerPreset::Grbl || preset == ControllerPreset::FanucHaas;
+// Every number the program writes must be one a controller reads: coordinates and feeds
+// with at most five digits before the point, and never an exponent.
+CheckResult NumbersCheck(const ProgramRecord& record) {
+    if (!record.firstOversizeNumber) {
+        return Quiet(CheckIds::NumbersInRange);
+    }
+    const ProgramRecord::OversizeNumber& number = *record.firstOversizeNumber;
+    const bool feed = number.letter == 'F';
+    return Fired(CheckIds::NumbersInRange,
+                 "Line " + FormatInteger(static_cast<std::int32_t>(number.line)) + " writes " +
+                     std::string(1, number.letter) + FormatFixed(number.value, feed ? 2 : 5, '.') +
+                     ": a controller reads " + (feed ? "feeds" : "coordinates") + " up to " +
+                     FormatFixed(kMaxWrittenNumber, 5, '.') + (feed ? " mm/min" : " mm") +
+                     " and refuses a number with an exponent. Check the centre CX, CY, CZ, the "
+                     "sizes and the feed F.");
+}
+
+// The header and the footer go into the program as typed: a comment they open must close on
+// its line, and hold no other comment, or the controller refuses the program.
+CheckResult HeaderFooterCommentsCheck(const JobParameters& job) {
+    const auto problem = [](std::string_view text) -> std::string {
+        WordLexer lexer(text, WordLexing{'.', false, false});
+        LineToken token;
+        while (lexer.Next(token)) {
+            if (token.kind == LineToken::Kind::UnclosedComment) {
+                return "opens a comment with \"(\" that nothing closes";
+            }
+            if (token.kind == LineToken::Kind::Comment &&
+                token.text.find('(') != std::string_view::npos) {
+                return "holds a comment inside a comment";
+            }
+            if (token.kind == LineToken::Kind::Other && token.letter == ')') {
+                return "closes a comment with \")\" that nothing opened";
+            }
+        }
+        return {};
+    };
+    for (const auto& [name, text] :
+         {std::pair<const char*, const std::string&>{"header", job.Header},
+          std::pair<const char*, const std::string&>{"footer", job.Footer}}) {
+        const std::string why = problem(text);
+        if (!why.empty()) {
+            return Fired(CheckIds::HeaderFooterComments,
+                         std::string("The G Code ") + name + " \"" + text + "\" " + why +
+                             ": a controller refuses the program. Close each comment on its line.");
+        }
+    }
+    return Quiet(CheckIds::HeaderFooterComments);
 }
 
 } // namespace
@@ -586,6 +634,8 @@ bool NeedsRecord(const JobParameters& job) {
 std::vector<CheckResult> CheckController(const JobParameters& job, const ProgramRecord& record) {
     std::vector<CheckResult> checks;
     checks.push_back(ArcsReadAsWrittenCheck(job));
+    checks.push_back(NumbersCheck(record));
+    checks.push_back(HeaderFooterCommentsCheck(job));
     const ControllerPreset preset = EffectivePreset(job.Controller);
     checks.push_back(preset == ControllerPreset::Grbl ? GrblCheck(job, record)
                                                       : Quiet(CheckIds::GrblAcceptsProgram));
@@ -595,7 +645,7 @@ std::vector<CheckResult> CheckController(const JobParameters& job, const Program
 }
 
 std::vector<CheckResult> CheckController(const JobParameters& job) {
-    return CheckController(job, NeedsRecord(job) ? RecordProgram(job) : ProgramRecord{});
+    return CheckController(job, RecordProgram(job));
 }
 
 std::vector<CheckResult> AllFiredChecks(const JobParameters& job, const ProgramRecord& record) {

@@ -40,6 +40,8 @@ inline constexpr std::string_view NotationWithG901 = "notation-with-g90.1";
 inline constexpr std::string_view SafeHeightClearsHoles = "safe-height-clears-holes";
 // The controller checks, in the order CheckController lists them.
 inline constexpr std::string_view ArcsReadAsWritten = "arcs-read-as-written";
+inline constexpr std::string_view NumbersInRange = "numbers-in-range";
+inline constexpr std::string_view HeaderFooterComments = "header-footer-comments";
 inline constexpr std::string_view GrblAcceptsProgram = "grbl-accepts-program"; // GRBL preset
 inline constexpr std::string_view FanucAcceptsCodes = "fanuc-accepts-codes";   // Fanuc preset
 } // namespace CheckIds
@@ -68,8 +70,10 @@ bool StartsSpindle(std::string_view gcode);
 std::vector<CheckResult> FiredChecks(const JobParameters& job);
 
 // Checks of what the controller makes of the program, fired or not, in a fixed order: are the
-// arcs read the way they were written (every preset), and does the chosen controller take
-// every line (the GRBL and Fanuc presets; quiet under the others). Never throws.
+// arcs read the way they were written, is every number one a controller reads (no more than
+// kMaxWrittenNumber, no exponent), does every comment of the header and the footer close on
+// its line (every preset), and does the chosen controller take every line (the GRBL and Fanuc
+// presets; quiet under the others). Never throws.
 std::vector<CheckResult> CheckController(const JobParameters& job);
 // The same from the record the writer kept while writing the job's program, which is then not
 // written again.

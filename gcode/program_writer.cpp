@@ -97,6 +97,9 @@ void ProgramWriter::Take(const PlannedMove& move) {
     case PlannedMove::Kind::FeedRate:
         line_.assign("F").append(FormatFixed(move.value, kFeedDecimals, '.'));
         Emit(line_);
+        if (recorder_ != nullptr) {
+            recorder_->Value('F', move.value);
+        }
         return;
     case PlannedMove::Kind::Rapid:
         WriteStraight(false, move);
@@ -133,6 +136,17 @@ void ProgramWriter::WriteStraight(bool feed, const PlannedMove& move) {
     }
     const std::size_t words = (move.hasX ? 1u : 0u) + (move.hasY ? 1u : 0u) + (move.hasZ ? 1u : 0u);
     EmitMotion(line_, feed ? kG1 : kG0, words);
+    if (recorder_ != nullptr) {
+        if (move.hasX) {
+            recorder_->Value('X', move.end.X);
+        }
+        if (move.hasY) {
+            recorder_->Value('Y', move.end.Y);
+        }
+        if (move.hasZ) {
+            recorder_->Value('Z', move.end.Z);
+        }
+    }
 }
 
 void ProgramWriter::WriteModeLines(const char* distance, const char* arcCentre) {
@@ -188,6 +202,13 @@ void ProgramWriter::WriteArc(const PlannedMove& move) {
     line_.append(" J").append(arcJ_.Of(j));
     // "G2 X.. Y.. Z.. I.. J..": a blank before each of the five words.
     EmitMotion(line_, move.sense == ArcSense::Clockwise ? kG2 : kG3, 5);
+    if (recorder_ != nullptr) {
+        recorder_->Value('X', x);
+        recorder_->Value('Y', y);
+        recorder_->Value('Z', z);
+        recorder_->Value('I', i);
+        recorder_->Value('J', j);
+    }
 }
 
 } // namespace spirocut

@@ -468,9 +468,15 @@ std::vector<ValueWarning> StoredValueWarnings(std::string_view fileText, StoredF
     std::vector<ValueWarning> warnings;
     const std::span<const JobField> rows =
         kind == StoredFileKind::Job ? std::span<const JobField>(JobFileFields()) : JobFields();
+    // A job file is written with its fit last: one that holds the fit was written whole, and
+    // the keys it lacks are those of options newer than the program that wrote it, whose
+    // defaults cut what that program cut. One without the fit was cut off, and every key it
+    // lacks is named.
+    const bool cutOff = kind == StoredFileKind::Job && !document.Get(rows.back().section,
+                                                                     rows.back().key);
     for (const JobField& field : rows) {
         const std::optional<std::string_view> value = document.Get(field.section, field.key);
-        if (!value && kind == StoredFileKind::Job) {
+        if (!value && cutOff) {
             const std::string used = StoredValueText(field, defaults, decimalSeparator);
             warnings.push_back({&field, std::string(field.key) + " is missing; " +
                                             (used.empty() ? std::string("an empty text") : used) +

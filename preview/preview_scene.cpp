@@ -137,7 +137,12 @@ public:
             turn_[s] = {first.centreX + radius * std::cos(angle),
                         first.centreY + radius * std::sin(angle)};
         }
-        points.reserve(points.size() + segments);
+        // Room grows by doubling: a path of many short runs (turns whose printed heights step
+        // unevenly) would otherwise be copied whole for every run.
+        const std::size_t needed = points.size() + segments;
+        if (needed > points.capacity()) {
+            points.reserve(std::max(needed, 2 * points.capacity()));
+        }
         for (std::size_t s = 1; s < segments; ++s) {
             const double t = static_cast<double>(s) / static_cast<double>(segments);
             const auto& [x, y] = turn_[s % perTurn];

@@ -29,9 +29,8 @@ void SettingsSession::Load(JobParameters& job, char decimalSeparator, PreviewSet
         Path = DefaultSettingsPath();
     }
     StorePath = Path;
-    const std::string readProblem =
-        LoadSessionSettings(Path, job, decimalSeparator, preview, Recent, WindowState,
-                            LoadWarnings);
+    const std::string readProblem = LoadSessionSettings(Path, job, decimalSeparator, preview,
+                                                        Recent, WindowState, LoadWarnings);
     if (!readProblem.empty()) {
         // Said now rather than at the end, when the user's work could not be stored.
         StoreAtExit = false;

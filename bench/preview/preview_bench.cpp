@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -81,6 +82,30 @@ void BM_ReadAndPrepare(benchmark::State& state) {
     state.counters["points"] = static_cast<double>(points);
 }
 BENCHMARK(BM_ReadAndPrepare)->Apply(Name);
+
+// A pitch so fine that the printed heights of the turns step unevenly (P 0.000125: about
+// 108,000 lines), so each turn is a run of its own: the text read back and prepared, in time
+// linear in the moves; and half the length, whose time is about half of it.
+void BM_ReadAndPrepareUnevenTurns(benchmark::State& state) {
+    JobParameters job = FirstStartJob();
+    job.P = 0.000125;
+    job.L = static_cast<double>(state.range(0)) / 2.0;
+    job.toolL = 12.0;
+    const std::string text = ProgramText(job);
+    std::size_t paths = 0;
+    for (auto _ : state) {
+        const PreviewScene scene = BuildPreviewScene(text, job, '.');
+        paths = scene.paths.size();
+        benchmark::DoNotOptimize(scene.paths.data());
+    }
+    state.counters["paths"] = static_cast<double>(paths);
+    state.counters["lines"] = static_cast<double>(std::count(text.begin(), text.end(), '\n'));
+}
+BENCHMARK(BM_ReadAndPrepareUnevenTurns)
+    ->ArgName("doubleL")
+    ->Arg(10)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond);
 
 // The generator's own program, before any hand edit: planned, not read back.
 void BM_PlanAndPrepare(benchmark::State& state) {

@@ -6,6 +6,8 @@
 #include "tests/support/temp_folder.h"
 
 #include "params/job_fields.h"
+#include "params/job_parameters.h"
+#include "params/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -930,7 +932,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CliJobFileTest, shouldWarnOfAnUnreadableFitAndUseTheExactSize) {
     const fs::path folder = MakeTempFolder("spirocut-cli");
     ASSERT_FALSE(folder.empty());
-    WriteFile(folder / "job.spirocut", "[Machining]\nThreadFit=7\n");
+    // A whole job file whose fit alone cannot be read.
+    std::string text = spirocut::JobFileText(spirocut::StoredDefaults());
+    const std::size_t fit = text.find("ThreadFit=0");
+    ASSERT_NE(std::string::npos, fit);
+    text.replace(fit, 11, "ThreadFit=7");
+    WriteFile(folder / "job.spirocut", text);
     const Outcome lenient =
         RunProgram({"--settings", (folder / "job.spirocut").string()}, "C", folder);
     const Outcome strict =
@@ -941,4 +948,46 @@ TEST(CliJobFileTest, shouldWarnOfAnUnreadableFitAndUseTheExactSize) {
     EXPECT_EQ(FirstStartProgramText(), lenient.out);
     EXPECT_EQ(2, strict.exitStatus);
     EXPECT_EQ("", strict.out);
+}
+
+// A job file cut off before a section it should hold is not read as another job without a
+// word: each missing key is named with the value used, and --strict refuses it.
+TEST(CliJobFileTest, shouldNameTheKeysACutOffJobFileLacks) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    spirocut::JobParameters job = spirocut::StoredDefaults();
+    job.ThreadType = spirocut::ThreadKind::Internal;
+    const std::string whole = spirocut::JobFileText(job);
+    const std::size_t cut = whole.find("[Machining]");
+    ASSERT_NE(std::string::npos, cut);
+    WriteFile(folder / "nut.spirocut", whole.substr(0, cut));
+    const Outcome lenient =
+        RunProgram({"--settings", (folder / "nut.spirocut").string()}, "C", folder);
+    const Outcome strict =
+        RunProgram({"--settings", (folder / "nut.spirocut").string(), "--strict"}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(0, lenient.exitStatus);
+    EXPECT_NE(std::string::npos, lenient.err.find("warning: ThreadType"));
+    EXPECT_EQ(2, strict.exitStatus);
+    EXPECT_EQ("", strict.out);
+}
+
+// The pass check reads the radii the program cuts on (aimed into the tolerance): 16 passes of
+// P 0.2 in the medium fit, aimed to its far end, step more than 0.005 mm each; 30 do not.
+TEST(CliCheckTest, shouldJudgeThePassesOnTheRadiiWritten) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const auto run = [&](const char* passes) {
+        return RunProgram({"--fit", "2", "--set", "P=0.2", "--set", "FitTarget=100", "--set",
+                           std::string("RadialPasses=") + passes, "--set", "Header=S3000 M3",
+                           "--check"},
+                          "C", folder);
+    };
+    const Outcome sixteen = run("16");
+    const Outcome thirty = run("30");
+    RemoveTempFolder(folder);
+    EXPECT_EQ(0, sixteen.exitStatus) << sixteen.err;
+    EXPECT_EQ(std::string::npos, sixteen.err.find("passes-too-many")) << sixteen.err;
+    EXPECT_EQ(3, thirty.exitStatus);
+    EXPECT_NE(std::string::npos, thirty.err.find("check passes-too-many:")) << thirty.err;
 }

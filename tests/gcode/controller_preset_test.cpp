@@ -341,7 +341,7 @@ TEST_P(ControllerChecks, shouldFireExactlyWhereTheControllerRefuses) {
     ApplyControllerPreset(job, row.preset);
     row.change(job);
     const std::vector<CheckResult> checks = CheckController(job);
-    ASSERT_EQ(checks.size(), 3u);
+    ASSERT_EQ(checks.size(), 5u);
     const CheckResult* check = FindCheck(checks, row.id);
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->fired, row.fires) << check->message;
@@ -367,6 +367,64 @@ TEST_P(ControllerChecks, shouldFireExactlyWhereTheControllerRefuses) {
 }
 
 const std::string kLongHeader = "M3 S1000 (spindle on) " + std::string(72, 'X');
+
+// What no controller reads, whichever runs the program: numbers beyond five digits before the
+// point or with an exponent, and a header or footer whose comment does not close on its line.
+INSTANTIATE_TEST_SUITE_P(
+    EveryController, ControllerChecks,
+    ::testing::Values(ControllerCheckRow{"CentreHeightWithAnExponent",
+                                         ControllerPreset::AsSet,
+                                         [](JobParameters& j) { j.CZ = 1e15; },
+                                         CheckIds::NumbersInRange,
+                                         true,
+                                         {"writes Z1E15", "refuses a number with an exponent"}},
+                      ControllerCheckRow{"CentreBeyondFiveDigits",
+                                         ControllerPreset::LinuxCnc,
+                                         [](JobParameters& j) { j.CX = 100000.0; },
+                                         CheckIds::NumbersInRange,
+                                         true,
+                                         {"writes X1000", "up to 99999.99999 mm"}},
+                      ControllerCheckRow{"CentreWithinFiveDigits",
+                                         ControllerPreset::AsSet,
+                                         [](JobParameters& j) {
+                                             j.CX = -90000.0;
+                                             j.CY = 90000.0;
+                                         },
+                                         CheckIds::NumbersInRange,
+                                         false,
+                                         {}},
+                      ControllerCheckRow{"FeedWithAnExponent",
+                                         ControllerPreset::Mach,
+                                         [](JobParameters& j) { j.F = 1e21; },
+                                         CheckIds::NumbersInRange,
+                                         true,
+                                         {"writes F", "feeds up to 99999.99999 mm/min"}},
+                      ControllerCheckRow{"HeaderCommentLeftOpen",
+                                         ControllerPreset::AsSet,
+                                         [](JobParameters& j) { j.Header = "M3 S1000 ("; },
+                                         CheckIds::HeaderFooterComments,
+                                         true,
+                                         {"header \"M3 S1000 (\"", "nothing closes"}},
+                      ControllerCheckRow{"FooterCommentInAComment",
+                                         ControllerPreset::LinuxCnc,
+                                         [](JobParameters& j) { j.Footer = "M2 (end (of) job)"; },
+                                         CheckIds::HeaderFooterComments,
+                                         true,
+                                         {"footer", "a comment inside a comment"}},
+                      ControllerCheckRow{"HeaderClosingWhatNothingOpened",
+                                         ControllerPreset::AsSet,
+                                         [](JobParameters& j) { j.Header = "M3 S1000 )"; },
+                                         CheckIds::HeaderFooterComments,
+                                         true,
+                                         {"that nothing opened"}},
+                      ControllerCheckRow{
+                          "HeaderCommentClosed",
+                          ControllerPreset::AsSet,
+                          [](JobParameters& j) { j.Header = "M3 S1000 (spindle on)"; },
+                          CheckIds::HeaderFooterComments,
+                          false,
+                          {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, ControllerChecks,

@@ -283,7 +283,7 @@ TEST_P(SeveralHolesRow, shouldStayAtSafeHeightBetweenHoles) {
         return std::nullopt;
     };
     std::size_t crossings = 0;
-    for (const PathMove& move : collector.Moves()) {
+    for (const PlannedMove& move : collector.Moves()) {
         const std::optional<std::size_t> from = holeNear(move.start);
         const std::optional<std::size_t> to = holeNear(move.end);
         const bool across = !from || !to || *from != *to;

@@ -65,7 +65,13 @@ public:
         }
         return false;
     }
-    void Send(int signal) const { ::kill(static_cast<pid_t>(process.processId()), signal); }
+    // Only to a running child: a process id of 0 would send the signal to the whole process
+    // group, the test runner included.
+    void Send(int signal) const {
+        const auto child = static_cast<pid_t>(process.processId());
+        QVERIFY2(child > 0, "the program is not running");
+        ::kill(child, signal);
+    }
     QByteArray Settings() const {
         QFile file(settings);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
