@@ -302,16 +302,27 @@ void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, 
     }
     DrawPaths(
         painter, scene.paths, [&](const Point3& p) { return map(p.X, p.Z); }, stats);
-    // The names of the heights stand above the path, on a light ground.
+    // The names of the heights stand on a light ground beside their lines, clear of the path:
+    // above the lines at the top and the clearance, below the thread bottom and the tool's
+    // bottom (the helix fills the height above the thread bottom).
     const QFontMetrics metrics = painter.fontMetrics();
+    std::vector<QRectF> labelBoxes;
     for (const Level& level : levels) {
         if (!level.z) {
             continue;
         }
         const QString label = QString::fromLatin1(level.name) + Number(*level.z);
         const double y = map(0.0, *level.z).y();
-        const QRectF box(QPointF(rect.left() + 4, y - metrics.height() - 1),
-                         QSizeF(metrics.horizontalAdvance(label) + 4, metrics.height()));
+        const bool below = ref.bottomZ && *level.z <= *ref.bottomZ;
+        QRectF box(QPointF(rect.left() + 4, below ? y + 1 : y - metrics.height() - 1),
+                   QSizeF(metrics.horizontalAdvance(label) + 4, metrics.height()));
+        // Heights close together: a label steps right of the one it would cover.
+        for (const QRectF& placed : labelBoxes) {
+            if (box.intersects(placed)) {
+                box.moveLeft(placed.right() + 6);
+            }
+        }
+        labelBoxes.push_back(box);
         painter.fillRect(box, kLabelGround);
         painter.setPen(level.colour);
         painter.drawText(box, Qt::AlignCenter, label);
