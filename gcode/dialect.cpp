@@ -187,15 +187,7 @@ public:
 ProgramRecord RecordProgram(const JobParameters& job) {
     // The quoted field texts only reach comments, which no controller reads, so the record's
     // own values stand in for them.
-    ParameterTexts texts;
-    texts.toolD = FormatGeneral(job.toolD, '.');
-    texts.D = FormatGeneral(job.D, '.');
-    texts.P = FormatGeneral(job.P, '.');
-    texts.L = FormatGeneral(job.L, '.');
-    texts.CX = FormatGeneral(job.CX, '.');
-    texts.CY = FormatGeneral(job.CY, '.');
-    texts.CZ = FormatGeneral(job.CZ, '.');
-    texts.SA = FormatGeneral(job.SA, '.');
+    const ParameterTexts texts = TextsOfValues(job);
     RecordingOnly nothing;
     ProgramRecorder recorder(DialectOf(job.Controller).lineLimit);
     try {

@@ -191,6 +191,19 @@ std::string StockComment(const JobParameters& job) {
     return ShankComment(plan.shankFit.Get());
 }
 
+ParameterTexts TextsOfValues(const JobParameters& job) {
+    ParameterTexts texts;
+    texts.toolD = FormatGeneral(job.toolD, '.');
+    texts.D = FormatGeneral(job.D, '.');
+    texts.P = FormatGeneral(job.P, '.');
+    texts.L = FormatGeneral(job.L, '.');
+    texts.CX = FormatGeneral(job.CX, '.');
+    texts.CY = FormatGeneral(job.CY, '.');
+    texts.CZ = FormatGeneral(job.CZ, '.');
+    texts.SA = FormatGeneral(job.SA, '.');
+    return texts;
+}
+
 Normalisation NormaliseJob(JobParameters& job, ParameterTexts& texts, char decimalSeparator) {
     Normalisation changed;
     if (LimitThreadLength(job)) {

@@ -15,6 +15,10 @@ struct ParameterTexts {
     std::string toolD, D, P, L, CX, CY, CZ, SA;
 };
 
+// The texts of the record's own values in their general form with a point, as fields showing
+// them would hold them: for a program written without the fields (its checks, tests).
+ParameterTexts TextsOfValues(const JobParameters& job);
+
 // What NormaliseJob changed, so that the window can rewrite the matching fields.
 struct Normalisation {
     bool lengthLimited = false;   // L was above toolL and is now toolL

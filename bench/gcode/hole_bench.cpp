@@ -30,16 +30,7 @@ std::vector<Hole> ScatteredHoles(std::size_t count) {
 }
 
 JobParameters M8InternalThreePasses(std::vector<Hole> holes, std::int32_t order) {
-    JobParameters job = testing_support::FirstStartJob();
-    job.ThreadType = ThreadKind::Internal;
-    job.D = 8.0;
-    job.P = 1.25;
-    job.L = 10.0;
-    job.toolD = 5.0;
-    job.toolD1 = 3.8;
-    job.toolL = 14.0;
-    job.toolL1 = 1.0;
-    job.RadialPasses = 3;
+    JobParameters job = testing_support::M8InternalThreePassesJob();
     job.Holes = std::move(holes);
     job.HoleOrder = order;
     return job;

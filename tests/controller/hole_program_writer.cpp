@@ -34,16 +34,7 @@ std::vector<Hole> BoltCircleAndTwo() {
 // The M8 x 1.25 internal thread in three radial passes, shortest travel, the safe height
 // left to the highest hole, arcs in absolute centres with G90.1.
 JobParameters InternalJob() {
-    JobParameters job = testing_support::FirstStartJob();
-    job.ThreadType = ThreadKind::Internal;
-    job.D = 8.0;
-    job.P = 1.25;
-    job.L = 10.0;
-    job.toolD = 5.0;
-    job.toolD1 = 3.8;
-    job.toolL = 14.0;
-    job.toolL1 = 1.0;
-    job.RadialPasses = 3;
+    JobParameters job = testing_support::M8InternalThreePassesJob();
     job.CentreType = ArcCentre::Absolute;
     job.UseG901 = true;
     job.Header = "M3 S9000";

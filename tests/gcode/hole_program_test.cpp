@@ -103,17 +103,8 @@ bool IsHoleComment(const Recorded& m) {
 
 // The M8 x 1.25 internal thread in three radial passes.
 JobParameters M8Internal() {
-    JobParameters job = testing_support::FirstStartJob();
-    job.ThreadType = ThreadKind::Internal;
-    job.D = 8.0;
-    job.P = 1.25;
-    job.L = 10.0;
-    job.toolD = 5.0;
-    job.toolD1 = 3.8;
-    job.toolL = 14.0;
-    job.toolL1 = 1.0;
+    JobParameters job = testing_support::M8InternalThreePassesJob();
     job.G = 2.0;
-    job.RadialPasses = 3;
     return job;
 }
 

@@ -13,16 +13,24 @@
 namespace spirocut::testing_support {
 
 inline ParameterTexts TextsOf(const JobParameters& job) {
-    ParameterTexts texts;
-    texts.toolD = FormatGeneral(job.toolD, '.');
-    texts.D = FormatGeneral(job.D, '.');
-    texts.P = FormatGeneral(job.P, '.');
-    texts.L = FormatGeneral(job.L, '.');
-    texts.CX = FormatGeneral(job.CX, '.');
-    texts.CY = FormatGeneral(job.CY, '.');
-    texts.CZ = FormatGeneral(job.CZ, '.');
-    texts.SA = FormatGeneral(job.SA, '.');
-    return texts;
+    return TextsOfValues(job);
+}
+
+// The M8 x 1.25 internal thread in three radial passes (5 mm cutter, 3.8 mm neck), the job
+// the tests and benchmarks of several holes cut in each hole.
+inline JobParameters M8InternalThreePassesJob() {
+    JobParameters job = StoredDefaults();
+    job.ThreadFit = Fit::ExactSize;
+    job.ThreadType = ThreadKind::Internal;
+    job.D = 8.0;
+    job.P = 1.25;
+    job.L = 10.0;
+    job.toolD = 5.0;
+    job.toolD1 = 3.8;
+    job.toolL = 14.0;
+    job.toolL1 = 1.0;
+    job.RadialPasses = 3;
+    return job;
 }
 
 // The program as the pane holds it: every line followed by CR LF.
