@@ -2,6 +2,7 @@
 
 #include "gcode/planned_path.h"
 #include "gcode/thread_geometry.h"
+#include "gcode/thread_plan.h"
 #include "params/number_text.h"
 
 #include <algorithm>
@@ -296,21 +297,21 @@ SceneReference ComputeReference(const JobParameters& job) {
     if (Sane(job.D) && job.D > 0.0) {
         reference.majorRadius = job.D / 2.0;
     }
-    reference.internal = IsInternal(job);
-    try {
-        double minor = 0.0;
-        if (reference.internal) {
-            minor = ComputeBore(job.D, job.P, job.N, job.ThreadFit).boreLower / 2.0;
-        } else {
-            const FitValues fit = ComputeFit(job.D, job.P, job.N, job.ThreadFit);
-            const double pathRadius = PathRadius(fit.shankUpper, job.toolD, job.P, job.N);
-            minor = MinorDiameter(pathRadius, job.toolD) / 2.0;
+    // The minor circle from the job's plan: the bore's smallest diameter in a hole, the minor
+    // diameter the tool cuts (aimed into the tolerance) on a stud; none where the plan holds
+    // a fault instead.
+    const ThreadPlan plan = PlanThread(job);
+    reference.internal = plan.internal;
+    double minor = 0.0;
+    if (reference.internal) {
+        if (const BoreValues* bore = plan.boreRange.IfKnown()) {
+            minor = bore->boreLower / 2.0;
         }
-        if (Sane(minor) && minor > 0.0) {
-            reference.minorRadius = minor;
-        }
-    } catch (const GenerationError&) {
-        // No minor circle for a job the generator refuses.
+    } else if (const double* cut = plan.cutDiameter.IfKnown()) {
+        minor = *cut / 2.0;
+    }
+    if (Sane(minor) && minor > 0.0) {
+        reference.minorRadius = minor;
     }
     reference.clearanceZ = SaneHeight(job, ClearanceHeight);
     reference.topZ = SaneOrNothing(job.CZ);

@@ -219,5 +219,47 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::ValuesIn(kShapes), ::testing::ValuesIn(kNotations)),
     RowName);
 
+// The circle the views draw for the thread's minor diameter (major in a hole: the bore) is
+// the plan's, the one the program's comments print: aimed into the tolerance, a stud's minor
+// diameter is smaller than at the maximum-material limit.
+struct MinorCircleRow {
+    const char* name;
+    ThreadKind type;
+    double target;
+    const char* commentPrefix; // the opening comment that prints the diameter
+};
+
+class MinorCircle : public ::testing::TestWithParam<MinorCircleRow> {};
+
+TEST_P(MinorCircle, shouldDrawTheDiameterTheProgramPrints) {
+    JobParameters job = testing_support::FirstStartJob();
+    job.ThreadType = GetParam().type;
+    job.ThreadFit = Fit::FreeFit;
+    job.FitTarget = GetParam().target;
+    if (GetParam().type == ThreadKind::Internal) {
+        job.toolD = 8.0;
+        job.toolD1 = 6.0;
+    }
+    const PreviewScene scene = BuildPlannedPreviewScene(job);
+    ASSERT_TRUE(scene.reference.minorRadius.has_value());
+    const std::vector<std::string> lines = testing_support::ProgramLines(job);
+    const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& text) {
+        return text.rfind(GetParam().commentPrefix, 0) == 0;
+    });
+    ASSERT_NE(line, lines.end());
+    const double printed = std::stod(line->substr(std::string(GetParam().commentPrefix).size()));
+    EXPECT_NEAR(printed, 2.0 * *scene.reference.minorRadius, 0.0005) << *line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, MinorCircle,
+                         ::testing::Values(MinorCircleRow{"studAtMaximumMaterial",
+                                                          ThreadKind::External, 0.0,
+                                                          "(Minor Diameter = "},
+                                           MinorCircleRow{"studAimed", ThreadKind::External, 100.0,
+                                                          "(Minor Diameter = "},
+                                           MinorCircleRow{"holeBore", ThreadKind::Internal, 50.0,
+                                                          "(Bore diameter prior to threading: "}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace spirocut
