@@ -16,6 +16,15 @@ import subprocess
 import sys
 import tempfile
 
+
+
+def rs274_environment(folder):
+    """rs274 keeps its tool table in $HOME/.tool.mmap, truncated at every start: each run gets
+    a home of its own, so that runs at the same time never share it."""
+    environment = dict(os.environ)
+    environment["HOME"] = folder
+    return environment
+
 TOLERANCE = 0.00006  # rs274 prints four decimals
 MOTION = re.compile(r"^\s*\d+\s+N\.+\s+((STRAIGHT_TRAVERSE|STRAIGHT_FEED|ARC_FEED)\((.*)\))\s*$")
 COMMENT = re.compile(r'COMMENT\("(Hole \d+ of \d+ at [^"]*)"\)')
@@ -26,6 +35,7 @@ def canon(rs274, folder, program):
     read = subprocess.run(
         [rs274, "-g", os.path.join(folder, program), out],
         stdin=subprocess.DEVNULL,
+        env=rs274_environment(folder),
         stdout=subprocess.PIPE,
         stderr=subprocess.PIPE,
         text=True,

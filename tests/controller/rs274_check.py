@@ -43,6 +43,15 @@ import subprocess
 import sys
 import tempfile
 
+
+
+def rs274_environment(folder):
+    """rs274 keeps its tool table in $HOME/.tool.mmap, truncated at every start: each run gets
+    a home of its own, so that runs at the same time never share it."""
+    environment = dict(os.environ)
+    environment["HOME"] = folder
+    return environment
+
 # rs274 prints four decimals.
 TOLERANCE = 0.0006
 
@@ -283,6 +292,7 @@ def check_job(gcode, rs274, folder, name, settings, rotation, extra):
     read = subprocess.run(
         [rs274, "-g", program_path, canon_path],
         stdin=subprocess.DEVNULL,
+        env=rs274_environment(folder),
         stdout=subprocess.PIPE,
         stderr=subprocess.PIPE,
         text=True,
@@ -370,6 +380,7 @@ def check_misread(gcode, rs274, folder, settings, check_id):
     read = subprocess.run(
         [rs274, "-g", program_path, canon_path],
         stdin=subprocess.DEVNULL,
+        env=rs274_environment(folder),
         stdout=subprocess.PIPE,
         stderr=subprocess.PIPE,
         text=True,
