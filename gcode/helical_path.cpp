@@ -158,7 +158,33 @@ template <bool kPlan> void PathWalker<kPlan>::WalkStart(std::int32_t k) {
         number = FormatInteger(k + 1);
         text_.assign(words::kThreadStartPrefix).append(number).append(" Start at clearance height");
         Comment(text_);
-        Straight(Kind::Rapid, start, true);
+        if (!job_.CutterComp) {
+            Straight(Kind::Rapid, start, true);
+        }
+    }
+    // With cutter compensation the rapid goes to the start of a straight entry line at
+    // clearance height that runs into the helix along its tangent, as long as the entry
+    // half circle of the starts that come in from outside the stud, and the compensation is
+    // switched on for it.
+    Expect(job_.CutterComp
+               ? LinesOf(Kind::Comment) + LinesOf(Kind::CompensationOn) + LinesOf(Kind::Feed)
+               : 0);
+    if constexpr (kPlan) {
+        if (job_.CutterComp) {
+            const Point3 centre{job_.CX, job_.CY, 0.0};
+            const double length = Mul(Sub(OutsideStudRadius(job_), pathRadius_), 0.5);
+            Point3 lineStart = TangentLineEnd(start, centre.X, centre.Y, ArcSense::Clockwise, true);
+            // The tangent as long as the path radius, cut to the entry line's length.
+            const double scale = Div(length, pathRadius_);
+            lineStart.X = Add(start.X, Mul(Sub(lineStart.X, start.X), scale));
+            lineStart.Y = Add(start.Y, Mul(Sub(lineStart.Y, start.Y), scale));
+            Straight(Kind::Rapid, lineStart, true);
+            Comment("Cutter compensation on along the entry line");
+            out_.Move().side = CompensationSide::Left;
+            out_.Move().compensationRegister = job_.toolN;
+            out_.Emit(Kind::CompensationOn);
+            Straight(Kind::Feed, start, true);
+        }
     }
 
     // The initial partial arc, down to the angle at which the helix reaches the thread
@@ -222,8 +248,21 @@ template <bool kPlan> void PathWalker<kPlan>::WalkStart(std::int32_t k) {
         Comment(text_);
         out_.Emit(Kind::ModeRestore);
         Straight(Kind::Feed, away, true);
+    }
+    // With cutter compensation it is switched off on a straight line on from there, as long
+    // as the entry line.
+    Expect(job_.CutterComp ? LinesOf(Kind::CompensationOff) + LinesOf(Kind::Feed) : 0);
+    if constexpr (kPlan) {
+        Point3 end = OnCircle(retractRadius_, endAngle);
+        if (job_.CutterComp) {
+            const double length = Mul(Sub(OutsideStudRadius(job_), pathRadius_), 0.5);
+            end = OnCircle(Add(retractRadius_, length), endAngle);
+            end.Z = position.Z;
+            out_.Emit(Kind::CompensationOff);
+            Straight(Kind::Feed, end, true);
+        }
         Comment("Rapid to Clearance Height");
-        Straight(Kind::Rapid, Point3{away.X, away.Y, clearanceZ_}, false);
+        Straight(Kind::Rapid, Point3{end.X, end.Y, clearanceZ_}, false);
     }
     out_.Move().threadStart = 0;
 }

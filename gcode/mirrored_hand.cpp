@@ -30,6 +30,14 @@ Point3 MirroredHandSink::Reflect(const Plane& plane, const Point3& point) const 
 }
 
 void MirroredHandSink::Take(const PlannedMove& move) {
+    if (move.kind == PlannedMove::Kind::CompensationOn) {
+        // The mirror image of a path runs the other way round the material: the tool is
+        // kept on the other side of it.
+        PlannedMove mirrored = move;
+        mirrored.side = OppositeSide(move.side);
+        sink_.Take(mirrored);
+        return;
+    }
     if (move.kind != PlannedMove::Kind::Rapid && move.kind != PlannedMove::Kind::Feed &&
         move.kind != PlannedMove::Kind::Arc) {
         sink_.Take(move);

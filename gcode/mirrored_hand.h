@@ -3,7 +3,8 @@
 // in the plane through the thread axis at that start's angle (the start angle SA plus k
 // turns of 1/N). The reflection keeps every height, so the helix still passes the start's
 // angle level with CZ and travels the same way in Z, but it turns the other way per lead:
-// every arc's sense is reversed (G2 for G3 and G3 for G2).
+// every arc's sense is reversed (G2 for G3 and G3 for G2), and so is the side cutter
+// compensation keeps the tool on (G41 for G42 and G42 for G41).
 
 #include "gcode/toolpath.h"
 #include "params/job_parameters.h"

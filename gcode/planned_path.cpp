@@ -15,6 +15,15 @@ void PathCollector::Take(const PlannedMove& move) {
         }
         return;
     }
+    if (move.kind == Kind::CompensationOn || move.kind == Kind::CompensationOff) {
+        // Compensation comes on with the next move, and goes off only at the end of it.
+        if (move.kind == Kind::CompensationOn) {
+            compensated_ = true;
+        } else {
+            compensationEnding_ = true;
+        }
+        return;
+    }
     if (move.kind != Kind::Rapid && move.kind != Kind::Feed && move.kind != Kind::Arc) {
         return;
     }
@@ -52,9 +61,13 @@ void PathCollector::Take(const PlannedMove& move) {
         path.threadStart = move.threadStart;
         path.pass = pass_;
         path.earlierPass = earlierPass_;
+        path.compensated = compensated_;
         moves_.push_back(path);
     }
     position_ = end;
+    if (compensationEnding_) {
+        compensated_ = compensationEnding_ = false;
+    }
 }
 
 PlannedPath PlanPath(const JobParameters& job, const ParameterTexts& texts) {

@@ -18,7 +18,9 @@ namespace spirocut {
 // whose start is known in all three axes: a straight move from a place the program has not
 // set yet (the first rise to clearance height, the first rapid across) only sets the axes
 // it names. The moves kept carry both ends and no text, and the pass their heading comment
-// opens, as the program reader numbers them.
+// opens, as the program reader numbers them, and whether cutter compensation is on for them
+// (from the move after a CompensationOn, the entry line, to the one after its
+// CompensationOff, the exit line, which both are marked).
 class PathCollector final : public MoveSink {
 public:
     void Take(const PlannedMove& move) override;
@@ -30,6 +32,8 @@ private:
     std::array<bool, 3> known_ = {false, false, false};
     std::int32_t pass_ = 0;
     bool earlierPass_ = false;
+    bool compensated_ = false; // between a CompensationOn and its CompensationOff
+    bool compensationEnding_ = false;
     std::vector<PlannedMove> moves_;
 };
 

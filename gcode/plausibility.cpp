@@ -259,6 +259,46 @@ CheckResult SafeHeightCheck(const JobParameters& job) {
                      Input(highest) + " or more, or leave it empty.");
 }
 
+// The checks of a job with cutter compensation, in the order of CheckIds.
+void CompensationChecks(const JobParameters& job, const ThreadPlan& plan,
+                        std::vector<CheckResult>& checks) {
+    if (job.toolN < 1) {
+        checks.push_back(Fired(CheckIds::CompensationToolNumber,
+                               "Cutter compensation is on with the tool number " +
+                                   FormatInteger(job.toolN) +
+                                   ", and the program switches it on with that number as its D "
+                                   "register: D0 holds no wear, so the wear offset set at the "
+                                   "machine is never applied. Set the cutter's tool number."));
+    } else {
+        checks.push_back(Quiet(CheckIds::CompensationToolNumber));
+    }
+    if (!DialectOf(job.Controller).cutterCompensation) {
+        checks.push_back(Fired(CheckIds::CompensationOnController,
+                               "Cutter compensation is on, and " +
+                                   std::string(ControllerName(job.Controller)) +
+                                   " has none: it refuses G41, G42 and G40. Switch "
+                                   "Machining > Cutter Compensation off."));
+    } else {
+        checks.push_back(Quiet(CheckIds::CompensationOnController));
+    }
+    const std::vector<double>* radii = plan.passRadii.IfKnown();
+    if (plan.internal && radii != nullptr && !radii->empty()) {
+        const double smallest = *std::min_element(radii->begin(), radii->end());
+        const double entry = smallest * 0.5;
+        if (!(entry > kCompensationWearLimit)) {
+            checks.push_back(
+                Fired(CheckIds::CompensationEntryFits,
+                      "Cutter compensation is on, and inside the hole the entry line and the half "
+                      "circles are half the smallest path radius long, " +
+                          Computed(entry) + "mm: a controller refuses them for a wear radius of " +
+                          Computed(kCompensationWearLimit) +
+                          "mm or more. Use a thinner cutter or switch compensation off."));
+            return;
+        }
+    }
+    checks.push_back(Quiet(CheckIds::CompensationEntryFits));
+}
+
 } // namespace
 
 std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
@@ -399,6 +439,10 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
 
     if (!job.Holes.empty()) {
         checks.push_back(SafeHeightCheck(job));
+    }
+
+    if (job.CutterComp) {
+        CompensationChecks(job, plan, checks);
     }
 
     return checks;

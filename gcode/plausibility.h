@@ -38,6 +38,12 @@ inline constexpr std::string_view NotationWithG901 = "notation-with-g90.1";
 // Listed only for a job with a hole list. The other checks look at the thread, the tool and
 // the notation, which every hole shares, so they are listed once whatever the holes.
 inline constexpr std::string_view SafeHeightClearsHoles = "safe-height-clears-holes";
+// Listed only for a job with cutter compensation: a D register that names a tool, a
+// controller that compensates, and an entry and half circles inside a hole longer than a
+// wear radius of kCompensationWearLimit.
+inline constexpr std::string_view CompensationToolNumber = "compensation-tool-number";
+inline constexpr std::string_view CompensationOnController = "compensation-on-controller";
+inline constexpr std::string_view CompensationEntryFits = "compensation-entry-fits";
 // The controller checks, in the order CheckController lists them.
 inline constexpr std::string_view ArcsReadAsWritten = "arcs-read-as-written";
 inline constexpr std::string_view NumbersInRange = "numbers-in-range";
@@ -45,6 +51,10 @@ inline constexpr std::string_view HeaderFooterComments = "header-footer-comments
 inline constexpr std::string_view GrblAcceptsProgram = "grbl-accepts-program"; // GRBL preset
 inline constexpr std::string_view FanucAcceptsCodes = "fanuc-accepts-codes";   // Fanuc preset
 } // namespace CheckIds
+
+// The largest wear radius the compensated entry inside a hole must exceed, mm: the entry
+// line and the half circles are half the smallest pass radius long.
+inline constexpr double kCompensationWearLimit = 0.1;
 
 // The most characters GRBL takes in one line, once it has stripped blanks and comments.
 inline constexpr std::size_t kGrblMaxLineLength = 79;

@@ -311,6 +311,11 @@ void PlanOpening(const JobParameters& job, const ThreadPlan& plan, const Paramet
     if (!HasDefaultStrategy(job)) {
         out.Comment(StrategyComment(job));
     }
+    if (job.CutterComp) {
+        out.Comment("Cutter compensation G41/G42 D" + FormatInteger(job.toolN) +
+                    " for wear: a positive value leaves an external thread larger and an "
+                    "internal one smaller, a negative one cuts deeper");
+    }
 
     // The external thread's fit is computed before its radius, the internal one's bore with
     // its radius: each stops at a fault with the lines before it delivered.

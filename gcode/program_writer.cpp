@@ -60,6 +60,8 @@ std::uint64_t LineCountOf(PlannedMove::Kind kind, const ArcNotation& notation) {
     case PlannedMove::Kind::Rapid:
     case PlannedMove::Kind::Feed:
     case PlannedMove::Kind::Arc:
+    case PlannedMove::Kind::CompensationOn:
+    case PlannedMove::Kind::CompensationOff:
         break;
     }
     return 1;
@@ -119,6 +121,14 @@ void ProgramWriter::Take(const PlannedMove& move) {
         if (notation_.centre != ArcCentre::Absolute) {
             WriteModeLines("G90", "G90.1");
         }
+        return;
+    case PlannedMove::Kind::CompensationOn:
+        line_.assign(move.side == CompensationSide::Left ? "G41 D" : "G42 D")
+            .append(FormatInteger(move.compensationRegister));
+        Emit(line_);
+        return;
+    case PlannedMove::Kind::CompensationOff:
+        Emit("G40");
         return;
     }
 }

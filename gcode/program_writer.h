@@ -67,6 +67,8 @@ std::uint64_t LineCountOf(PlannedMove::Kind kind, const ArcNotation& notation);
 // "G0 Z.." without trailing zeros). An arc is G2 clockwise and G3 counter-clockwise, its X, Y,
 // Z, I and J in the notation whatever its sense; under an incremental notation it sits
 // between the mode lines of ArcModeEnter (G91, G91.1) and ModeRestore (G90, G90.1).
+// Cutter compensation is a line of its own: "G41 D7" or "G42 D7" (CompensationOn, its side
+// and register) and "G40" (CompensationOff).
 //
 // With a recorder, every line written is also recorded for the controller checks.
 class ProgramWriter final : public MoveSink {

@@ -35,6 +35,8 @@ public:
 private:
     void PlanStart(std::int32_t k);
     void Step(const StartStep& step);
+    Point3 EntryCentre(double entryAngle) const;
+    ArcSense EntrySense() const { return path_.internal ? path_.sense : Opposite(path_.sense); }
     void NumberedComment(std::string_view before, std::string_view after = {}) {
         text_.assign(before).append(number_).append(after);
         out_.Comment(text_);
@@ -65,7 +67,18 @@ private:
     Point3 helixEnd_; // the end of the helix the start enters
     Point3 partialEnd_;
     Point3 away_;
+    Point3 lineStart_; // with compensation: the start of the entry line
+    Point3 arcStart_;  // and its end, the entry half circle's start
 };
+
+Point3 StartEmitter::EntryCentre(double entryAngle) const {
+    using namespace checked;
+    // A level half circle onto the helix's end about the point halfway, meeting it
+    // tangentially: from the axis it turns the helix's way, from outside the stud the other
+    // way about its own centre.
+    return path_.internal ? OnCircle(job_, halfRadius_, entryAngle, 0.0)
+                          : OnCircle(job_, Add(pathRadius_, entryRadius_), entryAngle, 0.0);
+}
 
 void StartEmitter::Run(const HelixRise& rise, double clearanceZ) {
     using namespace checked;
@@ -99,6 +112,18 @@ void StartEmitter::PlanStart(std::int32_t k) {
     halfRadius_ = Mul(pathRadius_, 0.5);
     across_ = path_.internal ? Point3{job_.CX, job_.CY, clearanceZ_}
                              : OnCircle(job_, outsideRadius_, bottomAngle_, clearanceZ_);
+    if (path_.compensated) {
+        // The entry line ends where the entry half circle starts: on the axis inside a hole,
+        // at the point outside the stud, where the start then comes down at the line's start.
+        const double entryAngle = path_.up ? bottomAngle_ : topAngle_;
+        const Point3 centre = EntryCentre(entryAngle);
+        arcStart_ = across_;
+        lineStart_ = TangentLineEnd(across_, centre.X, centre.Y, EntrySense(), true);
+        if (!path_.internal) {
+            across_.X = lineStart_.X;
+            across_.Y = lineStart_.Y;
+        }
+    }
     number_ = FormatInteger(k + 1);
     out_.Move().threadStart = k + 1;
     for (const StartStep& step : path_.steps) {
@@ -152,17 +177,43 @@ void StartEmitter::Step(const StartStep& step) {
         out_.Emit(step.kind);
         break;
     case What::Entry: {
-        // A level half circle onto the helix's end about the point halfway, meeting it
-        // tangentially: from the axis it turns the helix's way, from outside the stud the
-        // other way about its own centre.
-        const Point3 centre = inside
-                                  ? OnCircle(job_, halfRadius_, entryAngle, 0.0)
-                                  : OnCircle(job_, Add(pathRadius_, entryRadius_), entryAngle, 0.0);
-        out_.Arc(position_, helixEnd_, centre.X, centre.Y,
-                 inside ? path_.sense : Opposite(path_.sense), false);
+        const Point3 centre = EntryCentre(entryAngle);
+        out_.Arc(position_, helixEnd_, centre.X, centre.Y, EntrySense(), false);
         position_ = helixEnd_;
         break;
     }
+    case What::CompOnComment:
+        out_.Comment(inside ? "Aside to the entry line; cutter compensation on along it"
+                            : "Cutter compensation on along the entry line");
+        break;
+    case What::Aside:
+        position_.X = lineStart_.X;
+        position_.Y = lineStart_.Y;
+        out_.Straight(step.kind, position_, true, false);
+        break;
+    case What::CompOn:
+        out_.Move().side = CompensationSideOf(inside, path_.sense);
+        out_.Move().compensationRegister = job_.toolN;
+        out_.Emit(step.kind);
+        break;
+    case What::EntryLine:
+        // On to where the entry half circle starts: the axis, or the point outside the stud.
+        position_.X = arcStart_.X;
+        position_.Y = arcStart_.Y;
+        out_.Straight(step.kind, position_, true, false);
+        break;
+    case What::CompOff:
+        out_.Emit(step.kind);
+        break;
+    case What::ExitLine:
+        if (inside) {
+            const Point3 centre = OnCircle(job_, halfRadius_, exitAngle, 0.0);
+            position_ = TangentLineEnd(position_, centre.X, centre.Y, path_.sense, false);
+        } else {
+            position_ = OnCircle(job_, Add(awayRadius_, entryRadius_), exitAngle, position_.Z);
+        }
+        out_.Straight(step.kind, position_, true, false);
+        break;
     case What::CirclesComment:
         out_.Comment(up ? "Complete circles up to the top of the thread"
                         : "Complete circles down to the bottom of the thread");
@@ -212,6 +263,23 @@ void StartEmitter::Step(const StartStep& step) {
 
 } // namespace
 
+CompensationSide CompensationSideOf(bool internal, ArcSense sense) {
+    return (sense == ArcSense::Clockwise) != internal ? CompensationSide::Left
+                                                      : CompensationSide::Right;
+}
+
+Point3 TangentLineEnd(const Point3& point, double centreX, double centreY, ArcSense sense,
+                      bool before) {
+    using namespace checked;
+    // The radius turned a quarter turn the arc's way is its tangent, as long as the radius.
+    const double dx = Sub(point.X, centreX);
+    const double dy = Sub(point.Y, centreY);
+    const double tx = sense == ArcSense::CounterClockwise ? -dy : dy;
+    const double ty = sense == ArcSense::CounterClockwise ? dx : -dx;
+    return before ? Point3{Sub(point.X, tx), Sub(point.Y, ty), point.Z}
+                  : Point3{Add(point.X, tx), Add(point.Y, ty), point.Z};
+}
+
 Point3 OnCircle(const JobParameters& job, double radius, double angle, double z) {
     using namespace checked;
     return {Add(job.CX, Mul(radius, Cos(angle))), Add(job.CY, Mul(radius, Sin(angle))), z};
@@ -222,8 +290,10 @@ double OutsideStudRadius(const JobParameters& job) {
     return Add(Add(Mul(job.D, 0.5), Mul(job.toolD, 0.5)), kStudClearance);
 }
 
-StartPath DescribeStart(bool internal, bool up, ArcSense sense, const HelixRise& rise) {
+StartPath DescribeStart(bool internal, bool up, ArcSense sense, const HelixRise& rise,
+                        bool compensated) {
     StartPath path;
+    path.compensated = compensated;
     path.internal = internal;
     path.up = up;
     path.sense = sense;
@@ -239,6 +309,14 @@ StartPath DescribeStart(bool internal, bool up, ArcSense sense, const HelixRise&
         add(What::Down, Kind::Feed);
     } else {
         add(What::Down, Kind::Rapid);
+    }
+    if (compensated) {
+        add(What::CompOnComment, Kind::Comment);
+        if (internal) {
+            add(What::Aside, Kind::Feed);
+        }
+        add(What::CompOn, Kind::CompensationOn);
+        add(What::EntryLine, Kind::Feed);
     }
     add(What::EntryComment, Kind::Comment);
     add(What::ArcModeEnter, Kind::ArcModeEnter);
@@ -268,6 +346,10 @@ StartPath DescribeStart(bool internal, bool up, ArcSense sense, const HelixRise&
         add(What::ModeRestore, Kind::ModeRestore);
         add(What::Exit, Kind::Feed);
     }
+    if (compensated) {
+        add(What::CompOff, Kind::CompensationOff);
+        add(What::ExitLine, Kind::Feed);
+    }
     add(What::RiseComment, Kind::Comment);
     add(What::Rise, Kind::Rapid);
     return path;
@@ -283,7 +365,7 @@ void PlanStarts(const JobParameters& job, const ThreadPlan& plan, bool up, ArcSe
     if (rise.tooMany) {
         throw GenerationError(LengthLimitMessage());
     }
-    const StartPath path = DescribeStart(plan.internal, up, sense, rise);
+    const StartPath path = DescribeStart(plan.internal, up, sense, rise, job.CutterComp);
     StartEmitter emitter(job, plan, path, pathRadius, sink);
     emitter.Run(rise, clearanceZ);
 }
@@ -302,7 +384,8 @@ std::uint64_t CountStartLines(const JobParameters& job, const ThreadPlan& plan, 
         return kMaxProgramLines + 1;
     }
     std::uint64_t perStart = 0;
-    for (const StartStep& step : DescribeStart(plan.internal, up, sense, *rise).steps) {
+    for (const StartStep& step :
+         DescribeStart(plan.internal, up, sense, *rise, job.CutterComp).steps) {
         perStart += step.times * LineCountOf(step.kind, notation);
     }
     const auto starts = static_cast<std::uint64_t>(job.N);

@@ -90,6 +90,13 @@ struct StartStep {
         ModeRestore,    // back to the setup's modes
         RiseComment,    // the retract
         Rise,           // rapid up to clearance height
+        // With cutter compensation:
+        CompOnComment, // the compensation's entry
+        Aside,         // inside a hole: level from the axis to the entry line's start
+        CompOn,        // compensation on (G41 or G42)
+        EntryLine,     // straight into the entry half circle along its tangent
+        CompOff,       // compensation off (G40)
+        ExitLine,      // straight on from the exit, off the helix
     };
     What what = What::Heading;
     PlannedMove::Kind kind = PlannedMove::Kind::Comment; // every move of the step
@@ -97,14 +104,32 @@ struct StartStep {
 };
 
 struct StartPath {
+    bool compensated = false; // cutter compensation around the helix
     bool internal = false;
     bool up = false;                      // the helix rises from the thread bottom
     ArcSense sense = ArcSense::Clockwise; // the helix's arcs
     std::vector<StartStep> steps;         // one start, in program order
 };
 
-// The description for the side, the travel and the sense, with the helix's heights.
-StartPath DescribeStart(bool internal, bool up, ArcSense sense, const HelixRise& rise);
+// The description for the side, the travel and the sense, with the helix's heights; with
+// cutter compensation, the compensation is switched on for a straight entry line into the
+// entry half circle, as long as its radius and along its tangent, and off for a straight line
+// after the exit: inside a hole the tool goes aside from the axis to the entry line's start
+// and leaves the exit half circle along its tangent by its radius; outside a stud it comes
+// down at the entry line's start and goes on straight away from the stud by the entry half
+// circle's radius.
+StartPath DescribeStart(bool internal, bool up, ArcSense sense, const HelixRise& rise,
+                        bool compensated = false);
+
+// The side cutter compensation keeps the tool on for a right-hand plan's helix in the sense:
+// away from the material (left of a clockwise path around a stud or of an anticlockwise one
+// inside a hole), so that a positive wear value leaves more material.
+CompensationSide CompensationSideOf(bool internal, ArcSense sense);
+
+// The start of a straight line of the arc's radius that runs into the arc at its start
+// along its tangent (before), or the end of one that leaves it at its end (after).
+Point3 TangentLineEnd(const Point3& point, double centreX, double centreY, ArcSense sense,
+                      bool before);
 
 // Hands the moves of every start on the radius to the sink, without bounding their number
 // (the caller has counted them). Throws GenerationError on a floating-point fault, where the

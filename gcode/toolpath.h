@@ -15,6 +15,14 @@ namespace spirocut {
 // The direction an arc turns in, seen from above (+Z) in the XY plane: G2 or G3.
 enum class ArcSense : std::uint8_t { Clockwise, CounterClockwise };
 
+// The side of the programmed path the controller keeps the tool on, looking along the
+// travel: G41 and G42.
+enum class CompensationSide : std::uint8_t { Left, Right };
+
+inline CompensationSide OppositeSide(CompensationSide side) {
+    return side == CompensationSide::Left ? CompensationSide::Right : CompensationSide::Left;
+}
+
 struct PlannedMove {
     enum class Kind : std::uint8_t {
         Text,         // a line as it stands (the header and the footer the user typed)
@@ -26,6 +34,11 @@ struct PlannedMove {
         Arc,          // helical arc at the feed rate from start to end about the centre
         ArcModeEnter, // arcs follow: the distance modes their notation needs
         ModeRestore,  // the arcs are over: back to the modes of the setup line
+        // Cutter compensation on the side given, with its D register, for the straight feed
+        // that follows (the entry move) and every move after it; off again (G40) for the
+        // straight feed that follows (the exit move).
+        CompensationOn,
+        CompensationOff,
     };
 
     Kind kind = Kind::Comment;
@@ -45,14 +58,20 @@ struct PlannedMove {
     ArcSense sense = ArcSense::Clockwise;
     // Arc: a whole turn, whose end lies on its start in X and Y.
     bool fullTurn = false;
+    // CompensationOn: the side of the path the tool is kept on, looking along the travel, and
+    // the register that holds the compensation (the tool number).
+    CompensationSide side = CompensationSide::Left;
+    std::int32_t compensationRegister = 0;
     // The thread start the move belongs to, counted from 1; 0 outside the starts.
     std::int32_t threadStart = 0;
     // Set by whoever follows the moves (the program reader, the path collector), 0 and false
     // as planned: the cutting pass, counted from 1 in the program's order (a spring pass
     // included; 0 where the program names no passes), whether a later radial pass follows
-    // it, and the program line (counted from 1) that made the move.
+    // it, whether cutter compensation is on for the move, and the program line (counted from
+    // 1) that made the move.
     std::int32_t pass = 0;
     bool earlierPass = false;
+    bool compensated = false;
     std::size_t line = 0;
 };
 
@@ -64,7 +83,7 @@ inline bool IsArcIn(const PlannedMove& move, ArcSense sense) {
 // Takes the moves of a plan one at a time, in program order, as they are planned.
 // The number of kinds of PlannedMove.
 inline constexpr std::size_t kMoveKindCount =
-    static_cast<std::size_t>(PlannedMove::Kind::ModeRestore) + 1;
+    static_cast<std::size_t>(PlannedMove::Kind::CompensationOff) + 1;
 
 class MoveSink {
 public:

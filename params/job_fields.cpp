@@ -253,6 +253,16 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
      .meaning = "the controller that runs the program: 0 as set in the Edit menu (CentreType, "
                 "Use G90.1), 1 LinuxCNC, 2 GRBL / grblHAL, 3 Fanuc / Haas, 4 Mach3 / Mach4 "
                 "(--set also sets CentreType and Use G90.1 to what that controller reads)"},
+    {.section = kMachining,
+     .key = "CutterComp",
+     .kind = FieldKind::Boolean,
+     .member = &JobParameters::CutterComp,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .optionItems = {"CutterCompensation1"},
+     .meaning = "1 switches cutter compensation (G41/G42, D the tool number) on around each "
+                "helix for the cutter's wear, 0 writes the tool centre's path alone"},
     // The thread fit: a job file keeps it among its keys; the settings file keeps it apart,
     // only once it is not the exact size (WindowSettings in params/settings_file.h).
     {.section = kThreadFitSection,

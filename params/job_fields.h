@@ -84,8 +84,8 @@ struct JobField {
 };
 
 // The rows of the settings file, and all rows a job file keeps (those and the thread fit).
-inline constexpr std::size_t kJobFieldCount = 26;
-inline constexpr std::size_t kJobFileFieldCount = 27;
+inline constexpr std::size_t kJobFieldCount = 27;
+inline constexpr std::size_t kJobFileFieldCount = 28;
 
 // Where a job file keeps the thread fit.
 inline constexpr std::string_view kThreadFitSection = "Machining";

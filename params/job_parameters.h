@@ -79,6 +79,10 @@ struct JobParameters {
     bool SpringPass = false;
     double FitTarget = 0.0;
     ControllerPreset Controller = ControllerPreset::AsSet;
+    // Wear compensation: the program switches the controller's cutter compensation on (G41 or
+    // G42 with the tool number as D register) around each start's helix, so that the register
+    // holds only the cutter's wear; the path stays the tool centre's.
+    bool CutterComp = false;
     // Several holes cut with the same thread: their centres and tops. Empty means the one
     // hole at CX, CY, CZ. HoleOrder: 1 cuts them in the shortest travel's order, any other
     // value as listed (see HoleOrdering). SafeZ: the absolute height of every move between

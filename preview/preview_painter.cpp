@@ -117,7 +117,9 @@ private:
 QPen PathPen(const ScenePath& path) {
     QPen pen(PathColour(path));
     pen.setCosmetic(true);
-    pen.setWidthF(1.0);
+    // The moves cutter compensation is on for are drawn twice as wide: the controller moves
+    // them by the wear in its D register.
+    pen.setWidthF(path.compensated ? 2.0 : 1.0);
     if (path.rapid) {
         pen.setStyle(Qt::DashLine);
     }

@@ -160,8 +160,14 @@ private:
         const bool rapid = move.kind == PlannedMove::Kind::Rapid;
         if (paths_.empty() || paths_.back().startNumber != move.threadStart ||
             paths_.back().pass != move.pass || paths_.back().rapid != rapid ||
+            paths_.back().compensated != move.compensated ||
             !SamePoint(paths_.back().points.back(), move.start)) {
-            paths_.push_back({move.threadStart, rapid, move.pass, move.earlierPass, {move.start}});
+            paths_.push_back({move.threadStart,
+                              rapid,
+                              move.pass,
+                              move.earlierPass,
+                              move.compensated,
+                              {move.start}});
             ++count_;
         }
         return paths_.back().points;

@@ -32,6 +32,9 @@ struct ScenePath {
     // radial pass that a later radial pass follows, drawn lighter than the final one.
     std::int32_t pass = 0;
     bool earlierPass = false;
+    // Cutter compensation is on for the moves: the programmed path, which the controller
+    // moves by the wear in its D register.
+    bool compensated = false;
     std::vector<Point3> points;
 };
 

@@ -120,6 +120,7 @@ JobParameters ChangedRecord() {
     job.SpringPass = true;
     job.FitTarget = 37.5;
     job.Controller = ControllerPreset::FanucHaas;
+    job.CutterComp = true;
     job.ThreadFit = Fit::MediumFit;
     return job;
 }

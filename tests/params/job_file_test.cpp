@@ -257,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"ThreadType is missing; 0 is used", "Hand is missing; 0 is used",
                      "Direction is missing; 0 is used", "RadialPasses is missing; 1 is used",
                      "SpringPass is missing; 0 is used", "FitTarget is missing; 0 is used",
-                     "Controller is missing; 0 is used", "ThreadFit is missing; 0 is used"}},
+                     "Controller is missing; 0 is used", "CutterComp is missing; 0 is used",
+                     "ThreadFit is missing; 0 is used"}},
         WarningCase{"jobFileWithoutTexts",
                     CutOffBefore(JobFileText(InternalM12Job()), "GCode") + "[Machining]\n",
                     StoredFileKind::Job,
@@ -266,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "ThreadType is missing; 0 is used", "Hand is missing; 0 is used",
                      "Direction is missing; 0 is used", "RadialPasses is missing; 1 is used",
                      "SpringPass is missing; 0 is used", "FitTarget is missing; 0 is used",
-                     "Controller is missing; 0 is used", "ThreadFit is missing; 0 is used"}},
+                     "Controller is missing; 0 is used", "CutterComp is missing; 0 is used",
+                     "ThreadFit is missing; 0 is used"}},
         WarningCase{"settingsFileNeedNotHoldEveryKey",
                     "[ExternalThread]\nD=16\n",
                     StoredFileKind::Settings,
@@ -303,7 +305,7 @@ TEST_F(JobFileDiskTest, shouldSayWhatACutOffJobFileLacksAndReadWhatItHolds) {
     EXPECT_EQ("", LoadJobFile(path.string(), job, ',', warnings));
     EXPECT_EQ(1.75, job.P);
     EXPECT_EQ(8.5, job.toolD);
-    ASSERT_EQ(8U, warnings.size());
+    ASSERT_EQ(9U, warnings.size());
     EXPECT_EQ("ThreadType is missing; 0 is used", warnings.front().message);
     EXPECT_EQ(ThreadKind::External, job.ThreadType); // what was used, and said
 }
