@@ -120,6 +120,8 @@ JobParameters ChangedRecord() {
     job.SpringPass = true;
     job.FitTarget = 37.5;
     job.Controller = ControllerPreset::FanucHaas;
+    job.HoleOrder = 1;
+    job.SafeZ = 25.5;
     job.ThreadFit = Fit::MediumFit;
     return job;
 }

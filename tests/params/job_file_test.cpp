@@ -68,9 +68,11 @@ void ExpectSameJob(const JobParameters& expected, const JobParameters& actual) {
 TEST(JobFileText, shouldHoldEveryKeyOfTheTableEvenAtItsDefault) {
     const IniDocument document(JobFileText(StoredDefaults()));
     for (const JobField& field : JobFields()) {
-        EXPECT_TRUE(document.Get(field.section, field.key).has_value())
+        // The keys of several holes stay out of the files of one-hole jobs.
+        EXPECT_EQ(!field.leftOutAtDefault, document.Get(field.section, field.key).has_value())
             << field.section << "/" << field.key;
     }
+    EXPECT_FALSE(document.HasSection("Holes"));
     EXPECT_TRUE(document.HasSection("Machining"));
     EXPECT_EQ(std::optional<std::string_view>("0"), document.Get("Machining", "ThreadFit"));
     EXPECT_FALSE(document.HasSection("Preview"));
