@@ -10,6 +10,7 @@
 #include "params/decimal_separator.h"
 #include "params/field_reading.h"
 #include "params/file_system.h"
+#include "params/hole_list.h"
 #include "params/ini_document.h"
 #include "params/job_fields.h"
 #include "params/job_parameters.h"
@@ -47,7 +48,7 @@ constexpr int kExitChecksFired = 3;
 constexpr std::string_view kUsage =
     "Usage: spirocut-gcode [--settings FILE] [--fit 0|1|2|3] [--decimal-separator C]\n"
     "                      [--output FILE] [--set KEY=VALUE]... [--size SIZE] [--strict]\n"
-    "                      [--check]\n"
+    "                      [--check] [--holes FILE.csv]\n"
     "\n"
     "Writes the G-code program for one thread, exactly as the main window shows it right\n"
     "after start-up, with CR LF after every line.\n"
@@ -58,6 +59,12 @@ constexpr std::string_view kUsage =
     "  --fit 0|1|2|3            thread fit: 0 exact size (the default, or the job file's\n"
     "                           ThreadFit), 1 close fit 4h, 2 medium fit 6g, 3 free fit 8g\n"
     "                           (internal: 4H, 6H, 7H)\n"
+    "  --holes FILE.csv         cut the thread in every hole of the file, in place of the\n"
+    "                           job's [Holes]: one \"X,Y\" or \"X,Y,Z\" a line with \".\"\n"
+    "                           decimals (Z is the hole's top; without it, CZ), a header\n"
+    "                           line and # comments allowed; a malformed row is status 2\n"
+    "                           and names its line. HoleOrder and SafeZ below choose the\n"
+    "                           order and the height of the moves between holes\n"
     "  --decimal-separator C    the decimal separator of the settings file and the program\n"
     "                           (one character; the default is the user's)\n"
     "  --output FILE            write the program to FILE instead of standard output\n"
@@ -88,6 +95,11 @@ constexpr std::string_view kUsage =
     "  [Machining] CutterComp   1 switches cutter compensation (G41/G42, D the tool number\n"
     "                           toolN) on around each helix for the cutter's wear;\n"
     "                           0 writes the tool centre's path alone (the default)\n"
+    "  [Machining] HoleOrder    the order of several holes: 0 as listed (the default),\n"
+    "                           1 the shortest travel (the first hole stays first)\n"
+    "  [Machining] SafeZ        absolute Z of every move between holes (default empty:\n"
+    "                           the highest hole's top plus G plus TL1)\n"
+    "  [Holes]     Hole1, ...   the holes, each \"X Y Z\" (see --holes)\n"
     "  [Machining] ThreadFit    the thread fit, 0 to 3, as --fit (a settings file holds it\n"
     "                           once it is not the exact size)\n"
     "\n"
@@ -102,7 +114,8 @@ std::string KeyList() {
     std::string text = "\nSettings keys (for --set and the settings file):\n";
     for (const JobField& field : JobFields()) {
         const std::string defaultText =
-            field.kind == FieldKind::Text ? "\"" + std::string(field.storedText) + "\""
+            field.kind == FieldKind::Text           ? "\"" + std::string(field.storedText) + "\""
+            : field.kind == FieldKind::OptionalReal ? std::string("empty")
             : field.kind == FieldKind::Real
                 ? FormatGeneral(field.storedDefault, '.')
                 : FormatInteger(static_cast<std::int32_t>(field.storedDefault));
@@ -119,6 +132,7 @@ struct Options {
     std::optional<Fit> fit;
     std::optional<char> separator;
     std::optional<std::string> output;
+    std::optional<std::string> holes;
     // The --set lines in their order: the row of the key and the value.
     std::vector<std::pair<const JobField*, std::string>> sets;
     std::optional<ThreadSize> size;
@@ -168,7 +182,7 @@ Options ParseOptions(int argc, char** argv) {
         }
         const bool known = name == "--settings" || name == "--fit" ||
                            name == "--decimal-separator" || name == "--output" || name == "--set" ||
-                           name == "--size";
+                           name == "--size" || name == "--holes";
         if (!known) {
             if (argument.substr(0, 1) == "-" && argument.size() > 1) {
                 throw RequestError{"unknown option '" + std::string(argument) + "'"};
@@ -181,11 +195,13 @@ Options ParseOptions(int argc, char** argv) {
             }
             value = argv[++i];
         }
-        if (name == "--settings" || name == "--output") {
+        if (name == "--settings" || name == "--output" || name == "--holes") {
             if (value->empty()) {
                 throw RequestError{"option " + std::string(name) + " needs a file name"};
             }
-            (name == "--settings" ? options.settings : options.output) = std::string(*value);
+            (name == "--settings" ? options.settings
+             : name == "--output" ? options.output
+                                  : options.holes) = std::string(*value);
         } else if (name == "--fit") {
             if (value->size() != 1 || (*value)[0] < '0' || (*value)[0] > '3') {
                 throw RequestError{"option --fit takes 0, 1, 2 or 3, not '" + std::string(*value) +
@@ -450,6 +466,21 @@ bool ReadJob(const Options& options, char separator, JobParameters& job) {
     }
     if (options.size) {
         ApplyThreadSize(*options.size, job);
+    }
+    // The holes of a CSV file replace the job's; a row without Z takes CZ.
+    if (options.holes) {
+        std::optional<std::string> text = ReadSettingsFileText(*options.holes);
+        if (!text) {
+            PrintError("cannot read the holes file " + AbsolutePath(*options.holes) + ": " +
+                       ReadProblem(*options.holes));
+            return false;
+        }
+        HoleListResult read = ReadHoleCsv(*text, job.CZ);
+        if (!read.Ok()) {
+            PrintError("the holes file " + AbsolutePath(*options.holes) + ": " + read.error);
+            return false;
+        }
+        job.Holes = std::move(read.holes);
     }
     return readable || !options.strict;
 }

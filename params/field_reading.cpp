@@ -51,6 +51,11 @@ std::optional<std::string> InputReadingNote(const JobField& field, std::string_v
             return std::nullopt;
         }
         return NotANumber(FormatInteger(static_cast<std::int32_t>(fallback)));
+    case FieldKind::OptionalReal:
+        if (TrimBlanks(text).empty() || ParseReal(TrimBlanks(text), decimalSeparator)) {
+            return std::nullopt;
+        }
+        return std::string("Not a number here: the automatic value is used");
     case FieldKind::Text:
         break;
     }
@@ -81,6 +86,13 @@ std::optional<std::string> StoredValueWarning(const JobField& field,
         return prefix + " is not a number with the decimal separator '" +
                std::string(1, decimalSeparator) + (decimalSeparator == '.' ? "'; " : "' or '.'; ") +
                FormatGeneral(field.storedDefault, decimalSeparator) + " is used";
+    case FieldKind::OptionalReal:
+        if (number.empty() || ParseStoredReal(number, decimalSeparator)) {
+            return std::nullopt;
+        }
+        return prefix + " is not a number with the decimal separator '" +
+               std::string(1, decimalSeparator) + (decimalSeparator == '.' ? "'; " : "' or '.'; ") +
+               "the automatic value is used";
     case FieldKind::Fit8:
         if (ParseThreadFit(number)) {
             return std::nullopt;

@@ -260,9 +260,31 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
      .keyOnlyWhenChanged = true,
+     .leftOutAtDefault = true,
      .optionItems = {"CutterCompensation1"},
      .meaning = "1 switches cutter compensation (G41/G42, D the tool number) on around each "
                 "helix for the cutter's wear, 0 writes the tool centre's path alone"},
+    // Several holes: the order they are cut in and the height of the moves between them.
+    {.section = kMachining,
+     .key = "HoleOrder",
+     .kind = FieldKind::Integer,
+     .member = &JobParameters::HoleOrder,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .leftOutAtDefault = true,
+     .meaning = "the order of the holes of [Holes]: 0 as listed, 1 the shortest travel (the "
+                "first hole stays first)"},
+    {.section = kMachining,
+     .key = "SafeZ",
+     .kind = FieldKind::OptionalReal,
+     .member = &JobParameters::SafeZ,
+     .storedText = "",
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .leftOutAtDefault = true,
+     .meaning = "absolute Z of every move between holes, mm; empty: the highest hole's "
+                "clearance height (its top plus G plus TL1)"},
     // The thread fit: a job file keeps it among its keys; the settings file keeps it apart,
     // only once it is not the exact size (WindowSettings in params/settings_file.h).
     {.section = kThreadFitSection,
@@ -500,6 +522,10 @@ void LoadStoredValue(const JobField& field, std::optional<std::string_view> valu
     case FieldKind::Boolean:
         Member<bool>(field, job) = ParseInteger(number, integerDefault) != 0;
         break;
+    case FieldKind::OptionalReal:
+        Member<std::optional<double>>(field, job) =
+            number.empty() ? std::nullopt : ParseStoredReal(number, decimalSeparator);
+        break;
     case FieldKind::Text:
         Member<std::string>(field, job) =
             value ? std::string(value->substr(0, Utf8PrefixBytes(*value, kMaxTextLength)))
@@ -525,6 +551,7 @@ std::string StoredValueText(const JobField& field, const JobParameters& job,
         return OneLineText(Member<std::string>(field, job));
     case FieldKind::Real:
     case FieldKind::Integer:
+    case FieldKind::OptionalReal:
         break;
     }
     return ShownText(field, job, decimalSeparator);
@@ -550,6 +577,10 @@ std::string ShownText(const JobField& field, const JobParameters& job, char deci
         return FormatInteger(FitNumber(Member<Fit>(field, job)));
     case FieldKind::Boolean:
         return Member<bool>(field, job) ? "1" : "0";
+    case FieldKind::OptionalReal: {
+        const std::optional<double>& value = Member<std::optional<double>>(field, job);
+        return value ? FormatGeneral(*value, decimalSeparator) : std::string();
+    }
     case FieldKind::Text:
         break;
     }
@@ -592,6 +623,9 @@ bool ReadInputText(const JobField& field, const std::string& text, JobParameters
         break;
     case FieldKind::Boolean:
         Member<bool>(field, job) = ParseInteger(text, static_cast<std::int32_t>(fallback)) != 0;
+        break;
+    case FieldKind::OptionalReal:
+        Member<std::optional<double>>(field, job) = ParseReal(TrimBlanks(text), decimalSeparator);
         break;
     case FieldKind::Text:
         Member<std::string>(field, job) = text;

@@ -18,23 +18,25 @@ namespace spirocut {
 
 // How a field's value is held, stored and typed. The order matches FieldMember's.
 enum class FieldKind : std::uint8_t {
-    Real,        // a double: general form; typed with the lenient reading
-    Integer,     // a signed 32-bit integer
-    Integer8,    // a signed 8-bit enumeration, stored as an integer whose low 8 bits count
-    Boolean,     // stored as an integer, any but 0 reading as true
-    Text,        // free text: cut when read from the file, kept on one line when stored
-    Thread8,     // the thread type, signed 8-bit, stored as an integer whose low 8 bits count
-    Hand8,       // the thread's hand, likewise
-    Direction8,  // climb or conventional milling, likewise
-    Controller8, // the controller preset, likewise
-    Fit8,        // the thread fit: 0 to 3, any other value read and written as 0 (job files)
+    Real,         // a double: general form; typed with the lenient reading
+    Integer,      // a signed 32-bit integer
+    Integer8,     // a signed 8-bit enumeration, stored as an integer whose low 8 bits count
+    Boolean,      // stored as an integer, any but 0 reading as true
+    Text,         // free text: cut when read from the file, kept on one line when stored
+    Thread8,      // the thread type, signed 8-bit, stored as an integer whose low 8 bits count
+    Hand8,        // the thread's hand, likewise
+    Direction8,   // climb or conventional milling, likewise
+    Controller8,  // the controller preset, likewise
+    Fit8,         // the thread fit: 0 to 3, any other value read and written as 0 (job files)
+    OptionalReal, // a double or nothing: an empty text is nothing, any other reads as Real
 };
 
 using FieldMember =
     std::variant<double JobParameters::*, std::int32_t JobParameters::*, ArcCentre JobParameters::*,
                  bool JobParameters::*, std::string JobParameters::*, ThreadKind JobParameters::*,
                  ThreadHand JobParameters::*, MillingDirection JobParameters::*,
-                 ControllerPreset JobParameters::*, Fit JobParameters::*>;
+                 ControllerPreset JobParameters::*, Fit JobParameters::*,
+                 std::optional<double> JobParameters::*>;
 
 // The most items a menu option has in the window (the arc-centre notations, the controllers).
 inline constexpr std::size_t kMaxOptionItems = 5;
@@ -64,6 +66,10 @@ struct JobField {
     // A key that a file need not have: while it is missing and the value is at its stored
     // default, storing leaves it out (also when its section is there for another row).
     bool keyOnlyWhenChanged = false;
+    // A key that no file holds while its value is at its stored default, a job file neither
+    // (a job file otherwise holds every key): the files of jobs that never used it stay as
+    // they were, byte for byte.
+    bool leftOutAtDefault = false;
     // A menu option: the object names of its items in the window, the item at place i standing
     // for the value i; a single item is a check item (checked: 1). Empty for an option whose
     // items the window builds from a list of its own (the controllers) and for the rows
@@ -84,8 +90,8 @@ struct JobField {
 };
 
 // The rows of the settings file, and all rows a job file keeps (those and the thread fit).
-inline constexpr std::size_t kJobFieldCount = 27;
-inline constexpr std::size_t kJobFileFieldCount = 28;
+inline constexpr std::size_t kJobFieldCount = 29;
+inline constexpr std::size_t kJobFileFieldCount = 30;
 
 // Where a job file keeps the thread fit.
 inline constexpr std::string_view kThreadFitSection = "Machining";

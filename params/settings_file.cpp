@@ -210,12 +210,70 @@ ReadResult ReadWholeFile(const std::string& path, std::string& contents,
     return ReadResult::Read;
 }
 
+// The holes of a job of several holes: "Hole1", "Hole2", ... in "[Holes]", each "X Y Z" with
+// the file's decimal separator (or "."). The list ends at the first missing key; an empty value
+// (a hole a shorter list left behind) is skipped, and one that does not read is left out with
+// a warning (HoleValueWarnings).
+constexpr std::string_view kHolesSection = "Holes";
+
+std::vector<Hole> LoadHoles(const IniDocument& document, char decimalSeparator) {
+    std::vector<Hole> holes;
+    for (std::size_t number = 1; number <= kMaxHoles; ++number) {
+        const auto value = document.Get(kHolesSection, HoleKey(number));
+        if (!value) {
+            break;
+        }
+        std::optional<Hole> hole = ParseHoleValue(*value, decimalSeparator);
+        if (!hole && decimalSeparator != '.') {
+            hole = ParseHoleValue(*value, '.');
+        }
+        if (hole) {
+            holes.push_back(*hole);
+        }
+    }
+    return holes;
+}
+
+std::vector<ValueWarning> HoleValueWarnings(const IniDocument& document, char decimalSeparator) {
+    std::vector<ValueWarning> warnings;
+    for (std::size_t number = 1; number <= kMaxHoles; ++number) {
+        const std::string key = HoleKey(number);
+        const auto value = document.Get(kHolesSection, key);
+        if (!value) {
+            break;
+        }
+        if (TrimBlanks(*value).empty() || ParseHoleValue(*value, decimalSeparator) ||
+            (decimalSeparator != '.' && ParseHoleValue(*value, '.'))) {
+            continue;
+        }
+        warnings.push_back({nullptr, key + "=" + std::string(*value) +
+                                         " is not three numbers X Y Z; the hole is left out"});
+    }
+    return warnings;
+}
+
+// The section is written only for a list that is not empty; keys a longer list left behind
+// are emptied, so the file reads back as the list it was given.
+void StoreHoles(IniDocument& document, const std::vector<Hole>& holes, char decimalSeparator) {
+    if (holes.empty() && !document.HasSection(kHolesSection)) {
+        return;
+    }
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+        document.Set(kHolesSection, HoleKey(i + 1), FormatHoleValue(holes[i], decimalSeparator));
+    }
+    for (std::size_t number = holes.size() + 1;
+         number <= kMaxHoles && document.Get(kHolesSection, HoleKey(number)); ++number) {
+        document.Set(kHolesSection, HoleKey(number), "");
+    }
+}
+
 // The settings file's rows, or a job file's (rows: JobFileFields()).
 void LoadJob(const IniDocument& document, JobParameters& job, char decimalSeparator,
              std::span<const JobField> rows = JobFields()) {
     for (const JobField& field : rows) {
         LoadStoredValue(field, document.Get(field.section, field.key), job, decimalSeparator);
     }
+    job.Holes = LoadHoles(document, decimalSeparator);
 }
 
 // Whether every row of the section holds the value a missing key would give.
@@ -243,14 +301,15 @@ void StoreJob(IniDocument& document, const JobParameters& job, char decimalSepar
             SectionAtDefaults(field.section, job, decimalSeparator)) {
             continue;
         }
-        if (sections == Sections::AsNeeded && field.keyOnlyWhenChanged &&
-            !document.Get(field.section, field.key) &&
+        if ((sections == Sections::AsNeeded || field.leftOutAtDefault) &&
+            field.keyOnlyWhenChanged && !document.Get(field.section, field.key) &&
             StoredValueText(field, job, decimalSeparator) ==
                 StoredValueText(field, StoredDefaults(), decimalSeparator)) {
             continue;
         }
         document.Set(field.section, field.key, StoredValueText(field, job, decimalSeparator));
     }
+    StoreHoles(document, job.Holes, decimalSeparator);
 }
 
 PreviewSettings LoadPreview(const IniDocument& document) {
@@ -472,11 +531,11 @@ std::vector<ValueWarning> StoredValueWarnings(std::string_view fileText, StoredF
     // the keys it lacks are those of options newer than the program that wrote it, whose
     // defaults cut what that program cut. One without the fit was cut off, and every key it
     // lacks is named.
-    const bool cutOff = kind == StoredFileKind::Job && !document.Get(rows.back().section,
-                                                                     rows.back().key);
+    const bool cutOff =
+        kind == StoredFileKind::Job && !document.Get(rows.back().section, rows.back().key);
     for (const JobField& field : rows) {
         const std::optional<std::string_view> value = document.Get(field.section, field.key);
-        if (!value && cutOff) {
+        if (!value && cutOff && !field.leftOutAtDefault) {
             const std::string used = StoredValueText(field, defaults, decimalSeparator);
             warnings.push_back({&field, std::string(field.key) + " is missing; " +
                                             (used.empty() ? std::string("an empty text") : used) +
@@ -485,6 +544,9 @@ std::vector<ValueWarning> StoredValueWarnings(std::string_view fileText, StoredF
                        StoredValueWarning(field, value, decimalSeparator)) {
             warnings.push_back({&field, std::move(*warning)});
         }
+    }
+    for (ValueWarning& warning : HoleValueWarnings(document, decimalSeparator)) {
+        warnings.push_back(std::move(warning));
     }
     return warnings;
 }
@@ -510,7 +572,8 @@ std::string DefaultSettingsPathBeside(const std::string& programFolder) {
 }
 
 void LoadSettingsText(std::string_view fileText, JobParameters& job, char decimalSeparator) {
-    LoadJob(IniDocument(fileText), job, decimalSeparator);
+    const IniDocument document(fileText);
+    LoadJob(document, job, decimalSeparator);
 }
 
 std::string StoreSettingsText(std::string_view fileText, const JobParameters& job,

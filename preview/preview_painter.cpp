@@ -29,6 +29,7 @@ const QColor kFrameColour(200, 200, 200);
 const QColor kReferenceColour(150, 150, 150);
 const QColor kWorkColour(235, 235, 228);
 const QColor kClearanceColour(40, 110, 200);
+const QColor kSafeColour(150, 60, 170);
 const QColor kBottomColour(170, 40, 40);
 const QColor kToolBottomColour(220, 120, 0);
 const QColor kLabelGround(255, 255, 255, 210);
@@ -184,6 +185,13 @@ void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, P
             v.Add(ref.centreY + *radius);
         }
     }
+    const double holeRadius = ref.majorRadius.value_or(0.0);
+    for (const SceneReference::Hole& hole : ref.holes) {
+        u.Add(hole.X - holeRadius);
+        u.Add(hole.X + holeRadius);
+        v.Add(hole.Y - holeRadius);
+        v.Add(hole.Y + holeRadius);
+    }
     if (u.empty) {
         DrawNothing(painter, rect);
         return;
@@ -210,6 +218,19 @@ void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, P
 
     DrawPaths(
         painter, scene.topPaths, [&](const Point3& p) { return map(p.X, p.Y); }, stats);
+
+    // Several holes: each hole's thread circle and its number in the list beside it.
+    for (const SceneReference::Hole& hole : ref.holes) {
+        const QPointF at = map(hole.X, hole.Y);
+        painter.setPen(ReferencePen(kReferenceColour, Qt::SolidLine));
+        painter.setBrush(Qt::NoBrush);
+        if (ref.majorRadius) {
+            painter.drawEllipse(at, holeRadius * map.Scale(), holeRadius * map.Scale());
+        }
+        painter.setPen(Qt::black);
+        const double offset = std::max(4.0, holeRadius * map.Scale() * 0.75);
+        painter.drawText(at + QPointF(offset, -offset), Text(FormatInteger(hole.number)));
+    }
 
     std::size_t withPoint = 0;
     for (const StartSummary& start : scene.starts) {
@@ -257,7 +278,7 @@ void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, 
         DrawNothing(painter, rect);
         return;
     }
-    for (const auto& z : {ref.clearanceZ, ref.topZ, ref.bottomZ, ref.toolBottomZ}) {
+    for (const auto& z : {ref.clearanceZ, ref.topZ, ref.bottomZ, ref.toolBottomZ, ref.safeZ}) {
         if (z) {
             v.Add(*z);
         }
@@ -289,6 +310,7 @@ void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, 
         const char* name;
     };
     const Level levels[] = {
+        {ref.safeZ, kSafeColour, Qt::DashLine, "safe height between holes "},
         {ref.clearanceZ, kClearanceColour, Qt::DotLine, "clearance Z "},
         {ref.topZ, Qt::black, Qt::SolidLine, "top of work CZ "},
         {ref.bottomZ, kBottomColour, Qt::SolidLine, "thread bottom CZ - L = "},

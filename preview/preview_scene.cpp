@@ -1,6 +1,7 @@
 #include "preview/preview_scene.h"
 
 #include "gcode/planned_path.h"
+#include "gcode/program_plan.h"
 #include "gcode/thread_geometry.h"
 #include "gcode/thread_plan.h"
 #include "params/number_text.h"
@@ -323,6 +324,16 @@ SceneReference ComputeReference(const JobParameters& job) {
     reference.topZ = SaneOrNothing(job.CZ);
     reference.bottomZ = SaneHeight(job, ThreadBottomZ);
     reference.toolBottomZ = SaneHeight(job, ToolBottomZ);
+    if (!job.Holes.empty()) {
+        std::int32_t number = 0;
+        for (const Hole& hole : job.Holes) {
+            ++number;
+            if (Sane(hole.X) && Sane(hole.Y)) {
+                reference.holes.push_back({number, hole.X, hole.Y});
+            }
+        }
+        reference.safeZ = SaneHeight(job, SafeHeight);
+    }
     return reference;
 }
 

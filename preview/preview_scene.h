@@ -61,6 +61,15 @@ struct SceneReference {
     std::optional<double> topZ;        // CZ
     std::optional<double> bottomZ;     // CZ - L
     std::optional<double> toolBottomZ; // CZ - L - TL1
+    // A job of several holes: each hole's centre with its number in the list (from 1), and
+    // the height of the moves between them (SafeZ, or the highest hole's clearance).
+    struct Hole {
+        std::int32_t number = 0;
+        double X = 0.0;
+        double Y = 0.0;
+    };
+    std::vector<Hole> holes;
+    std::optional<double> safeZ;
 };
 
 struct SceneOptions {

@@ -11,6 +11,7 @@
 #include "window/controller_menu.h"
 #include "window/cutting_passes_dialog.h"
 #include "window/decimal_separator.h"
+#include "window/holes_dialog.h"
 #include "window/preview_link.h"
 #include "window/preview_placement.h"
 #include "window/regeneration_driver.h"
@@ -312,6 +313,7 @@ void TExtForm::ConnectMenus() {
                   AddControllerItems(*ui->Controller1));
     connect(ui->ThreadFit1, &QMenu::aboutToShow, this, &TExtForm::ShowThreadType);
     connect(ui->CuttingPasses1, &QAction::triggered, this, &TExtForm::CuttingPasses1Click);
+    connect(ui->Holes1, &QAction::triggered, this, &TExtForm::Holes1Click);
     connect(ui->ThreadSize1, &QAction::triggered, this, &TExtForm::ThreadSize1Click);
 
     connect(ui->OpenJob1, &QAction::triggered, this, &TExtForm::OpenJob1Click);
@@ -515,6 +517,18 @@ void TExtForm::CuttingPasses1Click() {
         return;
     }
     RunEvent([this, &dialog] {
+        dialog.ApplyTo(Job);
+        Regenerate();
+    });
+}
+
+// The holes are taken into the job only on OK; the program is then written for all of them.
+void TExtForm::Holes1Click() {
+    RunEvent([this] {
+        HolesDialog dialog(Job, DecimalSeparator, this);
+        if (RunModal(dialog) != QDialog::Accepted) {
+            return;
+        }
         dialog.ApplyTo(Job);
         Regenerate();
     });

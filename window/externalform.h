@@ -147,6 +147,7 @@ private:
     void OptionChosen(const JobField& row, std::int32_t value);
     // Opens the Cutting Passes dialog; OK takes its values and regenerates.
     void CuttingPasses1Click();
+    void Holes1Click();
     // "Thread Size...": D and P from a size of the table.
     void ThreadSize1Click();
 

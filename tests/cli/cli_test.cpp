@@ -991,3 +991,74 @@ TEST(CliCheckTest, shouldJudgeThePassesOnTheRadiiWritten) {
     EXPECT_EQ(3, thirty.exitStatus);
     EXPECT_NE(std::string::npos, thirty.err.find("check passes-too-many:")) << thirty.err;
 }
+
+// ---- Several holes from a CSV file ------------------------------------------------------------
+
+struct HolesFileCase {
+    const char* name;
+    const char* csv;
+    int status;
+    const char* expected; // in the program (status 0) or in the message (status 2)
+};
+
+class CliHolesTest : public testing::TestWithParam<HolesFileCase> {};
+
+TEST_P(CliHolesTest, shouldCutEveryHoleOrNameTheBadLine) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    WriteFile(folder / "holes.csv", GetParam().csv);
+    const Outcome outcome = RunProgram({"--holes", (folder / "holes.csv").string()}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(GetParam().status, outcome.exitStatus) << outcome.err;
+    if (GetParam().status == 0) {
+        EXPECT_NE(std::string::npos, outcome.out.find(GetParam().expected)) << outcome.out;
+        EXPECT_EQ("", outcome.err);
+    } else {
+        EXPECT_EQ("", outcome.out);
+        EXPECT_NE(std::string::npos, outcome.err.find(GetParam().expected)) << outcome.err;
+        EXPECT_NE(std::string::npos, outcome.err.find("holes.csv")) << outcome.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CliHolesTest,
+    testing::Values(HolesFileCase{"headerAndComment", "X,Y,Z\n# two holes\n10,0,-1\n-10,5\n", 0,
+                                  "(Hole 2 of 2 at X-10.00000 Y5.00000 Z0.00000)\r\n"},
+                    HolesFileCase{"firstOfThree", "0,0\n20,0\n40,0\n", 0,
+                                  "(Hole 1 of 3 at X0.00000 Y0.00000 Z0.00000)\r\n"},
+                    HolesFileCase{"letterInThirdRow", "X,Y\n1,2\n3,four\n", 2, "Line 3"},
+                    HolesFileCase{"oneCellOnly", "1,2\n\n5\n", 2, "Line 3"}),
+    [](const testing::TestParamInfo<HolesFileCase>& info) { return info.param.name; });
+
+// The holes of a CSV file cut the program the same holes in "[Holes]" of the settings file cut.
+TEST(CliHolesFileTest, shouldWriteTheProgramOfTheSameHolesInTheSettingsFile) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    WriteFile(folder / "holes.csv", "12.5,-3,0\n-4,8.25,-2\n");
+    WriteFile(folder / "Data.ini",
+              "[Machining]\nSafeZ=15\nHoleOrder=1\n[Holes]\nHole1=12.5 -3 0\nHole2=-4 8.25 -2\n");
+    WriteFile(folder / "Order.ini", "[Machining]\nSafeZ=15\nHoleOrder=1\n");
+    const Outcome fromSettings =
+        RunProgram({"--settings", (folder / "Data.ini").string()}, "C", folder);
+    const Outcome fromCsv = RunProgram(
+        {"--settings", (folder / "Order.ini").string(), "--holes", (folder / "holes.csv").string()},
+        "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(0, fromSettings.exitStatus) << fromSettings.err;
+    EXPECT_EQ(0, fromCsv.exitStatus) << fromCsv.err;
+    EXPECT_NE(std::string::npos, fromCsv.out.find("(Hole 2 of 2 at X-4.00000 Y8.25000 Z-2.00000)"));
+    EXPECT_NE(std::string::npos, fromCsv.out.find("Z15"));
+    EXPECT_EQ(fromSettings.out, fromCsv.out);
+}
+
+TEST(CliHelpTest, shouldDescribeTheHolesFileAndTheKeysOfSeveralHoles) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome outcome = RunProgram({"--help"}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(0, outcome.exitStatus);
+    for (const char* text : {"  --holes FILE.csv ", "  [Machining] HoleOrder (default 0)\n",
+                             "  [Machining] SafeZ (default empty)\n", "[Holes]"}) {
+        EXPECT_NE(std::string::npos, outcome.out.find(text)) << text;
+    }
+}

@@ -121,6 +121,8 @@ JobParameters ChangedRecord() {
     job.FitTarget = 37.5;
     job.Controller = ControllerPreset::FanucHaas;
     job.CutterComp = true;
+    job.HoleOrder = 1;
+    job.SafeZ = 25.5;
     job.ThreadFit = Fit::MediumFit;
     return job;
 }

@@ -68,9 +68,12 @@ void ExpectSameJob(const JobParameters& expected, const JobParameters& actual) {
 TEST(JobFileText, shouldHoldEveryKeyOfTheTableEvenAtItsDefault) {
     const IniDocument document(JobFileText(StoredDefaults()));
     for (const JobField& field : JobFields()) {
-        EXPECT_TRUE(document.Get(field.section, field.key).has_value())
+        // The keys of several holes and of cutter compensation stay out of the files of jobs
+        // that leave them at their defaults, so those files are as they were.
+        EXPECT_EQ(!field.leftOutAtDefault, document.Get(field.section, field.key).has_value())
             << field.section << "/" << field.key;
     }
+    EXPECT_FALSE(document.HasSection("Holes"));
     EXPECT_TRUE(document.HasSection("Machining"));
     EXPECT_EQ(std::optional<std::string_view>("0"), document.Get("Machining", "ThreadFit"));
     EXPECT_FALSE(document.HasSection("Preview"));
@@ -257,8 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"ThreadType is missing; 0 is used", "Hand is missing; 0 is used",
                      "Direction is missing; 0 is used", "RadialPasses is missing; 1 is used",
                      "SpringPass is missing; 0 is used", "FitTarget is missing; 0 is used",
-                     "Controller is missing; 0 is used", "CutterComp is missing; 0 is used",
-                     "ThreadFit is missing; 0 is used"}},
+                     "Controller is missing; 0 is used", "ThreadFit is missing; 0 is used"}},
         WarningCase{"jobFileWithoutTexts",
                     CutOffBefore(JobFileText(InternalM12Job()), "GCode") + "[Machining]\n",
                     StoredFileKind::Job,
@@ -267,8 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "ThreadType is missing; 0 is used", "Hand is missing; 0 is used",
                      "Direction is missing; 0 is used", "RadialPasses is missing; 1 is used",
                      "SpringPass is missing; 0 is used", "FitTarget is missing; 0 is used",
-                     "Controller is missing; 0 is used", "CutterComp is missing; 0 is used",
-                     "ThreadFit is missing; 0 is used"}},
+                     "Controller is missing; 0 is used", "ThreadFit is missing; 0 is used"}},
         WarningCase{"settingsFileNeedNotHoldEveryKey",
                     "[ExternalThread]\nD=16\n",
                     StoredFileKind::Settings,
@@ -305,7 +306,7 @@ TEST_F(JobFileDiskTest, shouldSayWhatACutOffJobFileLacksAndReadWhatItHolds) {
     EXPECT_EQ("", LoadJobFile(path.string(), job, ',', warnings));
     EXPECT_EQ(1.75, job.P);
     EXPECT_EQ(8.5, job.toolD);
-    ASSERT_EQ(9U, warnings.size());
+    ASSERT_EQ(8U, warnings.size());
     EXPECT_EQ("ThreadType is missing; 0 is used", warnings.front().message);
     EXPECT_EQ(ThreadKind::External, job.ThreadType); // what was used, and said
 }

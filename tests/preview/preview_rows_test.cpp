@@ -263,3 +263,76 @@ INSTANTIATE_TEST_SUITE_P(Jobs, MinorCircle,
 
 } // namespace
 } // namespace spirocut
+
+namespace spirocut {
+namespace {
+
+// ---- Several holes -----------------------------------------------------------------------------
+
+struct HolesSceneCase {
+    const char* name;
+    std::vector<Hole> holes;
+    std::optional<double> safeZ;
+    double expectedSafeZ;
+};
+
+class PreviewHoles : public testing::TestWithParam<HolesSceneCase> {};
+
+// Whether some rapid of the paths passes through the point (X, Y) at the height Z.
+bool RapidPassesThrough(const std::vector<ScenePath>& paths, double x, double y, double z) {
+    return std::any_of(paths.begin(), paths.end(), [&](const ScenePath& path) {
+        return path.rapid &&
+               std::any_of(path.points.begin(), path.points.end(), [&](const Point3& p) {
+                   return std::abs(p.X - x) < 1e-9 && std::abs(p.Y - y) < 1e-9 &&
+                          std::abs(p.Z - z) < 1e-9;
+               });
+    });
+}
+
+TEST_P(PreviewHoles, shouldNumberEveryHoleAndCrossBetweenThemAtTheSafeHeight) {
+    JobParameters job = testing_support::M8InternalThreePassesJob();
+    job.Holes = GetParam().holes;
+    job.SafeZ = GetParam().safeZ;
+    for (const PreviewScene& scene :
+         {BuildPlannedPreviewScene(job),
+          BuildPreviewScene(testing_support::ProgramText(job), job, '.')}) {
+        ASSERT_EQ(job.Holes.size(), scene.reference.holes.size());
+        for (std::size_t i = 0; i < job.Holes.size(); ++i) {
+            EXPECT_EQ(static_cast<std::int32_t>(i + 1), scene.reference.holes[i].number);
+            EXPECT_EQ(job.Holes[i].X, scene.reference.holes[i].X);
+            EXPECT_EQ(job.Holes[i].Y, scene.reference.holes[i].Y);
+            // The tool arrives above every hole at the safe height, seen from above and aside.
+            EXPECT_TRUE(RapidPassesThrough(scene.topPaths, job.Holes[i].X, job.Holes[i].Y,
+                                           GetParam().expectedSafeZ))
+                << "hole " << i + 1;
+            EXPECT_TRUE(RapidPassesThrough(scene.paths, job.Holes[i].X, job.Holes[i].Y,
+                                           GetParam().expectedSafeZ))
+                << "hole " << i + 1;
+        }
+        ASSERT_TRUE(scene.reference.safeZ.has_value());
+        EXPECT_EQ(GetParam().expectedSafeZ, *scene.reference.safeZ);
+        EXPECT_LE(scene.pathBounds.max.Z, GetParam().expectedSafeZ);
+        EXPECT_TRUE(scene.reading.problems.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holes, PreviewHoles,
+    testing::Values(
+        // The highest hole's top 5, plus G 2 and TL1 1.
+        HolesSceneCase{"automaticSafeHeight",
+                       {{0.0, 0.0, 0.0}, {30.0, 0.0, 5.0}, {30.0, 20.0, -3.0}},
+                       std::nullopt,
+                       8.0},
+        HolesSceneCase{"setSafeHeight", {{-10.0, 5.0, 0.0}, {10.0, -5.0, 0.0}}, 40.0, 40.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PreviewHoles, shouldShowNoHolesNorSafeHeightForAOneHoleJob) {
+    const PreviewScene scene =
+        BuildPlannedPreviewScene(testing_support::M8InternalThreePassesJob());
+    EXPECT_TRUE(scene.reference.holes.empty());
+    EXPECT_FALSE(scene.reference.safeZ.has_value());
+}
+
+} // namespace
+} // namespace spirocut

@@ -1,0 +1,151 @@
+// "Machining > Holes...": the table's edits, paste, a bad CSV row named by its line, the
+// patterns, OK and Cancel, and the program written for every hole.
+
+#include "params/job_parameters.h"
+#include "tests/support/window_session.h"
+#include "window/holes_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using spirocut::Hole;
+using spirocut::HolesDialog;
+using spirocut::JobParameters;
+using spirocut::StoredDefaults;
+using spirocut::testing_support::WindowSession;
+
+class HolesDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tableEditsMoveAndDeleteRows();
+    void pasteReadsSpreadsheetRows_data();
+    void pasteReadsSpreadsheetRows();
+    void badCsvRowIsNamedByItsLine();
+    void patternsAppendTheirHoles();
+    void okTakesTheHolesAndCancelLeavesTheJob();
+};
+
+namespace {
+
+QPushButton* Button(const HolesDialog& dialog, const char* name) {
+    auto* button = dialog.findChild<QPushButton*>(name);
+    if (button == nullptr) {
+        qFatal("no button %s", name);
+    }
+    return button;
+}
+
+QTableWidget* Table(const HolesDialog& dialog) {
+    return dialog.findChild<QTableWidget*>("HolesTable");
+}
+
+} // namespace
+
+void HolesDialogTest::tableEditsMoveAndDeleteRows() {
+    JobParameters job = StoredDefaults();
+    job.Holes = {{1.0, 2.0, 0.0}, {3.0, 4.0, -1.0}, {5.0, 6.0, -2.0}};
+    HolesDialog dialog(job, ',');
+    QTableWidget* table = Table(dialog);
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->item(1, 2)->text(), QString("-1"));
+    table->item(0, 0)->setText("1,5");
+    table->setCurrentCell(0, 0);
+    Button(dialog, "MoveHoleDownButton")->click();
+    QCOMPARE(dialog.Holes(),
+             (std::vector<Hole>{{3.0, 4.0, -1.0}, {1.5, 2.0, 0.0}, {5.0, 6.0, -2.0}}));
+    Button(dialog, "MoveHoleUpButton")->click();
+    QCOMPARE(dialog.Holes().front(), (Hole{1.5, 2.0, 0.0}));
+    table->clearSelection();
+    table->setCurrentCell(2, 0);
+    table->selectRow(2);
+    Button(dialog, "DeleteHoleButton")->click();
+    QCOMPARE(dialog.Holes().size(), std::size_t{2});
+    Button(dialog, "AddHoleButton")->click();
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(dialog.Holes().back(), (Hole{3.0, 4.0, -1.0}));
+}
+
+void HolesDialogTest::pasteReadsSpreadsheetRows_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<double>("lastY");
+    QTest::newRow("tabsWithHeader") << "X\tY\tZ\n1,5\t2\t0\n3\t4,25\t-1\n" << 2 << 4.25;
+    QTest::newRow("semicolonsWithoutZ") << "10;20\n30;40\n50;60\n" << 3 << 60.0;
+}
+
+void HolesDialogTest::pasteReadsSpreadsheetRows() {
+    QFETCH(QString, text);
+    HolesDialog dialog(StoredDefaults(), ',');
+    QVERIFY(dialog.AppendPasted(text.toStdString()));
+    QFETCH(int, rows);
+    QFETCH(double, lastY);
+    QCOMPARE(Table(dialog)->rowCount(), rows);
+    QCOMPARE(dialog.Holes().back().Y, lastY);
+}
+
+void HolesDialogTest::badCsvRowIsNamedByItsLine() {
+    HolesDialog dialog(StoredDefaults(), '.');
+    QVERIFY(!dialog.AppendCsv("X,Y\n1,2\n3,oops\n"));
+    QVERIFY(dialog.findChild<QLabel*>("HolesMessage")->text().startsWith("Line 3"));
+    QCOMPARE(Table(dialog)->rowCount(), 0);
+    QVERIFY(dialog.AppendCsv("X,Y,Z\n# comment\n1.5,2,-3\n"));
+    QCOMPARE(dialog.Holes(), (std::vector<Hole>{{1.5, 2.0, -3.0}}));
+    QCOMPARE(QString::fromStdString(dialog.CsvText()), QString("X,Y,Z\n1.5,2,-3\n"));
+}
+
+void HolesDialogTest::patternsAppendTheirHoles() {
+    HolesDialog dialog(StoredDefaults(), '.');
+    dialog.findChild<QLineEdit*>("CircleDiameterEdit")->setText("20");
+    dialog.findChild<QLineEdit*>("CircleCountEdit")->setText("8");
+    dialog.findChild<QLineEdit*>("CircleZEdit")->setText("-2");
+    Button(dialog, "AddBoltCircleButton")->click();
+    QCOMPARE(Table(dialog)->rowCount(), 8);
+    const std::vector<Hole> circle = dialog.Holes();
+    QCOMPARE(circle.front(), (Hole{10.0, 0.0, -2.0}));
+    QVERIFY(std::abs(circle[2].X) < 1e-9 && std::abs(circle[2].Y - 10.0) < 1e-9);
+    dialog.findChild<QLineEdit*>("GridRowsEdit")->setText("3");
+    dialog.findChild<QLineEdit*>("GridColumnsEdit")->setText("4");
+    dialog.findChild<QLineEdit*>("GridSpacingXEdit")->setText("15");
+    dialog.findChild<QLineEdit*>("GridSpacingYEdit")->setText("10");
+    Button(dialog, "AddGridButton")->click();
+    QCOMPARE(Table(dialog)->rowCount(), 20);
+    QCOMPARE(dialog.Holes().back(), (Hole{45.0, 20.0, 0.0}));
+    dialog.findChild<QLineEdit*>("GridRowsEdit")->setText("0");
+    Button(dialog, "AddGridButton")->click();
+    QCOMPARE(Table(dialog)->rowCount(), 20);
+    QVERIFY(!dialog.findChild<QLabel*>("HolesMessage")->text().isEmpty());
+}
+
+void HolesDialogTest::okTakesTheHolesAndCancelLeavesTheJob() {
+    WindowSession session;
+    bool accept = false;
+    session.runModal = [&accept](QDialog& dialog) {
+        auto* holes = qobject_cast<HolesDialog*>(&dialog);
+        if (holes == nullptr) {
+            return int(QDialog::Rejected);
+        }
+        holes->AppendPasted("0\t0\t0\n30\t0\t0\n");
+        holes->findChild<QLineEdit*>("SafeZEdit")->setText("25");
+        return int(accept ? QDialog::Accepted : QDialog::Rejected);
+    };
+    session.Open();
+    session.Item("Holes1")->trigger();
+    QVERIFY(session.Record().Holes.empty());
+    QCOMPARE(session.regenerations->count(), 0);
+    accept = true;
+    session.Item("Holes1")->trigger();
+    QCOMPARE(session.Record().Holes.size(), std::size_t{2});
+    QCOMPARE(session.Record().SafeZ, std::optional<double>(25.0));
+    QCOMPARE(session.regenerations->count(), 1);
+    const QString text = session.PaneEdit()->toPlainText();
+    QVERIFY(text.contains("(Hole 1 of 2 at X0.00000 Y0.00000 Z0.00000)"));
+    QVERIFY(text.contains("(Hole 2 of 2 at X30.00000 Y0.00000 Z0.00000)"));
+}
+
+QTEST_MAIN(HolesDialogTest)
+#include "tst_holes_dialog.moc"

@@ -1,0 +1,399 @@
+#include "window/holes_dialog.h"
+
+#include "params/number_text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace spirocut {
+
+namespace {
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The holes from above with their numbers, scaled to fit.
+class HolesTopView final : public QWidget {
+public:
+    HolesTopView(std::function<std::vector<Hole>()> holes, QWidget* parent)
+        : QWidget(parent), holes_(std::move(holes)) {
+        setObjectName(QStringLiteral("HolesTopView"));
+        setMinimumSize(220, 220);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setPen(Qt::gray);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        const std::vector<Hole> holes = holes_();
+        if (holes.empty()) {
+            painter.drawText(rect(), Qt::AlignCenter, tr("No holes: the one at CX, CY"));
+            return;
+        }
+        double minX = holes.front().X, maxX = minX, minY = holes.front().Y, maxY = minY;
+        for (const Hole& hole : holes) {
+            minX = std::min(minX, hole.X);
+            maxX = std::max(maxX, hole.X);
+            minY = std::min(minY, hole.Y);
+            maxY = std::max(maxY, hole.Y);
+        }
+        const double margin = 24.0;
+        const double span = std::max({maxX - minX, maxY - minY, 1e-9});
+        const double scale = std::min(width() - 2 * margin, height() - 2 * margin) / span;
+        const auto map = [&](const Hole& hole) {
+            return QPointF(margin + (hole.X - minX) * scale,
+                           height() - margin - (hole.Y - minY) * scale);
+        };
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (std::size_t i = 0; i < holes.size(); ++i) {
+            const QPointF at = map(holes[i]);
+            painter.setPen(Qt::darkBlue);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(at, 4.0, 4.0);
+            painter.setPen(Qt::black);
+            painter.drawText(at + QPointF(6, -6),
+                             Text(FormatInteger(static_cast<std::int32_t>(i + 1))));
+        }
+    }
+
+private:
+    std::function<std::vector<Hole>()> holes_;
+};
+
+QLineEdit* NumberEdit(const QString& name, const std::string& text, QWidget* parent) {
+    auto* edit = new QLineEdit(Text(text), parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+} // namespace
+
+HolesDialog::HolesDialog(const JobParameters& job, char decimalSeparator, QWidget* parent)
+    : QDialog(parent), Separator(decimalSeparator), DefaultZ(job.CZ) {
+    setObjectName(QStringLiteral("HolesDialog"));
+    setWindowTitle(tr("Holes"));
+
+    Table = new QTableWidget(0, 3, this);
+    Table->setObjectName(QStringLiteral("HolesTable"));
+    Table->setHorizontalHeaderLabels(
+        {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z (top)")});
+    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+    const auto button = [this](const QString& name, const QString& text, auto slot) {
+        auto* pushButton = new QPushButton(text, this);
+        pushButton->setObjectName(name);
+        pushButton->setAutoDefault(false);
+        connect(pushButton, &QPushButton::clicked, this, slot);
+        return pushButton;
+    };
+    auto* rowButtons = new QVBoxLayout;
+    rowButtons->addWidget(
+        button(QStringLiteral("AddHoleButton"), tr("&Add"), [this] { AddRow(); }));
+    rowButtons->addWidget(
+        button(QStringLiteral("DeleteHoleButton"), tr("&Delete"), [this] { DeleteRows(); }));
+    rowButtons->addWidget(
+        button(QStringLiteral("MoveHoleUpButton"), tr("Move &Up"), [this] { MoveRow(-1); }));
+    rowButtons->addWidget(
+        button(QStringLiteral("MoveHoleDownButton"), tr("Move Do&wn"), [this] { MoveRow(1); }));
+    rowButtons->addWidget(
+        button(QStringLiteral("PasteHolesButton"), tr("&Paste"), [this] { Paste(); }));
+    rowButtons->addWidget(
+        button(QStringLiteral("ImportHolesButton"), tr("&Import CSV..."), [this] { ImportCsv(); }));
+    rowButtons->addWidget(
+        button(QStringLiteral("ExportHolesButton"), tr("&Export CSV..."), [this] { ExportCsv(); }));
+    rowButtons->addStretch();
+
+    TopView = new HolesTopView([this] { return Holes(); }, this);
+    connect(Table, &QTableWidget::itemChanged, TopView, qOverload<>(&QWidget::update));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Table, 2);
+    top->addLayout(rowButtons);
+    top->addWidget(TopView, 2);
+
+    // The patterns append rows.
+    const std::string zero = FormatGeneral(0.0, Separator);
+    const std::string z = FormatGeneral(job.CZ, Separator);
+    auto* circleBox = new QGroupBox(tr("Bolt circle"), this);
+    auto* circleForm = new QFormLayout(circleBox);
+    CircleX = NumberEdit(QStringLiteral("CircleXEdit"), zero, circleBox);
+    CircleY = NumberEdit(QStringLiteral("CircleYEdit"), zero, circleBox);
+    CircleD =
+        NumberEdit(QStringLiteral("CircleDiameterEdit"), FormatGeneral(50.0, Separator), circleBox);
+    CircleCount = NumberEdit(QStringLiteral("CircleCountEdit"), FormatInteger(8), circleBox);
+    CircleAngle = NumberEdit(QStringLiteral("CircleAngleEdit"), zero, circleBox);
+    CircleZ = NumberEdit(QStringLiteral("CircleZEdit"), z, circleBox);
+    circleForm->addRow(tr("Centre X:"), CircleX);
+    circleForm->addRow(tr("Centre Y:"), CircleY);
+    circleForm->addRow(tr("Diameter:"), CircleD);
+    circleForm->addRow(tr("Count:"), CircleCount);
+    circleForm->addRow(tr("Start angle (\u00B0):"), CircleAngle);
+    circleForm->addRow(tr("Z:"), CircleZ);
+    circleForm->addRow(button(QStringLiteral("AddBoltCircleButton"), tr("Add &bolt circle"),
+                              [this] { AddBoltCircle(); }));
+
+    auto* gridBox = new QGroupBox(tr("Grid"), this);
+    auto* gridForm = new QFormLayout(gridBox);
+    GridX = NumberEdit(QStringLiteral("GridXEdit"), zero, gridBox);
+    GridY = NumberEdit(QStringLiteral("GridYEdit"), zero, gridBox);
+    GridRows = NumberEdit(QStringLiteral("GridRowsEdit"), FormatInteger(3), gridBox);
+    GridColumns = NumberEdit(QStringLiteral("GridColumnsEdit"), FormatInteger(4), gridBox);
+    GridSpacingX =
+        NumberEdit(QStringLiteral("GridSpacingXEdit"), FormatGeneral(20.0, Separator), gridBox);
+    GridSpacingY =
+        NumberEdit(QStringLiteral("GridSpacingYEdit"), FormatGeneral(20.0, Separator), gridBox);
+    GridZ = NumberEdit(QStringLiteral("GridZEdit"), z, gridBox);
+    gridForm->addRow(tr("Origin X:"), GridX);
+    gridForm->addRow(tr("Origin Y:"), GridY);
+    gridForm->addRow(tr("Rows:"), GridRows);
+    gridForm->addRow(tr("Columns:"), GridColumns);
+    gridForm->addRow(tr("X spacing:"), GridSpacingX);
+    gridForm->addRow(tr("Y spacing:"), GridSpacingY);
+    gridForm->addRow(tr("Z:"), GridZ);
+    gridForm->addRow(
+        button(QStringLiteral("AddGridButton"), tr("Add &grid"), [this] { AddGrid(); }));
+
+    auto* patterns = new QHBoxLayout;
+    patterns->addWidget(circleBox);
+    patterns->addWidget(gridBox);
+
+    Order = new QComboBox(this);
+    Order->setObjectName(QStringLiteral("HoleOrderCombo"));
+    Order->addItem(tr("As listed"), static_cast<int>(HoleOrdering::AsListed));
+    Order->addItem(tr("Shortest travel (the first hole stays first)"),
+                   static_cast<int>(HoleOrdering::ShortestTravel));
+    Order->setCurrentIndex(OrderingOf(job) == HoleOrdering::ShortestTravel ? 1 : 0);
+    Safe = NumberEdit(QStringLiteral("SafeZEdit"),
+                      job.SafeZ ? FormatGeneral(*job.SafeZ, Separator) : std::string(), this);
+    Safe->setPlaceholderText(tr("automatic: the highest hole's clearance"));
+    auto* options = new QFormLayout;
+    options->addRow(tr("&Order:"), Order);
+    options->addRow(tr("&Safe height between holes (Z):"), Safe);
+
+    Message = new QLabel(this);
+    Message->setObjectName(QStringLiteral("HolesMessage"));
+    Message->setWordWrap(true);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("HolesButtons"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(patterns);
+    layout->addLayout(options);
+    layout->addWidget(Message);
+    layout->addWidget(buttons);
+
+    AppendHoles(job.Holes);
+}
+
+void HolesDialog::SetRow(int row, const Hole& hole) {
+    const double values[] = {hole.X, hole.Y, hole.Z};
+    for (int column = 0; column < 3; ++column) {
+        Table->setItem(row, column,
+                       new QTableWidgetItem(Text(FormatGeneral(values[column], Separator))));
+    }
+}
+
+void HolesDialog::AppendHoles(const std::vector<Hole>& holes) {
+    const QSignalBlocker blocker(Table);
+    for (const Hole& hole : holes) {
+        const int row = Table->rowCount();
+        Table->insertRow(row);
+        SetRow(row, hole);
+    }
+    TopView->update();
+}
+
+std::vector<Hole> HolesDialog::Holes() const {
+    std::vector<Hole> holes;
+    for (int row = 0; row < Table->rowCount(); ++row) {
+        double values[3] = {};
+        bool read = true;
+        for (int column = 0; column < 3 && read; ++column) {
+            const QTableWidgetItem* item = Table->item(row, column);
+            const std::optional<double> value =
+                item == nullptr ? std::nullopt
+                                : ParseReal(item->text().trimmed().toStdString(), Separator);
+            read = value.has_value();
+            values[column] = value.value_or(0.0);
+        }
+        if (read) {
+            holes.push_back({values[0], values[1], values[2]});
+        }
+    }
+    return holes;
+}
+
+void HolesDialog::ApplyTo(JobParameters& job) const {
+    job.Holes = Holes();
+    job.HoleOrder = Order->currentData().toInt();
+    const std::string safe = Safe->text().trimmed().toStdString();
+    job.SafeZ = safe.empty() ? std::nullopt : ParseReal(safe, Separator);
+}
+
+void HolesDialog::ShowMessage(const std::string& text) {
+    Message->setText(Text(text));
+}
+
+bool HolesDialog::AppendPasted(const std::string& text) {
+    const HoleListResult read = ReadPastedHoles(text, Separator, DefaultZ);
+    if (!read.Ok()) {
+        ShowMessage(read.error);
+        return false;
+    }
+    ShowMessage({});
+    AppendHoles(read.holes);
+    return true;
+}
+
+bool HolesDialog::AppendCsv(const std::string& text) {
+    const HoleListResult read = ReadHoleCsv(text, DefaultZ);
+    if (!read.Ok()) {
+        ShowMessage(read.error);
+        return false;
+    }
+    ShowMessage({});
+    AppendHoles(read.holes);
+    return true;
+}
+
+std::string HolesDialog::CsvText() const {
+    return WriteHoleCsv(Holes());
+}
+
+void HolesDialog::AddRow() {
+    const std::vector<Hole> holes = Holes();
+    AppendHoles({holes.empty() ? Hole{0.0, 0.0, DefaultZ} : holes.back()});
+    Table->selectRow(Table->rowCount() - 1);
+}
+
+void HolesDialog::DeleteRows() {
+    std::vector<int> rows;
+    for (const QModelIndex& index : Table->selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    if (rows.empty() && Table->currentRow() >= 0) {
+        rows.push_back(Table->currentRow());
+    }
+    std::sort(rows.rbegin(), rows.rend());
+    for (const int row : rows) {
+        Table->removeRow(row);
+    }
+    TopView->update();
+}
+
+void HolesDialog::MoveRow(int step) {
+    const int row = Table->currentRow();
+    const int target = row + step;
+    if (row < 0 || target < 0 || target >= Table->rowCount()) {
+        return;
+    }
+    const QSignalBlocker blocker(Table);
+    for (int column = 0; column < 3; ++column) {
+        QTableWidgetItem* moving = Table->takeItem(row, column);
+        QTableWidgetItem* other = Table->takeItem(target, column);
+        Table->setItem(row, column, other);
+        Table->setItem(target, column, moving);
+    }
+    Table->selectRow(target);
+    TopView->update();
+}
+
+void HolesDialog::Paste() {
+    AppendPasted(QApplication::clipboard()->text().toStdString());
+}
+
+void HolesDialog::ImportCsv() {
+    const QString path = QFileDialog::getOpenFileName(this, tr("Import Holes"), {},
+                                                      tr("CSV files (*.csv);;All files (*)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage("Cannot read " + path.toStdString());
+        return;
+    }
+    AppendCsv(file.readAll().toStdString());
+}
+
+void HolesDialog::ExportCsv() {
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export Holes"), {},
+                                                      tr("CSV files (*.csv);;All files (*)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    QFile file(path);
+    const std::string text = CsvText();
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size())) {
+        ShowMessage("Cannot write " + path.toStdString());
+    }
+}
+
+double HolesDialog::Number(QLineEdit* edit, double fallback) const {
+    return ParseNumber(edit->text().toStdString(), fallback, Separator);
+}
+
+void HolesDialog::AddBoltCircle() {
+    BoltCircle pattern;
+    pattern.centreX = Number(CircleX, 0.0);
+    pattern.centreY = Number(CircleY, 0.0);
+    pattern.diameter = Number(CircleD, 0.0);
+    pattern.count = ParseInteger(CircleCount->text().toStdString(), 0);
+    pattern.startAngle = Number(CircleAngle, 0.0);
+    pattern.Z = Number(CircleZ, DefaultZ);
+    const HoleListResult made = BoltCircleHoles(pattern);
+    if (!made.Ok()) {
+        ShowMessage(made.error);
+        return;
+    }
+    ShowMessage({});
+    AppendHoles(made.holes);
+}
+
+void HolesDialog::AddGrid() {
+    HoleGrid pattern;
+    pattern.originX = Number(GridX, 0.0);
+    pattern.originY = Number(GridY, 0.0);
+    pattern.rows = ParseInteger(GridRows->text().toStdString(), 0);
+    pattern.columns = ParseInteger(GridColumns->text().toStdString(), 0);
+    pattern.spacingX = Number(GridSpacingX, 0.0);
+    pattern.spacingY = Number(GridSpacingY, 0.0);
+    pattern.Z = Number(GridZ, DefaultZ);
+    const HoleListResult made = GridHoles(pattern);
+    if (!made.Ok()) {
+        ShowMessage(made.error);
+        return;
+    }
+    ShowMessage({});
+    AppendHoles(made.holes);
+}
+
+} // namespace spirocut
