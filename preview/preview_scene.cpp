@@ -392,16 +392,7 @@ PreviewScene BuildPreviewScene(ProgramReading reading, const JobParameters& job,
 
 PreviewScene BuildPlannedPreviewScene(const JobParameters& job, const SceneOptions& options) {
     // The field texts only reach the program's comments; the record's values stand in.
-    ParameterTexts texts;
-    texts.toolD = FormatGeneral(job.toolD, '.');
-    texts.D = FormatGeneral(job.D, '.');
-    texts.P = FormatGeneral(job.P, '.');
-    texts.L = FormatGeneral(job.L, '.');
-    texts.CX = FormatGeneral(job.CX, '.');
-    texts.CY = FormatGeneral(job.CY, '.');
-    texts.CZ = FormatGeneral(job.CZ, '.');
-    texts.SA = FormatGeneral(job.SA, '.');
-    PlannedPath planned = PlanPath(job, texts);
+    PlannedPath planned = PlanPath(job, TextsOfValues(job));
     ProgramReading reading;
     reading.moves.reserve(planned.moves.size());
     for (const PlannedMove& move : planned.moves) {

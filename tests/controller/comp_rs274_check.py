@@ -26,13 +26,8 @@ import subprocess
 import sys
 import tempfile
 
+from rs274_home import rs274_environment
 
-def rs274_environment(folder):
-    """rs274 keeps its tool table in $HOME/.tool.mmap, truncated at every start: each run gets
-    a home of its own, so that runs at the same time never share it."""
-    environment = dict(os.environ)
-    environment["HOME"] = folder
-    return environment
 
 # rs274 prints four decimals.
 TOLERANCE = 0.0006

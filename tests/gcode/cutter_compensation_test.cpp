@@ -36,31 +36,11 @@ struct NotationRow {
 // Every thread type, hand and direction, one and three starts, one pass and three with a
 // spring pass, compensated.
 std::vector<JobParameters> CompensatedRows(const NotationRow& notation) {
-    std::vector<JobParameters> jobs;
-    for (const ThreadKind type : {ThreadKind::External, ThreadKind::Internal}) {
-        for (const ThreadHand hand : {ThreadHand::Right, ThreadHand::Left}) {
-            for (const MillingDirection direction :
-                 {MillingDirection::Climb, MillingDirection::Conventional}) {
-                for (const std::int32_t N : {1, 3}) {
-                    for (const bool passes : {false, true}) {
-                        JobParameters job = FirstStartJob();
-                        job.ThreadType = type;
-                        job.Hand = hand;
-                        job.Direction = direction;
-                        job.N = N;
-                        job.P = 1.5;
-                        job.SA = 30.0;
-                        job.CentreType = notation.centre;
-                        job.UseG901 = notation.useG901;
-                        job.RadialPasses = passes ? 3 : 1;
-                        job.SpringPass = passes;
-                        job.CutterComp = true;
-                        job.toolN = 7;
-                        jobs.push_back(job);
-                    }
-                }
-            }
-        }
+    std::vector<JobParameters> jobs =
+        testing_support::ThreadRowJobs(notation.centre, notation.useG901);
+    for (JobParameters& job : jobs) {
+        job.CutterComp = true;
+        job.toolN = 7;
     }
     return jobs;
 }

@@ -41,48 +41,29 @@ class CountedStartLines : public testing::TestWithParam<NotationRow> {};
 TEST_P(CountedStartLines, shouldCountExactlyTheLinesEveryRowWrites) {
     const NotationRow& row = GetParam();
     int described = 0;
-    for (const ThreadKind type : {ThreadKind::External, ThreadKind::Internal}) {
-        for (const ThreadHand hand : {ThreadHand::Right, ThreadHand::Left}) {
-            for (const MillingDirection direction :
-                 {MillingDirection::Climb, MillingDirection::Conventional}) {
-                for (const std::int32_t N : {1, 3}) {
-                    for (const bool passes : {false, true}) {
-                        for (const bool partial : {true, false}) {
-                            JobParameters job = FirstStartJob();
-                            job.ThreadType = type;
-                            job.Hand = hand;
-                            job.Direction = direction;
-                            job.N = N;
-                            job.P = 1.5;
-                            job.SA = 30.0;
-                            job.CentreType = row.centre;
-                            job.UseG901 = row.useG901;
-                            job.RadialPasses = passes ? 3 : 1;
-                            job.SpringPass = passes;
-                            // From CZ - L to half a crest pitch above CZ in whole pitches
-                            // when L is 7 pitches less a quarter of the crest pitch.
-                            job.L = partial ? 10.0 : 10.5 - job.P / N / 2.0;
-                            const std::string what =
-                                std::string(IsInternal(job) ? "internal" : "external") +
-                                (IsLeftHand(job) ? " left" : " right") +
-                                (IsConventional(job) ? " conventional" : " climb") + ", N " +
-                                std::to_string(N) + (passes ? ", 3 passes + spring" : "") +
-                                (partial ? ", partial" : ", whole circles");
+    for (const JobParameters& rowJob : testing_support::ThreadRowJobs(row.centre, row.useG901)) {
+        for (const bool partial : {true, false}) {
+            JobParameters job = rowJob;
+            const std::int32_t N = job.N;
+            // From CZ - L to half a crest pitch above CZ in whole pitches when L is 7 pitches
+            // less a quarter of the crest pitch.
+            job.L = partial ? 10.0 : 10.5 - job.P / N / 2.0;
+            const std::string what = std::string(IsInternal(job) ? "internal" : "external") +
+                                     (IsLeftHand(job) ? " left" : " right") +
+                                     (IsConventional(job) ? " conventional" : " climb") + ", N " +
+                                     std::to_string(N) +
+                                     (job.SpringPass ? ", 3 passes + spring" : "") +
+                                     (partial ? ", partial" : ", whole circles");
 
-                            const ThreadPlan plan = PlanThread(job);
-                            LineListSink sink;
-                            ProgramWriter writer(NotationOf(job), sink);
-                            PlanPasses(job, plan, writer);
-                            EXPECT_EQ(CountPassLines(job, plan, NotationOf(job)), sink.lines.size())
-                                << what;
+            const ThreadPlan plan = PlanThread(job);
+            LineListSink sink;
+            ProgramWriter writer(NotationOf(job), sink);
+            PlanPasses(job, plan, writer);
+            EXPECT_EQ(CountPassLines(job, plan, NotationOf(job)), sink.lines.size()) << what;
 
-                            if (const HelixRise* rise = plan.helixRise.IfKnown()) {
-                                ++described;
-                                EXPECT_EQ(rise->partial, partial) << what;
-                            }
-                        }
-                    }
-                }
+            if (const HelixRise* rise = plan.helixRise.IfKnown()) {
+                ++described;
+                EXPECT_EQ(rise->partial, partial) << what;
             }
         }
     }

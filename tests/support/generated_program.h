@@ -7,6 +7,7 @@
 #include "params/number_text.h"
 #include "tests/support/line_sinks.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,37 @@ inline JobParameters FirstStartJob() {
     JobParameters job = StoredDefaults();
     job.ThreadFit = Fit::ExactSize;
     return job;
+}
+
+// Every thread type, hand and direction, one and three starts, one pass and three with a
+// spring pass: the sixteen rows of the first-start job with P 1.5 and a start angle of 30,
+// arcs in the given notation.
+inline std::vector<JobParameters> ThreadRowJobs(ArcCentre centre, bool useG901) {
+    std::vector<JobParameters> jobs;
+    for (const ThreadKind type : {ThreadKind::External, ThreadKind::Internal}) {
+        for (const ThreadHand hand : {ThreadHand::Right, ThreadHand::Left}) {
+            for (const MillingDirection direction :
+                 {MillingDirection::Climb, MillingDirection::Conventional}) {
+                for (const std::int32_t N : {1, 3}) {
+                    for (const bool passes : {false, true}) {
+                        JobParameters job = FirstStartJob();
+                        job.ThreadType = type;
+                        job.Hand = hand;
+                        job.Direction = direction;
+                        job.N = N;
+                        job.P = 1.5;
+                        job.SA = 30.0;
+                        job.CentreType = centre;
+                        job.UseG901 = useG901;
+                        job.RadialPasses = passes ? 3 : 1;
+                        job.SpringPass = passes;
+                        jobs.push_back(job);
+                    }
+                }
+            }
+        }
+    }
+    return jobs;
 }
 
 } // namespace spirocut::testing_support
