@@ -369,13 +369,7 @@ void HolesDialog::AddBoltCircle() {
     pattern.count = ParseInteger(CircleCount->text().toStdString(), 0);
     pattern.startAngle = Number(CircleAngle, 0.0);
     pattern.Z = Number(CircleZ, DefaultZ);
-    const HoleListResult made = BoltCircleHoles(pattern);
-    if (!made.Ok()) {
-        ShowMessage(made.error);
-        return;
-    }
-    ShowMessage({});
-    AppendHoles(made.holes);
+    AppendPattern(BoltCircleHoles(pattern));
 }
 
 void HolesDialog::AddGrid() {
@@ -387,7 +381,10 @@ void HolesDialog::AddGrid() {
     pattern.spacingX = Number(GridSpacingX, 0.0);
     pattern.spacingY = Number(GridSpacingY, 0.0);
     pattern.Z = Number(GridZ, DefaultZ);
-    const HoleListResult made = GridHoles(pattern);
+    AppendPattern(GridHoles(pattern));
+}
+
+void HolesDialog::AppendPattern(const HoleListResult& made) {
     if (!made.Ok()) {
         ShowMessage(made.error);
         return;

@@ -41,6 +41,8 @@ public:
 
 private:
     void AppendHoles(const std::vector<Hole>& holes);
+    // A pattern's holes appended, or its error shown.
+    void AppendPattern(const HoleListResult& made);
     void AddRow();
     void DeleteRows();
     void MoveRow(int step);

@@ -27,11 +27,7 @@ using testing_support::FirstStartJob;
 using testing_support::ProgramLines;
 using testing_support::TextsOf;
 
-struct NotationRow {
-    const char* name;
-    ArcCentre centre;
-    bool useG901;
-};
+using testing_support::NotationRow;
 
 // Every thread type, hand and direction, one and three starts, one pass and three with a
 // spring pass, compensated.
@@ -90,19 +86,9 @@ TEST_P(CompensatedRowLines, shouldSwitchCompensationOnAwayFromTheMaterialAndOffF
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Notations, CompensatedRowLines,
-    testing::Values(NotationRow{"AbsoluteWithG901", ArcCentre::Absolute, true},
-                    NotationRow{"AbsoluteWithoutG901", ArcCentre::Absolute, false},
-                    NotationRow{"CentreMinusStartWithG901", ArcCentre::CP1, true},
-                    NotationRow{"CentreMinusStartWithoutG901", ArcCentre::CP1, false},
-                    NotationRow{"StartMinusCentreWithG901", ArcCentre::P1C, true},
-                    NotationRow{"StartMinusCentreWithoutG901", ArcCentre::P1C, false},
-                    NotationRow{"CentreMinusEndWithG901", ArcCentre::CP2, true},
-                    NotationRow{"CentreMinusEndWithoutG901", ArcCentre::CP2, false},
-                    NotationRow{"EndMinusCentreWithG901", ArcCentre::P2C, true},
-                    NotationRow{"EndMinusCentreWithoutG901", ArcCentre::P2C, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Notations, CompensatedRowLines,
+                         testing::ValuesIn(testing_support::EveryNotation()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The compensated run is the helix with its entry and exit lines: every arc is in it, and
 // no rapid is.

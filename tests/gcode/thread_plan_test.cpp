@@ -28,11 +28,7 @@ using testing_support::FirstStartJob;
 
 // ---- Counted lines against written lines ------------------------------------------------
 
-struct NotationRow {
-    const char* name;
-    ArcCentre centre;
-    bool useG901;
-};
+using testing_support::NotationRow;
 
 class CountedStartLines : public testing::TestWithParam<NotationRow> {};
 
@@ -71,19 +67,9 @@ TEST_P(CountedStartLines, shouldCountExactlyTheLinesEveryRowWrites) {
     EXPECT_EQ(described, 6 * 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Notations, CountedStartLines,
-    testing::Values(NotationRow{"AbsoluteWithG901", ArcCentre::Absolute, true},
-                    NotationRow{"AbsoluteWithoutG901", ArcCentre::Absolute, false},
-                    NotationRow{"CentreMinusStartWithG901", ArcCentre::CP1, true},
-                    NotationRow{"CentreMinusStartWithoutG901", ArcCentre::CP1, false},
-                    NotationRow{"StartMinusCentreWithG901", ArcCentre::P1C, true},
-                    NotationRow{"StartMinusCentreWithoutG901", ArcCentre::P1C, false},
-                    NotationRow{"CentreMinusEndWithG901", ArcCentre::CP2, true},
-                    NotationRow{"CentreMinusEndWithoutG901", ArcCentre::CP2, false},
-                    NotationRow{"EndMinusCentreWithG901", ArcCentre::P2C, true},
-                    NotationRow{"EndMinusCentreWithoutG901", ArcCentre::P2C, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Notations, CountedStartLines,
+                         testing::ValuesIn(testing_support::EveryNotation()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Each described start on its own, in both senses and both directions (the descending
 // start outside a stud included, which the program leaves to its own plan).

@@ -76,6 +76,30 @@ inline JobParameters FirstStartJob() {
     return job;
 }
 
+// An arc-centre notation with or without its mode codes.
+struct NotationRow {
+    const char* name;
+    ArcCentre centre;
+    bool useG901;
+};
+
+// The five notations, each with and without G90.1 / G91.1.
+inline const std::vector<NotationRow>& EveryNotation() {
+    static const std::vector<NotationRow> rows = {
+        {"AbsoluteWithG901", ArcCentre::Absolute, true},
+        {"AbsoluteWithoutG901", ArcCentre::Absolute, false},
+        {"CentreMinusStartWithG901", ArcCentre::CP1, true},
+        {"CentreMinusStartWithoutG901", ArcCentre::CP1, false},
+        {"StartMinusCentreWithG901", ArcCentre::P1C, true},
+        {"StartMinusCentreWithoutG901", ArcCentre::P1C, false},
+        {"CentreMinusEndWithG901", ArcCentre::CP2, true},
+        {"CentreMinusEndWithoutG901", ArcCentre::CP2, false},
+        {"EndMinusCentreWithG901", ArcCentre::P2C, true},
+        {"EndMinusCentreWithoutG901", ArcCentre::P2C, false},
+    };
+    return rows;
+}
+
 // Every thread type, hand and direction, one and three starts, one pass and three with a
 // spring pass: the sixteen rows of the first-start job with P 1.5 and a start angle of 30,
 // arcs in the given notation.
