@@ -41,6 +41,17 @@ void RegenerateProgram(const FieldTexts& texts, JobParameters& job, char decimal
                        LineSink& sink, FieldCorrections& corrections, ProgramRecord& record) {
     record = {};
     const ParameterTexts quoted = Prepare(texts, job, decimalSeparator, corrections);
+    WritePreparedProgram(job, quoted, sink, record);
+}
+
+ParameterTexts PrepareRegeneration(const FieldTexts& texts, JobParameters& job,
+                                   char decimalSeparator, FieldCorrections& corrections) {
+    return Prepare(texts, job, decimalSeparator, corrections);
+}
+
+void WritePreparedProgram(const JobParameters& job, const ParameterTexts& quoted, LineSink& sink,
+                          ProgramRecord& record) {
+    record = {};
     ProgramRecorder recorder(DialectOf(job.Controller).lineLimit);
     // The record holds the lines written before a fault as well.
     struct Keep {

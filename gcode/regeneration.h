@@ -5,6 +5,7 @@
 
 #include "gcode/dialect.h"
 #include "gcode/line_sink.h"
+#include "gcode/program.h"
 #include "params/job_parameters.h"
 
 #include <optional>
@@ -30,5 +31,14 @@ void RegenerateProgram(const FieldTexts& texts, JobParameters& job, char decimal
 // same with or without the record.
 void RegenerateProgram(const FieldTexts& texts, JobParameters& job, char decimalSeparator,
                        LineSink& sink, FieldCorrections& corrections, ProgramRecord& record);
+
+// The two halves of the run with the record, for a caller that writes the program elsewhere
+// (the window's worker): the first reads and corrects the record and gives the texts the
+// program quotes (it throws for a field that cannot be read, before anything is written); the
+// second writes the program of that record. Together they write what RegenerateProgram writes.
+ParameterTexts PrepareRegeneration(const FieldTexts& texts, JobParameters& job,
+                                   char decimalSeparator, FieldCorrections& corrections);
+void WritePreparedProgram(const JobParameters& job, const ParameterTexts& quoted, LineSink& sink,
+                          ProgramRecord& record);
 
 } // namespace spirocut

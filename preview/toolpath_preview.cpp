@@ -165,6 +165,16 @@ void ToolpathPreview::setPlannedProgram(const JobParameters& job) {
     }
 }
 
+void ToolpathPreview::setPlannedScene(PreviewScene scene, const JobParameters& job) {
+    program_ = std::monostate{};
+    job_ = job;
+    scene_ = std::move(scene);
+    stale_ = false;
+    ShowMessages();
+    canvas_->update();
+    emit sceneUpdated();
+}
+
 void ToolpathPreview::setDecimalSeparator(char separator) {
     if (separator != separator_) {
         separator_ = separator;

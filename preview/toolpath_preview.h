@@ -64,6 +64,9 @@ public:
     // The program the generator writes for the job, as the pane holds it until it is edited by
     // hand: its planned moves are drawn, and no text is read back.
     void setPlannedProgram(const JobParameters& job);
+    // The same with the scene already built from the job's planned moves (off the window's
+    // thread); it is drawn as it is.
+    void setPlannedScene(PreviewScene scene, const JobParameters& job);
 
     // Besides '.', numbers may use this separator (the user's, which the main window gives).
     void setDecimalSeparator(char separator);

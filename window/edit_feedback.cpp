@@ -137,8 +137,7 @@ void TExtForm::CreateCheckIndicator() {
     });
 }
 
-void TExtForm::ShowChecks(const ProgramRecord& record) {
-    Checks = AllFiredChecks(Job, record);
+void TExtForm::ShowChecks() {
     // The tip names the job's thread size first, when D and P / N are one of the table's.
     const std::optional<ThreadSize> size = JobThreadSize(Job);
     const QString sizeLine = size ? FromStd(ThreadSizeName(*size)) + QLatin1Char('\n') : QString();

@@ -14,10 +14,13 @@
 #include "window/holes_dialog.h"
 #include "window/preview_link.h"
 #include "window/preview_placement.h"
+#include "window/program_pane.h"
 #include "window/regeneration_driver.h"
+#include "window/regeneration_worker.h"
 #include "window/settings_session.h"
 #include "window/thread_size_dialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
@@ -34,9 +37,9 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QStyle>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QTimer>
 #include <QValidator>
 
 #include <algorithm>
@@ -166,6 +169,14 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
     RunModal = setup.runModal ? setup.runModal : [](QDialog& dialog) { return dialog.exec(); };
     ExternalFitCaptions = {ui->ExactSize1->text(), ui->CloseFit1->text(), ui->MediumFit1->text(),
                            ui->FreeFit1->text()};
+    RegenerationWait = setup.regenerationWait;
+    Worker = new RegenerationWorker(this);
+    connect(Worker, &RegenerationWorker::Finished, this, &TExtForm::WorkerFinished);
+    NoticeTimer = new QTimer(this);
+    NoticeTimer->setSingleShot(true);
+    NoticeTimer->setInterval(kRegenerationNoticeMs);
+    connect(NoticeTimer, &QTimer::timeout, this,
+            [this] { ui->StatusBar1->showMessage(tr(kRegenerationNotice)); });
     Output = std::make_unique<OutputCommands>(
         *this, *ui->Memo1,
         OutputSetup{std::move(setup.runModal), std::move(setup.defaultPrinterSet)});
@@ -389,18 +400,10 @@ void TExtForm::Recalculate(QObject* sender) {
 }
 
 void TExtForm::Regenerate(bool immediate, QLineEdit* edited) {
-    struct Announce {
-        TExtForm* form;
-        ~Announce() {
-            form->ShowModified();
-            emit form->Recalculated();
-        }
-    } announce{this};
-
-    // Every field is read once; the corrections of L and SA go back into their fields, at
-    // once or when the edit that caused them ends.
+    // Every field is read once into the record, on this thread; the corrections of L and SA go
+    // back into their fields, at once or when the edit that caused them ends.
     Driver->TakePending();
-    RegenerationRun run = Driver->Run(Job, DecimalSeparator);
+    PreparedRun run = Driver->Prepare(Job, DecimalSeparator);
     const FieldCorrections& corrections = run.corrections;
     const bool corrected = corrections.L.has_value() || corrections.SA.has_value();
     if (!immediate) {
@@ -416,46 +419,104 @@ void TExtForm::Regenerate(bool immediate, QLineEdit* edited) {
         }
     }
 
+    if (run.failure) {
+        // A field that cannot be read: nothing is written, and no older run may arrive.
+        Worker->CancelAll();
+        PendingRun = PendingRegeneration{0, immediate, edited, std::move(run.texts), corrections};
+        WorkerResult empty;
+        empty.failure = run.failure;
+        Arrive(std::move(empty), true);
+        return;
+    }
+    // The marks of the fields as read stand at once; the program follows from the worker.
+    ShowFieldMarks(run.texts, corrections, nullptr, QString());
+    const std::uint64_t serial =
+        Worker->Submit(Job, std::move(run.quoted), PreviewPane->Window().isVisible());
+    PendingRun = PendingRegeneration{serial, immediate, edited, std::move(run.texts), corrections};
+    if (std::optional<WorkerResult> result = Worker->Wait(serial, RegenerationWait)) {
+        Arrive(std::move(*result), true);
+        return;
+    }
+    if (!NoticeTimer->isActive()) {
+        NoticeTimer->start();
+    }
+}
+
+void TExtForm::WorkerFinished() {
+    if (std::optional<WorkerResult> result = Worker->Take()) {
+        RunEvent([this, &result] { Arrive(std::move(*result), false); });
+    }
+}
+
+void TExtForm::WaitForProgram() {
+    if (!PendingRun) {
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    if (std::optional<WorkerResult> result =
+            Worker->Wait(PendingRun->serial, std::chrono::milliseconds::max())) {
+        RunEvent([this, &result] { Arrive(std::move(*result), false); });
+    }
+}
+
+void TExtForm::Arrive(WorkerResult result, bool synchronous) {
+    if (!PendingRun || PendingRun->serial != result.serial) {
+        return;
+    }
+    const PendingRegeneration run = std::move(*PendingRun);
+    PendingRun.reset();
+    NoticeTimer->stop();
+    if (ui->StatusBar1->currentMessage() == tr(kRegenerationNotice)) {
+        ui->StatusBar1->clearMessage();
+    }
+    struct Announce {
+        TExtForm* form;
+        ~Announce() {
+            form->ShowModified();
+            emit form->Recalculated();
+        }
+    } announce{this};
+
     // A failed run still leaves the lines written before the failure, with the caret after the
     // last of them.
-    ShowProgram(std::move(run.program));
-    if (run.failure) {
-        ui->Memo1->moveCursor(QTextCursor::End);
+    ShowProgram(result);
+    Checks = std::move(result.checks);
+    if (result.failure) {
+        ui->Memo1->moveCaretToEnd();
         QString text;
         try {
-            std::rethrow_exception(run.failure);
+            std::rethrow_exception(result.failure);
         } catch (const std::exception& error) {
             text = ErrorBoxText(error.what());
         }
         RunFailure = text;
-        ShowFieldMarks(run.texts, corrections, edited, text);
-        ShowChecks(run.record);
-        if (immediate) {
-            std::rethrow_exception(run.failure);
+        ShowFieldMarks(run.texts, run.corrections, run.edited, text);
+        ShowChecks();
+        if (run.immediate && synchronous) {
+            std::rethrow_exception(result.failure);
         }
-        Driver->Defer(PendingEdit{corrections, text});
+        // The error waits for the end of the edit; an edit that has already ended shows it now.
+        const bool editing = !run.immediate && run.edited != nullptr && run.edited->hasFocus();
+        if (!editing) {
+            ShowError(text);
+            return;
+        }
+        Driver->Defer(PendingEdit{run.corrections, text});
         return;
     }
-    ui->Memo1->moveCursor(QTextCursor::Start);
+    ui->Memo1->moveCaretToStart();
     RunFailure.clear();
-    ShowFieldMarks(run.texts, corrections, nullptr, QString());
-    ShowChecks(run.record);
+    ShowFieldMarks(run.texts, run.corrections, nullptr, QString());
+    ShowChecks();
 }
 
-void TExtForm::ShowProgram(std::string text) {
-    // The whole text replaces the pane's in one insertion. Without the undo history during the
-    // load (turning it off also forgets the edits before), and without re-applying a format
-    // over the whole text as setPlainText does, a long program loads markedly faster; what
-    // the user types afterwards can be undone again.
-    QTextDocument* document = ui->Memo1->document();
-    document->setUndoRedoEnabled(false);
-    document->clear();
-    QTextCursor cursor(document);
-    cursor.insertText(QString::fromStdString(text));
-    document->setUndoRedoEnabled(true);
-
+void TExtForm::ShowProgram(WorkerResult& result) {
+    // The whole text replaces the pane's at once (its undo history goes with it); what the
+    // user types afterwards can be undone again.
+    ui->Memo1->setProgram(std::move(result.pane));
     // The preview draws the moves planned for the job the pane's text was written from.
-    PreviewPane->ProgramShown();
+    PreviewPane->ProgramShown(std::move(result.scene));
 }
 
 void TExtForm::RunEvent(const std::function<void()>& work) {
@@ -470,12 +531,12 @@ void TExtForm::RunEvent(const std::function<void()>& work) {
 
 void TExtForm::File1Click() {
     // The pane's line count is zero exactly when it holds no text at all.
-    ui->Save1->setEnabled(!ui->Memo1->document()->isEmpty());
+    ui->Save1->setEnabled(!ui->Memo1->isEmpty());
 }
 
 void TExtForm::Edit1Click() {
-    ui->SelectAll1->setEnabled(!ui->Memo1->document()->isEmpty());
-    ui->Copy1->setEnabled(ui->Memo1->textCursor().hasSelection());
+    ui->SelectAll1->setEnabled(!ui->Memo1->isEmpty());
+    ui->Copy1->setEnabled(ui->Memo1->hasSelection());
 }
 
 void TExtForm::ShowThreadType() {
@@ -718,16 +779,19 @@ void TExtForm::ShowTitle() {
 // ---- Output commands -----------------------------------------------------------------------
 
 void TExtForm::Save1Click() {
+    WaitForProgram();
     EndFieldEdit();
     RunEvent([this] { Output->Save(ProblemLines); });
 }
 
 void TExtForm::ExportPdf1Click() {
+    WaitForProgram();
     EndFieldEdit();
     RunEvent([this] { Output->ExportPdf(JobName()); });
 }
 
 void TExtForm::Print1Click() {
+    WaitForProgram();
     RunEvent([this] { Output->Print(); });
 }
 
@@ -736,10 +800,12 @@ void TExtForm::Exit1Click() {
 }
 
 void TExtForm::SelectAll1Click() {
+    WaitForProgram();
     RunEvent([this] { Output->SelectAll(); });
 }
 
 void TExtForm::Copy1Click() {
+    WaitForProgram();
     RunEvent([this] { Output->Copy(); });
 }
 

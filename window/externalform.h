@@ -17,6 +17,8 @@
 #include <QStringList>
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,7 +37,17 @@ class TExtForm;
 
 namespace spirocut {
 
+// The window's own wait for a program; a longer run goes on while the user types.
+inline constexpr std::chrono::milliseconds kRegenerationWait{10};
+// A run that takes longer than this is told in the status bar.
+inline constexpr int kRegenerationNoticeMs = 200;
+// The status bar's word while a program is being written.
+inline constexpr char kRegenerationNotice[] = "Writing the program...";
+
 class PreviewLink;
+class ProgramPane;
+class RegenerationWorker;
+struct WorkerResult;
 class RegenerationDriver;
 class SettingsSession;
 class ToolpathPreview;
@@ -50,6 +62,10 @@ struct TExtFormSetup {
     ModalRunner runModal;
     // Whether a default printer is set; empty means asking the printing system.
     std::function<bool()> defaultPrinterSet;
+    // How long the window's thread waits for the worker's program before it goes on without
+    // it (the program then arrives when it is written): a small job's program stands in the
+    // pane at once, without a flicker of the status bar.
+    std::chrono::milliseconds regenerationWait = kRegenerationWait;
 };
 
 class TExtForm : public QMainWindow {
@@ -93,6 +109,12 @@ public:
     // from the one the window started with); the title bar's modified mark shows it.
     bool JobChanged() const;
 
+    // Whether a program is being written that the pane does not show yet.
+    bool ProgramPending() const { return PendingRun.has_value(); }
+    // Waits (with a busy cursor) until the pane shows the latest job's program; Save, Export,
+    // Print, Copy and Select All act only on it.
+    void WaitForProgram();
+
 signals:
     // Sent at the end of every regeneration, whether it succeeded or failed.
     void Recalculated();
@@ -129,11 +151,18 @@ private:
     // of the plausibility checks.
     void ShowFieldMarks(const FieldTexts& texts, const FieldCorrections& corrections,
                         const QLineEdit* errorField, const QString& error);
-    // The checks of the job, the controller checks on what the writer recorded.
-    void ShowChecks(const ProgramRecord& record);
+    // The indicator of the checks that fired (Checks), with the marked fields and the fault
+    // that stopped the program.
+    void ShowChecks();
     void CreateCheckIndicator();
-    // Replaces the pane's text with the program's lines and hands them to the preview.
-    void ShowProgram(std::string text);
+    // The worker's result for the latest job: the program into the pane, the preview, the
+    // marks and the checks. synchronous: it came while the run's own event waited, so an
+    // error of an immediate run propagates.
+    void Arrive(WorkerResult result, bool synchronous);
+    // The worker announced a result.
+    void WorkerFinished();
+    // Replaces the pane's text with the program's lines and hands the scene to the preview.
+    void ShowProgram(WorkerResult& result);
 
     // Refresh handlers, run when their menu is about to open (the option menus' marks are
     // OptionMenus' own).
@@ -256,6 +285,20 @@ private:
 
     // The toolpath preview and what links it to the pane.
     std::unique_ptr<PreviewLink> PreviewPane;
+
+    // The worker that writes the program, and what the window keeps of the run it waits for.
+    struct PendingRegeneration {
+        std::uint64_t serial = 0;
+        bool immediate = true;
+        QLineEdit* edited = nullptr;
+        FieldTexts texts;
+        FieldCorrections corrections;
+    };
+    RegenerationWorker* Worker = nullptr;
+    std::optional<PendingRegeneration> PendingRun;
+    std::chrono::milliseconds RegenerationWait = kRegenerationWait;
+    // Tells a long run in the status bar after kRegenerationNoticeMs.
+    QTimer* NoticeTimer = nullptr;
 };
 
 } // namespace spirocut

@@ -1,6 +1,7 @@
 #include "window/output_commands.h"
 
 #include "params/atomic_file.h"
+#include "window/program_pane.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -19,7 +20,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -27,8 +27,6 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextBrowser>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextLayout>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -67,10 +65,10 @@ constexpr double kScreenPixelsPerInch = 96.0;
 constexpr double kPointsPerInch = 72.0;
 
 bool IsLineBreak(QChar c) {
-    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+    return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
 }
 
-// The text with every paragraph or line separator of a text document replaced by CR LF.
+// The text with every line break replaced by CR LF.
 QString WithCrLf(const QString& text) {
     QString result;
     result.reserve(text.size() + text.size() / 16);
@@ -92,8 +90,8 @@ QString WithCrLf(const QString& text) {
 
 // ---- Save ----------------------------------------------------------------------------------
 
-QByteArray ProgramFileBytes(const QTextDocument& document) {
-    return WithCrLf(document.toRawText()).toUtf8();
+QByteArray ProgramFileBytes(const QString& paneText) {
+    return WithCrLf(paneText).toUtf8();
 }
 
 void WriteProgramFile(const QString& fileName, const QByteArray& bytes) {
@@ -194,8 +192,7 @@ void PrintProgramLines(const QStringList& lines, const QFont& font, QPrinter& pr
     }
 }
 
-QStringList PaneLines(const QTextDocument& document) {
-    const QString text = document.toRawText();
+QStringList PaneLines(const QString& text) {
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -212,8 +209,8 @@ QStringList PaneLines(const QTextDocument& document) {
 
 // ---- Copy, help ----------------------------------------------------------------------------
 
-QString ClipboardText(const QTextCursor& selection) {
-    return WithCrLf(selection.selectedText());
+QString ClipboardText(const QString& selectedText) {
+    return WithCrLf(selectedText);
 }
 
 QDialog* MakeHelpWindow(QWidget& parent) {
@@ -406,7 +403,7 @@ bool HintTracker::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- The commands on one pane --------------------------------------------------------------
 
-OutputCommands::OutputCommands(QWidget& window, QPlainTextEdit& pane, OutputSetup setup)
+OutputCommands::OutputCommands(QWidget& window, ProgramPane& pane, OutputSetup setup)
     : window_(window), pane_(pane), setup_(std::move(setup)) {
     if (!setup_.runModal) {
         setup_.runModal = [](QDialog& dialog) { return dialog.exec(); };
@@ -438,7 +435,7 @@ void OutputCommands::Save(const QStringList& problems) {
     }
     // Offered again next time, even when the write below fails.
     lastFileName_ = fileName;
-    WriteProgramFile(fileName, ProgramFileBytes(*pane_.document()));
+    WriteProgramFile(fileName, ProgramFileBytes(pane_.toPlainText()));
     codeFolder_ = QFileInfo(fileName).absolutePath();
 }
 
@@ -462,8 +459,8 @@ void OutputCommands::ExportPdf(const QString& jobName) {
     if (fileName.isEmpty()) {
         return;
     }
-    WriteProgramFile(
-        fileName, ProgramPdfBytes(PaneLines(*pane_.document()), PrintFont(pane_.font()), jobName));
+    WriteProgramFile(fileName, ProgramPdfBytes(PaneLines(pane_.toPlainText()),
+                                               PrintFont(pane_.font()), jobName));
     pdfFolder_ = QFileInfo(fileName).absolutePath();
 }
 
@@ -477,13 +474,12 @@ void OutputCommands::Print() {
     if (setup_.runModal(dialog) != QDialog::Accepted) {
         return;
     }
-    PrintProgramLines(PaneLines(*pane_.document()), PrintFont(pane_.font()), printer);
+    PrintProgramLines(PaneLines(pane_.toPlainText()), PrintFont(pane_.font()), printer);
 }
 
 void OutputCommands::Copy() {
-    const QTextCursor selection = pane_.textCursor();
-    if (selection.hasSelection()) {
-        QGuiApplication::clipboard()->setText(ClipboardText(selection));
+    if (pane_.hasSelection()) {
+        QGuiApplication::clipboard()->setText(ClipboardText(pane_.selectedText()));
     }
 }
 

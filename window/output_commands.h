@@ -17,15 +17,14 @@ class QFont;
 class QLabel;
 class QMessageBox;
 class QPagedPaintDevice;
-class QPlainTextEdit;
 class QPrintDialog;
 class QPrinter;
 class QStatusBar;
-class QTextCursor;
-class QTextDocument;
 class QWidget;
 
 namespace spirocut {
+
+class ProgramPane;
 
 // A failure of an output command; its message is shown by the standard error display.
 class OutputError : public std::runtime_error {
@@ -51,9 +50,9 @@ using ModalRunner = std::function<int(QDialog& dialog)>;
 
 // ---- Save ----------------------------------------------------------------------------------
 
-// The bytes a save writes: the document's text with CR LF for every line break, other
-// characters in UTF-8, no byte-order mark.
-QByteArray ProgramFileBytes(const QTextDocument& document);
+// The bytes a save writes: the pane's text with CR LF for every line break, other characters
+// in UTF-8, no byte-order mark.
+QByteArray ProgramFileBytes(const QString& paneText);
 
 // Replaces (or creates) the file atomically with the bytes. Throws OutputError
 // "Cannot create file <fileName>" when the file cannot be opened for writing (a missing
@@ -82,12 +81,12 @@ void PrintProgramLines(const QStringList& lines, const QFont& font, QPrinter& pr
 
 // The pane's lines as printed: its text split at the line breaks, without the empty line
 // after a final line break.
-QStringList PaneLines(const QTextDocument& document);
+QStringList PaneLines(const QString& paneText);
 
 // ---- Copy, help ----------------------------------------------------------------------------
 
-// The selection's text for the clipboard, each paragraph or line separator as CR LF.
-QString ClipboardText(const QTextCursor& selection);
+// The selected text for the clipboard, each line break as CR LF.
+QString ClipboardText(const QString& selectedText);
 
 // The help window ("HelpWindow"): the help page in a QTextBrowser ("HelpText") above a Close
 // button; not modal, so the user can read it beside the fields.
@@ -164,7 +163,7 @@ struct OutputSetup {
 // OutputError for the standard error display and leaves the pane as it was.
 class OutputCommands {
 public:
-    OutputCommands(QWidget& window, QPlainTextEdit& pane, OutputSetup setup);
+    OutputCommands(QWidget& window, ProgramPane& pane, OutputSetup setup);
 
     // Asks for a file name (offering the last one confirmed, else starting in the folder of
     // the last save) and writes the pane's text to it. With problems, asks first whether to
@@ -194,7 +193,7 @@ public:
 
 private:
     QWidget& window_;
-    QPlainTextEdit& pane_;
+    ProgramPane& pane_;
     OutputSetup setup_;
     QString lastFileName_;
     QString codeFolder_;

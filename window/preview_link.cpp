@@ -2,9 +2,9 @@
 
 #include "preview/toolpath_preview.h"
 #include "window/preview_placement.h"
+#include "window/program_pane.h"
 
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -20,7 +20,7 @@ constexpr int kPaneEditPauseMs = 150;
 
 } // namespace
 
-PreviewLink::PreviewLink(QWidget& mainWindow, QPlainTextEdit& pane, const JobParameters& job,
+PreviewLink::PreviewLink(QWidget& mainWindow, ProgramPane& pane, const JobParameters& job,
                          EventRunner runEvent)
     : QObject(&mainWindow), MainWindow(mainWindow), Pane(pane), Job(job),
       RunEvent(std::move(runEvent)) {
@@ -28,7 +28,7 @@ PreviewLink::PreviewLink(QWidget& mainWindow, QPlainTextEdit& pane, const JobPar
     PaneEditTimer = new QTimer(this);
     PaneEditTimer->setSingleShot(true);
     PaneEditTimer->setInterval(kPaneEditPauseMs);
-    connect(&Pane, &QPlainTextEdit::textChanged, this, &PreviewLink::PaneEdited);
+    connect(&Pane, &ProgramPane::textEdited, this, &PreviewLink::PaneEdited);
     connect(PaneEditTimer, &QTimer::timeout, this, &PreviewLink::PaneEditsSettled);
 }
 
@@ -89,12 +89,16 @@ void PreviewLink::Show() {
     Preview->raise();
 }
 
-void PreviewLink::ProgramShown() {
+void PreviewLink::ProgramShown(std::optional<PreviewScene> scene) {
     // The preview draws the moves planned for the job the pane's text was written from (no
-    // text is read back); a hidden preview plans them once shown. The load's own change
-    // notices, like any hand edit still waiting, are settled by this.
+    // text is read back); a hidden preview plans them once shown. A hand edit still waiting
+    // is settled by this.
     PaneEditTimer->stop();
-    Preview->setPlannedProgram(Job);
+    if (scene) {
+        Preview->setPlannedScene(std::move(*scene), Job);
+    } else {
+        Preview->setPlannedProgram(Job);
+    }
     Stale = false;
 }
 

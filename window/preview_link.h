@@ -5,6 +5,7 @@
 
 #include "params/job_parameters.h"
 #include "params/settings_file.h"
+#include "preview/preview_scene.h"
 
 #include <QObject>
 
@@ -12,12 +13,12 @@
 #include <optional>
 #include <string>
 
-class QPlainTextEdit;
 class QTimer;
 class QWidget;
 
 namespace spirocut {
 
+class ProgramPane;
 class ToolpathPreview;
 
 class PreviewLink : public QObject {
@@ -28,7 +29,7 @@ public:
     using EventRunner = std::function<void(const std::function<void()>&)>;
 
     // The preview becomes a tool window of mainWindow; it reads the pane's text and the record.
-    PreviewLink(QWidget& mainWindow, QPlainTextEdit& pane, const JobParameters& job,
+    PreviewLink(QWidget& mainWindow, ProgramPane& pane, const JobParameters& job,
                 EventRunner runEvent);
     // The preview goes with the link, without another word to it.
     ~PreviewLink() override;
@@ -50,8 +51,9 @@ public:
     // shows it.
     void Show();
     // The pane now holds the program written for the record: the preview draws the moves
-    // planned for it (a hidden one once it is shown).
-    void ProgramShown();
+    // planned for it, from the scene built with the program when there is one (a hidden
+    // preview plans them once it is shown).
+    void ProgramShown(std::optional<PreviewScene> scene = std::nullopt);
 
     // The main window closed (accepted), or was shown (not spontaneously): whether the
     // preview was open then is what the settings file keeps. Returns whether the showing
@@ -67,7 +69,7 @@ private:
     void PaneEditsSettled();
 
     QWidget& MainWindow;
-    QPlainTextEdit& Pane;
+    ProgramPane& Pane;
     const JobParameters& Job;
     EventRunner RunEvent;
     ToolpathPreview* Preview = nullptr;

@@ -6,21 +6,6 @@
 
 namespace spirocut {
 
-namespace {
-
-// Collects the program's lines as the pane shows them: each line followed by "\n".
-class PaneTextSink final : public LineSink {
-public:
-    explicit PaneTextSink(std::string& text) : text(text) {}
-    void AppendLine(std::string_view line) override {
-        text.append(line);
-        text.push_back('\n');
-    }
-    std::string& text;
-};
-
-} // namespace
-
 RegenerationDriver::RegenerationDriver(const std::array<QLineEdit*, kInputFieldCount>& fields,
                                        ChangeHandler changed, QObject* parent)
     : QObject(parent), Fields(fields), Changed(std::move(changed)) {}
@@ -66,14 +51,11 @@ FieldTexts RegenerationDriver::ReadTexts() const {
     return texts;
 }
 
-RegenerationRun RegenerationDriver::Run(JobParameters& job, char decimalSeparator) const {
-    RegenerationRun run;
+PreparedRun RegenerationDriver::Prepare(JobParameters& job, char decimalSeparator) const {
+    PreparedRun run;
     run.texts = ReadTexts();
-    // The lines reach the pane in one batch; a failed run still leaves the lines written
-    // before the failure.
-    PaneTextSink sink(run.program);
     try {
-        RegenerateProgram(run.texts, job, decimalSeparator, sink, run.corrections, run.record);
+        run.quoted = PrepareRegeneration(run.texts, job, decimalSeparator, run.corrections);
     } catch (const std::exception&) {
         run.failure = std::current_exception();
     }

@@ -23,16 +23,14 @@ class QLineEdit;
 
 namespace spirocut {
 
-// What one run left: the texts read, the corrections of L and SA, the program's lines as the
-// pane shows them (those written before a failure when it failed), the failure and the record
-// of what was written.
-struct RegenerationRun {
+// What the window's thread does of a run before the worker writes the program: the texts
+// read, the corrections of L and SA, the texts the program quotes, and the failure of a field
+// that cannot be read (the program is then empty).
+struct PreparedRun {
     FieldTexts texts;
     FieldCorrections corrections;
-    std::string program;
+    ParameterTexts quoted;
     std::exception_ptr failure;
-    // What the writer saw while writing, for the controller checks.
-    ProgramRecord record;
 };
 
 // The corrections and the error a keystroke's run left for the end of the edit.
@@ -60,8 +58,9 @@ public:
     // The texts of the fields, each read once.
     FieldTexts ReadTexts() const;
 
-    // Reads the fields and runs the shared regeneration into the record.
-    RegenerationRun Run(JobParameters& job, char decimalSeparator) const;
+    // Reads the fields into the record and corrects it, as the shared regeneration does before
+    // it writes.
+    PreparedRun Prepare(JobParameters& job, char decimalSeparator) const;
 
     // The notes on fields whose value a file did not hold as written, by place; a field's note
     // goes when its text is changed (not when the program writes it).

@@ -7,11 +7,11 @@
 #include "preview/toolpath_preview.h"
 #include "window/externalform.h"
 
+#include "window/program_pane.h"
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -58,7 +58,7 @@ public:
     }
 
     int PaneLines() const {
-        return form->findChild<QPlainTextEdit*>("Memo1")->document()->blockCount() - 1;
+        return form->findChild<spirocut::ProgramPane*>("Memo1")->lineCount() - 1;
     }
 
     QTemporaryDir dir;

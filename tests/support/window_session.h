@@ -6,6 +6,7 @@
 
 #include "params/job_parameters.h"
 #include "window/externalform.h"
+#include "window/program_pane.h"
 
 #include <QAction>
 #include <QByteArray>
@@ -13,12 +14,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -52,6 +53,7 @@ public:
         if (defaultPrinterSet) {
             setup.defaultPrinterSet = [this] { return defaultPrinterSet(); };
         }
+        setup.regenerationWait = regenerationWait;
         form = std::make_unique<TExtForm>(std::move(setup));
         regenerations = std::make_unique<QSignalSpy>(form.get(), &TExtForm::Recalculated);
     }
@@ -71,7 +73,7 @@ public:
         return object;
     }
     QLineEdit* Field(const QString& name) const { return Find<QLineEdit>(name); }
-    QPlainTextEdit* PaneEdit() const { return Find<QPlainTextEdit>(QStringLiteral("Memo1")); }
+    ProgramPane* PaneEdit() const { return Find<ProgramPane>(QStringLiteral("Memo1")); }
     // A menu item by name; an item that opens a submenu is named after its menu.
     QAction* Item(const QString& name) const {
         if (auto* action = form->findChild<QAction*>(name)) {
@@ -84,6 +86,9 @@ public:
     // Answers the dialogs the window runs (save, print, help, job files, thread size); empty:
     // they run as in the program.
     std::function<int(QDialog&)> runModal;
+    // The tests read the pane right after a change, so the window waits for every program; a
+    // test of the waiting itself sets less before Open().
+    std::chrono::milliseconds regenerationWait = std::chrono::minutes(1);
     // Whether a default printer is set; empty: the printing system is asked.
     std::function<bool()> defaultPrinterSet;
 

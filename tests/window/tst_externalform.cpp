@@ -24,10 +24,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -40,6 +40,7 @@
 #include <string_view>
 
 using spirocut::JobParameters;
+using spirocut::ProgramPane;
 using spirocut::TExtForm;
 
 namespace {
@@ -94,7 +95,7 @@ public:
         Open();
     }
 
-    QPlainTextEdit* Pane() const { return PaneEdit(); }
+    ProgramPane* Pane() const { return PaneEdit(); }
 
     // The pane's lines; a generated program ends every line with a line break.
     QStringList PaneLines() const {
@@ -253,8 +254,8 @@ void ExternalFormTest::firstStartProgramIsInThePane() {
     QCOMPARE(session.Record().CentreType, spirocut::ArcCentre::Absolute);
     QVERIFY(session.Record().UseG901);
     // Caret at the top, nothing selected.
-    QCOMPARE(session.Pane()->textCursor().position(), 0);
-    QVERIFY(!session.Pane()->textCursor().hasSelection());
+    QCOMPARE(session.Pane()->caret(), 0);
+    QVERIFY(!session.Pane()->hasSelection());
     QVERIFY(session.errors.isEmpty());
 }
 
@@ -513,9 +514,8 @@ void ExternalFormTest::paneFollowsTheWindowSize() {
     TExtForm& form = *session.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QPlainTextEdit* pane = session.Pane();
+    ProgramPane* pane = session.Pane();
     QCOMPARE(pane->geometry(), QRect(0, 352, 849, 223));
-    QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(!pane->isReadOnly());
@@ -527,6 +527,12 @@ void ExternalFormTest::paneFollowsTheWindowSize() {
     QCOMPARE(session.Find<QWidget>("GroupBox2")->geometry(), QRect(280, 8, 568, 337));
     form.resize(form.width() - 251, form.height() - 150);
     QTRY_COMPARE(pane->geometry(), QRect(0, 352, 749, 173));
+
+    // Lines are never wrapped: a line wider than the pane stays one line, reached by the
+    // horizontal scroll bar.
+    pane->setPlainText(QString(2000, QLatin1Char('X')));
+    QCOMPARE(pane->lineCount(), 1);
+    QVERIFY(pane->horizontalScrollBar()->maximum() > 0);
 }
 
 void ExternalFormTest::menuTree_data() {
@@ -857,7 +863,7 @@ void ExternalFormTest::failedRunLeavesItsLinesAndShowsTheError() {
     QCOMPARE(lines.size(), lineCount);
     QCOMPARE(lines.last(), lastLine);
     // The run stopped before putting the caret at the top: it stands after the last line.
-    QVERIFY(session.Pane()->textCursor().atEnd());
+    QCOMPARE(session.Pane()->caret(), session.Pane()->textLength());
 }
 
 void ExternalFormTest::runAfterFailureStartsAfresh() {
@@ -867,7 +873,7 @@ void ExternalFormTest::runAfterFailureStartsAfresh() {
     session.Paste("NEdit", "1");
     QCOMPARE(session.errors.size(), 1);
     QCOMPARE(session.PaneLines(), kFirstStartProgram);
-    QCOMPARE(session.Pane()->textCursor().position(), 0);
+    QCOMPARE(session.Pane()->caret(), 0);
 }
 
 void ExternalFormTest::startUpErrorIsShownAndTheWindowWorks() {
@@ -1153,17 +1159,15 @@ void ExternalFormTest::refreshEnablesByPaneContents() {
                                          : item == QLatin1String("SelectAll1") ? selectAll
                                                                                : copy));
     }
-    QPlainTextEdit* pane = session.Pane();
+    ProgramPane* pane = session.Pane();
     if (situation == "pane selection") {
-        QTextCursor cursor = pane->textCursor();
-        cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 5);
-        pane->setTextCursor(cursor);
+        pane->setSelection(pane->caret(), pane->caret() + 5);
     } else if (situation == "field selection") {
         session.Field("toolDEdit")->selectAll();
     } else if (situation == "pitch 0") {
         session.Paste("PEdit", "0");
         QCOMPARE(pane->toPlainText(), QString());
-        QCOMPARE(pane->textCursor().position(), 0);
+        QCOMPARE(pane->caret(), 0);
     } else if (situation == "pane deleted") {
         pane->selectAll();
         QTest::keyClick(pane, Qt::Key_Delete);

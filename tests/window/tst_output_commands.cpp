@@ -22,7 +22,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -41,6 +40,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+using spirocut::ProgramPane;
 using spirocut::TExtForm;
 
 namespace {
@@ -90,7 +90,7 @@ public:
     // The window goes before what its hooks reach.
     ~Session() { Close(); }
 
-    QPlainTextEdit* Pane() const { return PaneEdit(); }
+    ProgramPane* Pane() const { return PaneEdit(); }
     QLabel* Panel() const { return Find<QLabel>("StatusBar1Panel"); }
 
     void SaveAs(const QString& fileName) {
@@ -589,10 +589,7 @@ void OutputCommandsTest::copyPutsTheSelectionWithCrLf() {
     if (length < 0) {
         session.Item("SelectAll1")->trigger();
     } else {
-        QTextCursor cursor = session.Pane()->textCursor();
-        cursor.setPosition(start);
-        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
-        session.Pane()->setTextCursor(cursor);
+        session.Pane()->setSelection(start, start + length);
     }
     session.Find<QWidget>(focus)->setFocus();
     if (auto* field = qobject_cast<QLineEdit*>(session.Find<QWidget>(focus))) {
@@ -619,10 +616,10 @@ void OutputCommandsTest::selectAllSelectsTheWholeTextAndKeepsTheFocus() {
     field->setFocus();
     session.Item("SelectAll1")->trigger();
     QCOMPARE(QApplication::focusWidget(), field);
-    const QTextCursor cursor = session.Pane()->textCursor();
-    QCOMPARE(cursor.selectionStart(), 0);
-    QCOMPARE(cursor.selectionEnd(), session.Pane()->document()->characterCount() - 1);
-    QCOMPARE(cursor.selectedText().size(), qsizetype(kFirstStartFile.size() - 39));
+    const ProgramPane* pane = session.Pane();
+    QCOMPARE(pane->selectionStart(), 0);
+    QCOMPARE(pane->selectionEnd(), pane->textLength());
+    QCOMPARE(pane->selectedText().size(), qsizetype(kFirstStartFile.size() - 39));
     QCOMPARE(session.regenerations->count(), 0);
 }
 
@@ -673,7 +670,7 @@ void OutputCommandsTest::saveOfAProgramWithProblemsAsksFirst() {
     QCOMPARE(session.dialogsShown, written ? 1 : 0);
     QCOMPARE(QFileInfo::exists(path), written);
     if (written) {
-        QCOMPARE(ReadFile(path), spirocut::ProgramFileBytes(*session.Pane()->document()));
+        QCOMPARE(ReadFile(path), spirocut::ProgramFileBytes(session.Pane()->toPlainText()));
     }
     QCOMPARE(session.errors, QStringList());
 }
@@ -837,9 +834,9 @@ void OutputCommandsTest::otherMenusHaveNoShortcuts() {
 
 void OutputCommandsTest::paneUndoCoversTypingSinceTheLastRegeneration() {
     Session session;
-    QPlainTextEdit* pane = session.Pane();
+    ProgramPane* pane = session.Pane();
     const QString program = pane->toPlainText();
-    QVERIFY(!pane->document()->isUndoAvailable());
+    QVERIFY(!pane->isUndoAvailable());
     QTest::keyClicks(pane, "(x)");
     QCOMPARE(pane->toPlainText(), "(x)" + program);
     pane->undo();
@@ -851,7 +848,7 @@ void OutputCommandsTest::paneUndoCoversTypingSinceTheLastRegeneration() {
     QCOMPARE(session.regenerations->count(), 1);
     const QString regenerated = pane->toPlainText();
     QVERIFY(regenerated != program && !regenerated.contains("(y)"));
-    QVERIFY(!pane->document()->isUndoAvailable());
+    QVERIFY(!pane->isUndoAvailable());
     pane->undo();
     QCOMPARE(pane->toPlainText(), regenerated);
     // What is typed afterwards can be undone again.

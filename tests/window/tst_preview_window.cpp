@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,6 +28,7 @@
 #include <memory>
 #include <optional>
 
+using spirocut::ProgramPane;
 using spirocut::TExtForm;
 using spirocut::ToolpathPreview;
 
@@ -93,7 +93,7 @@ public:
 
     ToolpathPreview& Preview() const { return form->Preview(); }
     QAction* ViewItem() const { return Find<QAction>("ToolpathPreview1"); }
-    QPlainTextEdit* Pane() const { return PaneEdit(); }
+    ProgramPane* Pane() const { return PaneEdit(); }
 
     void Paste(const QString& field, const QString& text) const {
         QLineEdit* edit = Find<QLineEdit>(field);
@@ -110,7 +110,7 @@ public:
 
     // Types at the end of the pane, key by key.
     void TypeIntoPane(const QString& text) const {
-        Pane()->moveCursor(QTextCursor::End);
+        Pane()->moveCaretToEnd();
         const QStringList lines = text.split('\n');
         for (qsizetype k = 0; k < lines.size(); ++k) {
             if (k > 0) {

@@ -6,16 +6,17 @@
 #include "params/job_fields.h"
 #include "window/externalform.h"
 
+#include "window/program_pane.h"
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLockFile>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -36,6 +37,8 @@ public:
         spirocut::TExtFormSetup setup;
         setup.settingsPath = path.toStdString();
         setup.showError = [this](const QString& text) { errors.append(text); };
+        // The program stands in the pane as the window opens, whatever the machine's speed.
+        setup.regenerationWait = std::chrono::minutes(1);
         form = std::make_unique<TExtForm>(std::move(setup));
         return *form;
     }
@@ -52,7 +55,7 @@ public:
         }
         return field;
     }
-    QString Pane() const { return form->findChild<QPlainTextEdit*>("Memo1")->toPlainText(); }
+    QString Pane() const { return form->findChild<spirocut::ProgramPane*>("Memo1")->toPlainText(); }
     void Write(const QByteArray& bytes) const {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {

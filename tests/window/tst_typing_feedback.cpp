@@ -9,12 +9,12 @@
 #include "window/decimal_separator.h"
 #include "window/externalform.h"
 
+#include "window/program_pane.h"
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -60,7 +60,7 @@ public:
     }
 
     QStringList PaneLines() const {
-        return form->findChild<QPlainTextEdit*>("Memo1")->toPlainText().split('\n');
+        return form->findChild<spirocut::ProgramPane*>("Memo1")->toPlainText().split('\n');
     }
 
     // The warning mark inside the field; its tip when shown, a null string when hidden.
@@ -202,7 +202,7 @@ void TypingFeedbackTest::correctionIsWrittenWhenTheEditEnds() {
         break;
     }
     default:
-        QTest::mouseClick(session.form->findChild<QPlainTextEdit*>("Memo1")->viewport(),
+        QTest::mouseClick(session.form->findChild<spirocut::ProgramPane*>("Memo1")->viewport(),
                           Qt::LeftButton);
         QApplication::processEvents();
         break;
@@ -257,7 +257,7 @@ void TypingFeedbackTest::errorMendedBeforeTheEditEndsShowsNoBox() {
 void TypingFeedbackTest::menuCommandsStillCorrectAndFailAtOnce() {
     // A change in a field without the focus (a paste by the program) is an edit of its own.
     Session session;
-    session.form->findChild<QPlainTextEdit*>("Memo1")->setFocus();
+    session.form->findChild<spirocut::ProgramPane*>("Memo1")->setFocus();
     QLineEdit* angle = session.Field("SAEdit");
     angle->selectAll();
     angle->insert("-90");

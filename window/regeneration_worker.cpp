@@ -1,0 +1,166 @@
+#include "window/regeneration_worker.h"
+
+#include "gcode/line_sink.h"
+#include "gcode/regeneration.h"
+
+#include <QMetaObject>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace spirocut {
+
+namespace {
+
+// Thrown out of the writer when a newer job has been handed over.
+struct Cancelled {};
+
+// The program's lines into one text; every so many lines it asks whether the job is still
+// the latest one.
+class CancellableSink final : public LineSink {
+public:
+    CancellableSink(std::string& text, const std::atomic<std::uint64_t>& latest,
+                    std::uint64_t serial)
+        : Text(text), Latest(latest), Serial(serial) {}
+    void AppendLine(std::string_view line) override {
+        Text.append(line);
+        Text.push_back('\n');
+        if (++Lines % kLinesBetweenLooks == 0) {
+            ThrowIfCancelled();
+        }
+    }
+    void ThrowIfCancelled() const {
+        if (Latest.load(std::memory_order_relaxed) != Serial) {
+            throw Cancelled{};
+        }
+    }
+
+private:
+    static constexpr std::size_t kLinesBetweenLooks = 2048;
+    std::string& Text;
+    const std::atomic<std::uint64_t>& Latest;
+    std::uint64_t Serial;
+    std::size_t Lines = 0;
+};
+
+} // namespace
+
+RegenerationWorker::RegenerationWorker(QObject* parent) : QObject(parent) {
+    Thread = std::thread([this] { Loop(); });
+}
+
+RegenerationWorker::~RegenerationWorker() {
+    {
+        std::lock_guard lock(Mutex);
+        Stopping = true;
+        Next.reset();
+        Latest.fetch_add(1);
+    }
+    Changed.notify_all();
+    Thread.join();
+}
+
+std::uint64_t RegenerationWorker::Submit(JobParameters job, ParameterTexts quoted, bool withScene) {
+    std::uint64_t serial = 0;
+    {
+        std::lock_guard lock(Mutex);
+        serial = Latest.load() + 1;
+        Latest.store(serial);
+        Next = Request{serial, std::move(job), std::move(quoted), withScene};
+        Ready.reset();
+    }
+    Changed.notify_all();
+    return serial;
+}
+
+void RegenerationWorker::CancelAll() {
+    {
+        std::lock_guard lock(Mutex);
+        Latest.fetch_add(1);
+        Next.reset();
+        Ready.reset();
+    }
+    Changed.notify_all();
+}
+
+std::optional<WorkerResult> RegenerationWorker::Wait(std::uint64_t serial,
+                                                     std::chrono::milliseconds timeout) {
+    std::unique_lock lock(Mutex);
+    const auto finished = [&] {
+        return (Ready && Ready->serial == serial) || Latest.load() != serial;
+    };
+    if (timeout == std::chrono::milliseconds::max()) {
+        Changed.wait(lock, finished);
+    } else {
+        Changed.wait_for(lock, timeout, finished);
+    }
+    if (Ready && Ready->serial == serial) {
+        return std::exchange(Ready, std::nullopt);
+    }
+    return std::nullopt;
+}
+
+std::optional<WorkerResult> RegenerationWorker::Take() {
+    std::lock_guard lock(Mutex);
+    if (Ready && Ready->serial == Latest.load()) {
+        return std::exchange(Ready, std::nullopt);
+    }
+    return std::nullopt;
+}
+
+void RegenerationWorker::Loop() {
+    for (;;) {
+        Request request;
+        {
+            std::unique_lock lock(Mutex);
+            Changed.wait(lock, [this] { return Stopping || Next.has_value(); });
+            if (Stopping) {
+                return;
+            }
+            request = std::move(*Next);
+            Next.reset();
+        }
+        std::optional<WorkerResult> result;
+        try {
+            result = RunJob(request);
+        } catch (const Cancelled&) {
+            continue;
+        }
+        {
+            std::lock_guard lock(Mutex);
+            if (Latest.load() != request.serial) {
+                continue;
+            }
+            Ready = std::move(result);
+        }
+        Changed.notify_all();
+        QMetaObject::invokeMethod(
+            this, [this] { emit Finished(); }, Qt::QueuedConnection);
+    }
+}
+
+WorkerResult RegenerationWorker::RunJob(const Request& request) {
+    WorkerResult result;
+    result.serial = request.serial;
+    std::string program;
+    CancellableSink sink(program, Latest, request.serial);
+    try {
+        WritePreparedProgram(request.job, request.quoted, sink, result.record);
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        result.failure = std::current_exception();
+    }
+    sink.ThrowIfCancelled();
+    result.pane = SplitPaneText(QString::fromStdString(program));
+    std::string().swap(program);
+    result.checks = AllFiredChecks(request.job, result.record);
+    sink.ThrowIfCancelled();
+    if (request.withScene) {
+        result.scene = BuildPlannedPreviewScene(request.job);
+    }
+    return result;
+}
+
+} // namespace spirocut
