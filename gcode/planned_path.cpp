@@ -62,7 +62,11 @@ void PathCollector::Take(const PlannedMove& move) {
         path.pass = pass_;
         path.earlierPass = earlierPass_;
         path.compensated = compensated_;
-        moves_.push_back(path);
+        if (forward_ != nullptr) {
+            forward_->Take(path);
+        } else {
+            moves_.push_back(path);
+        }
     }
     position_ = end;
     if (compensationEnding_) {
@@ -80,6 +84,16 @@ PlannedPath PlanPath(const JobParameters& job, const ParameterTexts& texts) {
     }
     path.moves = collector.TakeMoves();
     return path;
+}
+
+std::string PlanPathInto(const JobParameters& job, const ParameterTexts& texts, MoveSink& sink) {
+    PathCollector collector(&sink);
+    try {
+        PlanProgram(job, texts, collector);
+    } catch (const GenerationError& error) {
+        return error.what();
+    }
+    return {};
 }
 
 } // namespace spirocut

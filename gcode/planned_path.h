@@ -23,6 +23,8 @@ namespace spirocut {
 // CompensationOff, the exit line, which both are marked).
 class PathCollector final : public MoveSink {
 public:
+    // forward: the moves kept go on to it as they come instead of being collected.
+    explicit PathCollector(MoveSink* forward = nullptr) : forward_(forward) {}
     void Take(const PlannedMove& move) override;
     const std::vector<PlannedMove>& Moves() const { return moves_; }
     std::vector<PlannedMove> TakeMoves() { return std::move(moves_); }
@@ -34,6 +36,7 @@ private:
     bool earlierPass_ = false;
     bool compensated_ = false; // between a CompensationOn and its CompensationOff
     bool compensationEnding_ = false;
+    MoveSink* forward_ = nullptr;
     std::vector<PlannedMove> moves_;
 };
 
@@ -45,5 +48,8 @@ struct PlannedPath {
 };
 
 PlannedPath PlanPath(const JobParameters& job, const ParameterTexts& texts);
+// The same moves handed to the sink one by one as they are planned, none kept; returns the
+// message of the fault that stopped the run early (empty when none).
+std::string PlanPathInto(const JobParameters& job, const ParameterTexts& texts, MoveSink& sink);
 
 } // namespace spirocut

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <utility>
@@ -69,27 +70,49 @@ struct Group {
     bool run = false;
 };
 
-std::vector<Group> GroupMoves(const std::vector<PlannedMove>& moves) {
-    std::vector<Group> groups;
-    for (std::size_t m = 0; m < moves.size(); ++m) {
-        const PlannedMove& move = moves[m];
-        if (IsFullTurn(move) && !groups.empty() && groups.back().run) {
-            Group& run = groups.back();
-            const PlannedMove& first = moves[run.first];
-            const PlannedMove& last = moves[run.first + run.count - 1];
-            const double step = first.end.Z - first.start.Z;
-            if (move.sense == first.sense && move.threadStart == first.threadStart &&
-                move.pass == first.pass && move.centreX == first.centreX &&
-                move.centreY == first.centreY && SamePoint(move.start, last.end) &&
+// Forms the groups as the moves come: each finished group goes to done(first, last, count,
+// run), in the order of the moves.
+class Grouper {
+public:
+    using Done = std::function<void(const PlannedMove& first, const PlannedMove& last,
+                                    std::size_t count, bool run)>;
+    explicit Grouper(Done done) : done_(std::move(done)) {}
+
+    void Take(const PlannedMove& move) {
+        if (IsFullTurn(move) && open_ && run_) {
+            const double step = first_.end.Z - first_.start.Z;
+            if (move.sense == first_.sense && move.threadStart == first_.threadStart &&
+                move.pass == first_.pass && move.centreX == first_.centreX &&
+                move.centreY == first_.centreY && SamePoint(move.start, last_.end) &&
                 std::fabs((move.end.Z - move.start.Z) - step) <= kStepTolerance) {
-                ++run.count;
-                continue;
+                ++count_;
+                last_ = move;
+                return;
             }
         }
-        groups.push_back({m, 1, IsFullTurn(move)});
+        Finish();
+        open_ = true;
+        first_ = last_ = move;
+        count_ = 1;
+        run_ = IsFullTurn(move);
     }
-    return groups;
-}
+
+    // The last group goes too.
+    void Finish() {
+        if (open_) {
+            done_(first_, last_, count_, run_);
+            open_ = false;
+        }
+    }
+
+private:
+    Done done_;
+    bool open_ = false;
+    PlannedMove first_;
+    PlannedMove last_;
+    std::size_t count_ = 0;
+    bool run_ = false;
+};
 
 std::size_t ArcSegments(const PlannedMove& move, int segmentsPerTurn) {
     if (!IsArc(move)) {
@@ -179,46 +202,60 @@ private:
     std::vector<std::pair<double, double>> turn_;
 };
 
-std::size_t BuildPaths(const std::vector<PlannedMove>& moves, const std::vector<Group>& groups,
-                       const Thinning& thinning, bool oneTurnPerRun,
-                       std::vector<ScenePath>& paths) {
-    PathBuilder builder(paths);
-    for (const Group& group : groups) {
-        const PlannedMove& first = moves[group.first];
-        if (!group.run) {
-            builder.Add(first, thinning.otherSegments);
-            continue;
-        }
-        const PlannedMove& last = moves[group.first + group.count - 1];
-        if (oneTurnPerRun) {
-            PlannedMove circle = first;
-            circle.end = first.start;
-            builder.Add(circle, thinning.runSegments);
-            continue;
+// Draws each group as it comes, into the side and isometric paths and into the paths seen from
+// above (each run of full turns as one circle).
+class GroupDrawer {
+public:
+    GroupDrawer(const Thinning& thinning, std::vector<ScenePath>& paths,
+                std::vector<ScenePath>& topPaths)
+        : thinning_(thinning), paths_(paths), top_(topPaths) {}
+
+    void Draw(const PlannedMove& first, const PlannedMove& last, std::size_t count, bool run) {
+        if (!run) {
+            paths_.Add(first, thinning_.otherSegments);
+            top_.Add(first, thinning_.otherSegments);
+            return;
         }
         const auto turns = static_cast<std::size_t>(
-            std::floor(static_cast<double>(group.count) / thinning.turnDivisor));
-        builder.AddRun(first, last, std::clamp<std::size_t>(turns, 1, group.count),
-                       thinning.runSegments);
+            std::floor(static_cast<double>(count) / thinning_.turnDivisor));
+        paths_.AddRun(first, last, std::clamp<std::size_t>(turns, 1, count), thinning_.runSegments);
+        PlannedMove circle = first;
+        circle.end = first.start;
+        top_.Add(circle, thinning_.runSegments);
     }
-    return builder.PointCount();
-}
 
-Thinning ChooseThinning(const std::vector<PlannedMove>& moves, const std::vector<Group>& groups,
-                        const SceneOptions& options, std::size_t& fullPoints, bool& thinned) {
-    const int perTurn = std::max(options.segmentsPerTurn, kMinSegmentsPerTurn);
-    Thinning thinning{1.0, perTurn, perTurn};
+    std::size_t PointCount() const { return paths_.PointCount(); }
+
+private:
+    Thinning thinning_;
+    PathBuilder paths_;
+    PathBuilder top_;
+};
+
+// What the first look at the moves finds: the points at full resolution, of the runs and of
+// the other moves.
+struct PointTally {
     std::size_t runPoints = 0;
     std::size_t runCount = 0;
     std::size_t otherPoints = 0;
-    for (const Group& group : groups) {
-        if (group.run) {
-            runPoints += group.count * static_cast<std::size_t>(perTurn);
+
+    void Count(const PlannedMove& first, std::size_t count, bool run, int perTurn) {
+        if (run) {
+            runPoints += count * static_cast<std::size_t>(perTurn);
             ++runCount;
         } else {
-            otherPoints += ArcSegments(moves[group.first], perTurn);
+            otherPoints += ArcSegments(first, perTurn);
         }
     }
+};
+
+Thinning ChooseThinning(const PointTally& tally, const SceneOptions& options,
+                        std::size_t& fullPoints, bool& thinned) {
+    const int perTurn = std::max(options.segmentsPerTurn, kMinSegmentsPerTurn);
+    Thinning thinning{1.0, perTurn, perTurn};
+    const std::size_t runPoints = tally.runPoints;
+    const std::size_t runCount = tally.runCount;
+    const std::size_t otherPoints = tally.otherPoints;
     fullPoints = runPoints + otherPoints;
     const std::size_t budget = std::max<std::size_t>(options.pointBudget, 1000);
     thinned = fullPoints > budget;
@@ -337,10 +374,10 @@ SceneReference ComputeReference(const JobParameters& job) {
     return reference;
 }
 
-std::vector<StartSummary> SummariseStarts(const std::vector<PlannedMove>& moves) {
-    std::map<std::int32_t, StartSummary> starts;
-    for (const PlannedMove& move : moves) {
-        StartSummary& start = starts[move.threadStart];
+class StartTally {
+public:
+    void Take(const PlannedMove& move) {
+        StartSummary& start = starts_[move.threadStart];
         start.startNumber = move.threadStart;
         if (move.kind == PlannedMove::Kind::Rapid) {
             ++start.rapids;
@@ -354,12 +391,51 @@ std::vector<StartSummary> SummariseStarts(const std::vector<PlannedMove>& moves)
             ++(move.kind == PlannedMove::Kind::Feed ? start.feeds : start.arcs);
         }
     }
-    std::vector<StartSummary> summaries;
-    summaries.reserve(starts.size());
-    for (auto& [number, summary] : starts) {
-        summaries.push_back(std::move(summary));
+
+    std::vector<StartSummary> Summaries() {
+        std::vector<StartSummary> summaries;
+        summaries.reserve(starts_.size());
+        for (auto& [number, summary] : starts_) {
+            summaries.push_back(std::move(summary));
+        }
+        return summaries;
     }
-    return summaries;
+
+private:
+    std::map<std::int32_t, StartSummary> starts_;
+};
+
+// Replays every move of a program, in order, into the function given; called twice.
+using MoveReplay = std::function<void(const std::function<void(const PlannedMove&)>&)>;
+
+// The scene's path from the moves, in two looks: the first counts the points and finds the
+// bounds and the starts, the second draws with the thinning the count asks for. Nothing but
+// the groups being formed is kept between moves.
+void BuildPaths(PreviewScene& scene, const MoveReplay& replay, const SceneOptions& options) {
+    const int perTurn = std::max(options.segmentsPerTurn, kMinSegmentsPerTurn);
+    PointTally tally;
+    StartTally starts;
+    std::size_t moves = 0;
+    Grouper counting([&](const PlannedMove& first, const PlannedMove&, std::size_t count,
+                         bool run) { tally.Count(first, count, run, perTurn); });
+    replay([&](const PlannedMove& move) {
+        ++moves;
+        scene.clockwiseArcs += IsArcIn(move, ArcSense::Clockwise) ? 1 : 0;
+        scene.counterClockwiseArcs += IsArcIn(move, ArcSense::CounterClockwise) ? 1 : 0;
+        starts.Take(move);
+        AddMoveBounds(move, scene.pathBounds);
+        counting.Take(move);
+    });
+    counting.Finish();
+    scene.moveCount = moves;
+    scene.starts = starts.Summaries();
+    const Thinning thinning = ChooseThinning(tally, options, scene.fullPointCount, scene.thinned);
+    GroupDrawer drawer(thinning, scene.paths, scene.topPaths);
+    Grouper drawing([&drawer](const PlannedMove& first, const PlannedMove& last, std::size_t count,
+                              bool run) { drawer.Draw(first, last, count, run); });
+    replay([&drawing](const PlannedMove& move) { drawing.Take(move); });
+    drawing.Finish();
+    scene.drawnPointCount = drawer.PointCount();
 }
 
 } // namespace
@@ -375,36 +451,69 @@ PreviewScene BuildPreviewScene(ProgramReading reading, const JobParameters& job,
                                const SceneOptions& options) {
     PreviewScene scene;
     scene.reading = std::move(reading);
-    scene.checks = AllFiredChecks(job);
+    scene.checks = options.checks != nullptr ? *options.checks : AllFiredChecks(job);
     scene.reference = ComputeReference(job);
     const std::vector<PlannedMove>& moves = scene.reading.moves;
-    scene.starts = SummariseStarts(moves);
-    for (const PlannedMove& move : moves) {
-        AddMoveBounds(move, scene.pathBounds);
-    }
-    const std::vector<Group> groups = GroupMoves(moves);
-    const Thinning thinning =
-        ChooseThinning(moves, groups, options, scene.fullPointCount, scene.thinned);
-    scene.drawnPointCount = BuildPaths(moves, groups, thinning, false, scene.paths);
-    BuildPaths(moves, groups, thinning, true, scene.topPaths);
+    BuildPaths(
+        scene,
+        [&moves](const std::function<void(const PlannedMove&)>& take) {
+            for (const PlannedMove& move : moves) {
+                take(move);
+            }
+        },
+        options);
     return scene;
 }
 
+namespace {
+
+// The planned moves as the reader would find them in the program: a straight move to where
+// the tool stands moves nothing, and is left out; the highest start and pass are noted.
+class PlannedMoveFilter final : public MoveSink {
+public:
+    PlannedMoveFilter(ProgramReading& reading, std::function<void(const PlannedMove&)> take)
+        : reading_(reading), take_(std::move(take)) {}
+    void Take(const PlannedMove& move) override {
+        reading_.startCount = std::max(reading_.startCount, move.threadStart);
+        reading_.passCount = std::max(reading_.passCount, move.pass);
+        if (move.kind != PlannedMove::Kind::Arc && SamePoint(move.start, move.end)) {
+            return;
+        }
+        take_(move);
+    }
+
+private:
+    ProgramReading& reading_;
+    std::function<void(const PlannedMove&)> take_;
+};
+
+} // namespace
+
 PreviewScene BuildPlannedPreviewScene(const JobParameters& job, const SceneOptions& options) {
     // The field texts only reach the program's comments; the record's values stand in.
-    PlannedPath planned = PlanPath(job, TextsOfValues(job));
-    ProgramReading reading;
-    reading.moves.reserve(planned.moves.size());
-    for (const PlannedMove& move : planned.moves) {
-        reading.startCount = std::max(reading.startCount, move.threadStart);
-        reading.passCount = std::max(reading.passCount, move.pass);
-        // A straight move to where the tool stands moves nothing, as the reader finds too.
-        if (move.kind != PlannedMove::Kind::Arc && SamePoint(move.start, move.end)) {
-            continue;
-        }
-        reading.moves.push_back(move);
+    const ParameterTexts texts = TextsOfValues(job);
+    if (options.keepMoves) {
+        ProgramReading reading;
+        const auto keep = [&reading](const PlannedMove& move) { reading.moves.push_back(move); };
+        PlannedMoveFilter filter(reading, keep);
+        PlanPathInto(job, texts, filter);
+        return BuildPreviewScene(std::move(reading), job, options);
     }
-    return BuildPreviewScene(std::move(reading), job, options);
+    // The moves are planned twice and never held: once to count, once to draw.
+    PreviewScene scene;
+    scene.checks = options.checks != nullptr ? *options.checks : AllFiredChecks(job);
+    scene.reference = ComputeReference(job);
+    BuildPaths(
+        scene,
+        [&](const std::function<void(const PlannedMove&)>& take) {
+            ProgramReading counts;
+            PlannedMoveFilter filter(counts, take);
+            PlanPathInto(job, texts, filter);
+            scene.reading.startCount = counts.startCount;
+            scene.reading.passCount = counts.passCount;
+        },
+        options);
+    return scene;
 }
 
 PreviewScene BuildPreviewScene(std::string_view programText, const JobParameters& job,

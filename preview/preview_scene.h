@@ -78,6 +78,11 @@ struct SceneOptions {
     // The most points the side and isometric paths hold; beyond it, runs of full turns are
     // drawn with fewer, steeper turns over the same height, and other arcs with fewer chords.
     std::size_t pointBudget = 120'000;
+    // A scene of planned moves keeps them in its reading; without, they are planned twice
+    // (to count, then to draw) and none is held, whatever the program's length.
+    bool keepMoves = true;
+    // The checks that fired, when the caller has them already (else they are run here).
+    const std::vector<CheckResult>* checks = nullptr;
 };
 
 struct PreviewScene {
@@ -88,6 +93,9 @@ struct PreviewScene {
     SceneReference reference;
     std::vector<ScenePath> topPaths; // from above: each run of full turns as one circle
     std::vector<ScenePath> paths;    // in space, thinned: the side and isometric views
+    std::size_t moveCount = 0;       // the moves drawn (also when the reading holds none)
+    std::size_t clockwiseArcs = 0;   // of them, the arcs in each sense
+    std::size_t counterClockwiseArcs = 0;
     std::size_t fullPointCount = 0;  // points of the path at full resolution
     std::size_t drawnPointCount = 0; // points held in paths
     bool thinned = false;

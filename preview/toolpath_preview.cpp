@@ -220,7 +220,10 @@ void ToolpathPreview::hideEvent(QHideEvent* event) {
 void ToolpathPreview::Prepare() {
     stale_ = false;
     if (std::holds_alternative<std::monostate>(program_)) {
-        scene_ = BuildPlannedPreviewScene(job_);
+        // The planned moves are not held: a program of a million lines draws in bounded memory.
+        SceneOptions options;
+        options.keepMoves = false;
+        scene_ = BuildPlannedPreviewScene(job_, options);
     } else if (const auto* text = std::get_if<QString>(&program_)) {
         const QByteArray bytes = text->toUtf8();
         scene_ =
@@ -242,7 +245,7 @@ void ToolpathPreview::ShowMessages() {
         numbered += start.startNumber > 0 ? 1 : 0;
     }
     QString summary = Count(numbered, "start", "starts") + QStringLiteral(", ") +
-                      Count(reading.moves.size(), "move", "moves") + QStringLiteral("; ") +
+                      Count(scene_.moveCount, "move", "moves") + QStringLiteral("; ") +
                       Count(scene_.checks.size(), "check", "checks") + QStringLiteral(" fired, ") +
                       Count(reading.problemCount, "line", "lines") +
                       QStringLiteral(" not followed");

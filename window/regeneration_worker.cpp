@@ -158,7 +158,10 @@ WorkerResult RegenerationWorker::RunJob(const Request& request) {
     result.checks = AllFiredChecks(request.job, result.record);
     sink.ThrowIfCancelled();
     if (request.withScene) {
-        result.scene = BuildPlannedPreviewScene(request.job);
+        SceneOptions options;
+        options.keepMoves = false;
+        options.checks = &result.checks;
+        result.scene = BuildPlannedPreviewScene(request.job, options);
     }
     return result;
 }

@@ -211,6 +211,56 @@ TEST_P(PreviewRows, shouldDrawThePlanAsTheProgramReadsBack) {
     EXPECT_NEAR(planned.pathBounds.max.Z, read.pathBounds.max.Z, 2 * kPrinted);
 }
 
+// Drawn without holding the moves (planned twice, to count and to draw), the scene is the
+// same to the last point as the one drawn from the moves held, thinned or not.
+TEST_P(PreviewRows, shouldDrawTheSameWithoutHoldingTheMoves) {
+    const JobParameters job = JobOf(GetParam());
+    for (const std::size_t budget : {std::size_t{120'000}, std::size_t{1000}}) {
+        SceneOptions held;
+        held.pointBudget = budget;
+        SceneOptions streamed = held;
+        streamed.keepMoves = false;
+        const PreviewScene a = BuildPlannedPreviewScene(job, held);
+        const PreviewScene b = BuildPlannedPreviewScene(job, streamed);
+        EXPECT_TRUE(b.reading.moves.empty());
+        EXPECT_EQ(b.moveCount, a.reading.moves.size());
+        EXPECT_EQ(a.moveCount, a.reading.moves.size());
+        std::size_t clockwise = 0;
+        for (const PlannedMove& move : a.reading.moves) {
+            clockwise += IsArcIn(move, ArcSense::Clockwise) ? 1 : 0;
+        }
+        EXPECT_EQ(b.clockwiseArcs, clockwise);
+        EXPECT_EQ(a.clockwiseArcs + a.counterClockwiseArcs,
+                  b.clockwiseArcs + b.counterClockwiseArcs);
+        EXPECT_EQ(b.reading.startCount, a.reading.startCount);
+        EXPECT_EQ(b.reading.passCount, a.reading.passCount);
+        EXPECT_EQ(b.fullPointCount, a.fullPointCount);
+        EXPECT_EQ(b.drawnPointCount, a.drawnPointCount);
+        EXPECT_EQ(b.thinned, a.thinned);
+        ASSERT_EQ(b.starts.size(), a.starts.size());
+        for (std::size_t i = 0; i < a.starts.size(); ++i) {
+            EXPECT_EQ(b.starts[i].arcs, a.starts[i].arcs);
+            EXPECT_EQ(b.starts[i].feeds, a.starts[i].feeds);
+            EXPECT_EQ(b.starts[i].rapids, a.starts[i].rapids);
+        }
+        EXPECT_EQ(b.pathBounds.min.Z, a.pathBounds.min.Z);
+        EXPECT_EQ(b.pathBounds.max.X, a.pathBounds.max.X);
+        for (const auto& [x, y] :
+             {std::pair{&a.paths, &b.paths}, std::pair{&a.topPaths, &b.topPaths}}) {
+            ASSERT_EQ(x->size(), y->size());
+            for (std::size_t p = 0; p < x->size(); ++p) {
+                ASSERT_EQ((*x)[p].points.size(), (*y)[p].points.size()) << "path " << p;
+                EXPECT_EQ((*x)[p].rapid, (*y)[p].rapid);
+                EXPECT_EQ((*x)[p].pass, (*y)[p].pass);
+                for (std::size_t q = 0; q < (*x)[p].points.size(); ++q) {
+                    EXPECT_EQ((*x)[p].points[q].X, (*y)[p].points[q].X);
+                    EXPECT_EQ((*x)[p].points[q].Z, (*y)[p].points[q].Z);
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Threads, PreviewRows,
     ::testing::Combine(::testing::Values(ThreadKind::External, ThreadKind::Internal),

@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(updates.count(), 0); // hidden: only kept
         preview.show();
         QCOMPARE(updates.count(), 1);
-        const std::size_t plannedMoves = preview.scene().reading.moves.size();
+        const std::size_t plannedMoves = preview.scene().moveCount;
         QVERIFY(plannedMoves > 0);
         QCOMPARE(preview.scene().reading.problemCount, std::size_t{0});
         QCOMPARE(preview.scene().starts.size(), std::size_t{2});
@@ -115,7 +115,7 @@ private slots:
         preview.setProgram(ProgramOf(job) + QStringLiteral("G18\n"), job);
         QCOMPARE(updates.count(), 2);
         QCOMPARE(preview.scene().reading.problemCount, std::size_t{1});
-        QCOMPARE(preview.scene().reading.moves.size(), plannedMoves);
+        QCOMPARE(preview.scene().moveCount, plannedMoves);
         QVERIFY(std::fabs(preview.scene().pathBounds.max.X - plannedBounds.max.X) < 1.0e-4);
         QVERIFY(std::fabs(preview.scene().pathBounds.min.Y - plannedBounds.min.Y) < 1.0e-4);
     }

@@ -133,11 +133,8 @@ public:
 };
 
 int Count(const spirocut::PreviewScene& scene, spirocut::ArcSense sense) {
-    int count = 0;
-    for (const spirocut::PlannedMove& move : scene.reading.moves) {
-        count += spirocut::IsArcIn(move, sense) ? 1 : 0;
-    }
-    return count;
+    return static_cast<int>(sense == spirocut::ArcSense::Clockwise ? scene.clockwiseArcs
+                                                                   : scene.counterClockwiseArcs);
 }
 
 QList<QRect> AvailableScreens() {
@@ -393,7 +390,7 @@ void PreviewWindowTest::handEditsReachThePreviewOnceTypingPauses() {
     Session session;
     session.Show();
     session.ViewItem()->trigger();
-    const std::size_t moves = session.Preview().scene().reading.moves.size();
+    const std::size_t moves = session.Preview().scene().moveCount;
     QCOMPARE(session.updates->count(), 1);
 
     session.TypeIntoPane(typed);
@@ -404,7 +401,7 @@ void PreviewWindowTest::handEditsReachThePreviewOnceTypingPauses() {
     QCOMPARE(session.updates->count(), 2);
 
     const spirocut::PreviewScene& scene = session.Preview().scene();
-    QCOMPARE(scene.reading.moves.size(), moves + addedMoves);
+    QCOMPARE(scene.moveCount, moves + addedMoves);
     QCOMPARE(scene.reading.problemCount, static_cast<std::size_t>(addedProblems));
     QVERIFY(qAbs(scene.pathBounds.max.X - maxX) < 1.0e-9);
     // The edit stays in the pane: the preview only reads it.
