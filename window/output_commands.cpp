@@ -31,6 +31,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -92,6 +93,20 @@ QString WithCrLf(const QString& text) {
 
 QByteArray ProgramFileBytes(const QString& paneText) {
     return WithCrLf(paneText).toUtf8();
+}
+
+QByteArray ProgramFileBytes(std::string_view paneText) {
+    const auto breaks = std::count(paneText.begin(), paneText.end(), '\n');
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(paneText.size()) + breaks);
+    std::size_t start = 0;
+    for (std::size_t end = paneText.find('\n'); end != std::string_view::npos;
+         start = end + 1, end = paneText.find('\n', start)) {
+        bytes.append(paneText.data() + start, static_cast<qsizetype>(end - start));
+        bytes.append("\r\n", 2);
+    }
+    bytes.append(paneText.data() + start, static_cast<qsizetype>(paneText.size() - start));
+    return bytes;
 }
 
 void WriteProgramFile(const QString& fileName, const QByteArray& bytes) {
@@ -435,7 +450,7 @@ void OutputCommands::Save(const QStringList& problems) {
     }
     // Offered again next time, even when the write below fails.
     lastFileName_ = fileName;
-    WriteProgramFile(fileName, ProgramFileBytes(pane_.toPlainText()));
+    WriteProgramFile(fileName, ProgramFileBytes(std::string_view(pane_.text())));
     codeFolder_ = QFileInfo(fileName).absolutePath();
 }
 

@@ -53,6 +53,8 @@ using ModalRunner = std::function<int(QDialog& dialog)>;
 // The bytes a save writes: the pane's text with CR LF for every line break, other characters
 // in UTF-8, no byte-order mark.
 QByteArray ProgramFileBytes(const QString& paneText);
+// The same from the pane's own UTF-8 text, whose line breaks are "\n".
+QByteArray ProgramFileBytes(std::string_view paneText);
 
 // Replaces (or creates) the file atomically with the bytes. Throws OutputError
 // "Cannot create file <fileName>" when the file cannot be opened for writing (a missing

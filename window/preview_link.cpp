@@ -118,7 +118,7 @@ bool PreviewLink::MainWindowShown() {
 }
 
 void PreviewLink::Feed() {
-    Preview->setProgram(Pane.toPlainText(), Job);
+    Preview->setProgram(Pane.text(), Job);
     Stale = false;
 }
 

@@ -17,6 +17,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace spirocut {
@@ -31,12 +32,8 @@ bool IsBreak(QChar c) {
            c == QChar::ParagraphSeparator;
 }
 
-// Every line break of a text as "\n" ("\r\n" counts as one).
-QString WithNewlines(QString text) {
-    if (std::none_of(text.cbegin(), text.cend(),
-                     [](QChar c) { return IsBreak(c) && c != QLatin1Char('\n'); })) {
-        return text;
-    }
+// The text in UTF-8 with every line break as "\n" ("\r\n" counts as one).
+std::string WithNewlines(const QString& text) {
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -46,25 +43,44 @@ QString WithNewlines(QString text) {
         }
         result.append(IsBreak(c) ? QChar(QLatin1Char('\n')) : c);
     }
-    return result;
+    return result.toStdString();
 }
 
-bool IsWordCharacter(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Letters, digits and the underscore; every character beyond ASCII counts as a letter.
+bool IsWordByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || std::isalnum(u) != 0 || c == '_';
 }
 
 } // namespace
 
-PaneText SplitPaneText(QString text) {
+void PaneText::AppendLine(std::string_view line) {
+    const std::size_t last = lineStarts.size() - 1;
+    const std::size_t longest = static_cast<std::size_t>(longestLine);
+    const qsizetype longestLength = longest == last
+                                        ? static_cast<qsizetype>(text.size()) - lineStarts[last]
+                                        : lineStarts[longest + 1] - lineStarts[longest] - 1;
+    text.append(line);
+    if (static_cast<qsizetype>(text.size()) - lineStarts[last] > longestLength) {
+        longestLine = static_cast<qsizetype>(last);
+    }
+    text.push_back('\n');
+    lineStarts.push_back(static_cast<qsizetype>(text.size()));
+}
+
+PaneText SplitPaneText(const QString& source) {
     PaneText result;
-    result.text = WithNewlines(std::move(text));
-    const QString& t = result.text;
+    result.text = WithNewlines(source);
+    const std::string& t = result.text;
     qsizetype longest = 0;
     qsizetype start = 0;
-    const QChar* data = t.constData();
-    const qsizetype size = t.size();
+    const auto size = static_cast<qsizetype>(t.size());
     for (qsizetype i = 0; i < size; ++i) {
-        if (data[i] == QLatin1Char('\n')) {
+        if (t[static_cast<std::size_t>(i)] == '\n') {
             if (i - start > longest) {
                 longest = i - start;
                 result.longestLine = static_cast<qsizetype>(result.lineStarts.size()) - 1;
@@ -121,11 +137,18 @@ QString ProgramPane::lineText(qsizetype line) const {
     if (line < 0 || line >= lineCount()) {
         return {};
     }
-    return Text.text.mid(LineStart(line), LineEnd(line) - LineStart(line));
+    const std::string_view bytes = LineBytes(line);
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string_view ProgramPane::LineBytes(qsizetype line) const {
+    return std::string_view(Text.text).substr(
+        static_cast<std::size_t>(LineStart(line)),
+        static_cast<std::size_t>(LineEnd(line) - LineStart(line)));
 }
 
 qsizetype ProgramPane::LineEnd(qsizetype line) const {
-    return line + 1 < lineCount() ? Text.lineStarts[line + 1] - 1 : Text.text.size();
+    return line + 1 < lineCount() ? LineStart(line + 1) - 1 : textLength();
 }
 
 qsizetype ProgramPane::LineOf(qsizetype position) const {
@@ -133,14 +156,61 @@ qsizetype ProgramPane::LineOf(qsizetype position) const {
     return static_cast<qsizetype>(it - Text.lineStarts.begin()) - 1;
 }
 
+int ProgramPane::LayoutIndex(qsizetype line, qsizetype position) const {
+    const std::string_view before =
+        LineBytes(line).substr(0, static_cast<std::size_t>(position - LineStart(line)));
+    if (std::none_of(before.begin(), before.end(), [](char c) { return c & 0x80; })) {
+        return static_cast<int>(before.size());
+    }
+    return static_cast<int>(
+        QString::fromUtf8(before.data(), static_cast<qsizetype>(before.size())).size());
+}
+
+qsizetype ProgramPane::PositionOfIndex(qsizetype line, int index) const {
+    const std::string_view bytes = LineBytes(line);
+    if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; })) {
+        return LineStart(line) +
+               std::clamp<qsizetype>(index, 0, static_cast<qsizetype>(bytes.size()));
+    }
+    const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return LineStart(line) + QStringView(text).left(index).toUtf8().size();
+}
+
+qsizetype ProgramPane::CharacterStart(qsizetype position) const {
+    position = std::clamp<qsizetype>(position, 0, textLength());
+    while (position > 0 && position < textLength() &&
+           IsContinuationByte(Text.text[static_cast<std::size_t>(position)])) {
+        --position;
+    }
+    return position;
+}
+
+qsizetype ProgramPane::NextCharacter(qsizetype position) const {
+    if (position >= textLength()) {
+        return textLength();
+    }
+    ++position;
+    while (position < textLength() &&
+           IsContinuationByte(Text.text[static_cast<std::size_t>(position)])) {
+        ++position;
+    }
+    return position;
+}
+
+qsizetype ProgramPane::PreviousCharacter(qsizetype position) const {
+    return position <= 0 ? 0 : CharacterStart(position - 1);
+}
+
 QString ProgramPane::selectedText() const {
-    return Text.text.mid(selectionStart(), selectionEnd() - selectionStart());
+    const std::string_view bytes = std::string_view(Text.text).substr(
+        static_cast<std::size_t>(selectionStart()),
+        static_cast<std::size_t>(selectionEnd() - selectionStart()));
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 void ProgramPane::setSelection(qsizetype anchor, qsizetype caret) {
-    const qsizetype length = textLength();
-    anchor = std::clamp<qsizetype>(anchor, 0, length);
-    caret = std::clamp<qsizetype>(caret, 0, length);
+    anchor = CharacterStart(anchor);
+    caret = CharacterStart(caret);
     const bool changed = anchor != Anchor || caret != Caret;
     Anchor = anchor;
     Caret = caret;
@@ -165,15 +235,15 @@ void ProgramPane::MoveCaret(qsizetype position, bool keepAnchor) {
 
 // ---- Editing -------------------------------------------------------------------------------
 
-void ProgramPane::ApplyReplace(qsizetype from, qsizetype to, const QString& text) {
+void ProgramPane::ApplyReplace(qsizetype from, qsizetype to, std::string_view text) {
     const qsizetype firstLine = LineOf(from);
     const qsizetype lastLine = LineOf(to);
-    Text.text.replace(from, to - from, text);
-    const qsizetype delta = text.size() - (to - from);
+    Text.text.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), text);
+    const qsizetype delta = static_cast<qsizetype>(text.size()) - (to - from);
     std::vector<qsizetype> added;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('\n')) {
-            added.push_back(from + i + 1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            added.push_back(from + static_cast<qsizetype>(i) + 1);
         }
     }
     auto& starts = Text.lineStarts;
@@ -185,21 +255,24 @@ void ProgramPane::ApplyReplace(qsizetype from, qsizetype to, const QString& text
     UpdateScrollBars();
 }
 
-void ProgramPane::Replace(qsizetype from, qsizetype to, const QString& text, bool typing) {
-    if (ReadOnly || (from == to && text.isEmpty())) {
+void ProgramPane::Replace(qsizetype from, qsizetype to, const std::string& text, bool typing) {
+    if (ReadOnly || (from == to && text.empty())) {
         return;
     }
     Edits.resize(UndoDepth);
     Edit* last = Edits.empty() ? nullptr : &Edits.back();
     if (typing && from == to && last != nullptr && last->typing &&
-        last->position + last->inserted.size() == from) {
+        last->position + static_cast<qsizetype>(last->inserted.size()) == from) {
         last->inserted += text;
     } else {
-        Edits.push_back(Edit{from, Text.text.mid(from, to - from), text, Caret, Anchor, typing});
+        Edits.push_back(Edit{
+            from,
+            Text.text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),
+            text, Caret, Anchor, typing});
     }
     UndoDepth = Edits.size();
     ApplyReplace(from, to, text);
-    const qsizetype caret = from + text.size();
+    const qsizetype caret = from + static_cast<qsizetype>(text.size());
     Anchor = Caret = caret;
     PreferredX = -1;
     RestartBlink();
@@ -218,7 +291,8 @@ void ProgramPane::undo() {
         return;
     }
     const Edit& edit = Edits[--UndoDepth];
-    ApplyReplace(edit.position, edit.position + edit.inserted.size(), edit.removed);
+    ApplyReplace(edit.position, edit.position + static_cast<qsizetype>(edit.inserted.size()),
+                 edit.removed);
     setSelection(edit.anchorBefore, edit.caretBefore);
     emit textEdited();
 }
@@ -228,8 +302,9 @@ void ProgramPane::redo() {
         return;
     }
     const Edit& edit = Edits[UndoDepth++];
-    ApplyReplace(edit.position, edit.position + edit.removed.size(), edit.inserted);
-    const qsizetype caret = edit.position + edit.inserted.size();
+    ApplyReplace(edit.position, edit.position + static_cast<qsizetype>(edit.removed.size()),
+                 edit.inserted);
+    const qsizetype caret = edit.position + static_cast<qsizetype>(edit.inserted.size());
     setSelection(caret, caret);
     emit textEdited();
 }
@@ -243,7 +318,7 @@ void ProgramPane::copy() {
 void ProgramPane::cut() {
     if (hasSelection()) {
         copy();
-        Replace(selectionStart(), selectionEnd(), QString(), false);
+        Replace(selectionStart(), selectionEnd(), std::string(), false);
     }
 }
 
@@ -305,7 +380,7 @@ qsizetype ProgramPane::PositionAt(const QPoint& point) const {
     LayOut(layout, line);
     const qreal x = point.x() - kMargin + horizontalScrollBar()->value();
     const int column = layout.lineCount() > 0 ? layout.lineAt(0).xToCursor(x) : 0;
-    return LineStart(line) + column;
+    return PositionOfIndex(line, column);
 }
 
 void ProgramPane::ensureCaretVisible() {
@@ -320,7 +395,7 @@ void ProgramPane::ensureCaretVisible() {
     QTextLayout layout;
     LayOut(layout, line);
     const int x = layout.lineCount() > 0
-                      ? static_cast<int>(layout.lineAt(0).cursorToX(Caret - LineStart(line)))
+                      ? static_cast<int>(layout.lineAt(0).cursorToX(LayoutIndex(line, Caret)))
                       : 0;
     QScrollBar* horizontal = horizontalScrollBar();
     const int width = viewport()->width() - 2 * kMargin;
@@ -340,33 +415,35 @@ qsizetype ProgramPane::VerticalMove(qsizetype position, qsizetype lines) const {
     QTextLayout here;
     LayOut(here, line);
     const qreal x = PreferredX >= 0        ? PreferredX
-                    : here.lineCount() > 0 ? here.lineAt(0).cursorToX(position - LineStart(line))
+                    : here.lineCount() > 0 ? here.lineAt(0).cursorToX(LayoutIndex(line, position))
                                            : 0.0;
     QTextLayout there;
     LayOut(there, target);
     const int column = there.lineCount() > 0 ? there.lineAt(0).xToCursor(x) : 0;
-    return LineStart(target) + column;
+    return PositionOfIndex(target, column);
 }
 
 qsizetype ProgramPane::WordBoundary(qsizetype position, bool forward) const {
-    const QString& t = Text.text;
+    const std::string& t = Text.text;
+    const qsizetype size = textLength();
+    const auto at = [&t](qsizetype p) { return t[static_cast<std::size_t>(p)]; };
     qsizetype p = position;
     if (forward) {
-        while (p < t.size() && IsWordCharacter(t[p])) {
+        while (p < size && IsWordByte(at(p))) {
             ++p;
         }
-        while (p < t.size() && !IsWordCharacter(t[p]) && t[p] != QLatin1Char('\n')) {
+        while (p < size && !IsWordByte(at(p)) && at(p) != '\n') {
             ++p;
         }
-        return p == position && p < t.size() ? p + 1 : p;
+        return p == position && p < size ? NextCharacter(p) : p;
     }
-    while (p > 0 && !IsWordCharacter(t[p - 1]) && t[p - 1] != QLatin1Char('\n')) {
+    while (p > 0 && !IsWordByte(at(p - 1)) && at(p - 1) != '\n') {
         --p;
     }
-    while (p > 0 && IsWordCharacter(t[p - 1])) {
+    while (p > 0 && IsWordByte(at(p - 1))) {
         --p;
     }
-    return p == position && p > 0 ? p - 1 : p;
+    return p == position && p > 0 ? PreviousCharacter(p) : p;
 }
 
 // ---- Events --------------------------------------------------------------------------------
@@ -388,8 +465,8 @@ void ProgramPane::paintEvent(QPaintEvent* /*event*/) {
         QList<QTextLayout::FormatRange> selections;
         if (from < to && from <= end && to > start) {
             QTextLayout::FormatRange range;
-            range.start = static_cast<int>(std::max(from, start) - start);
-            range.length = static_cast<int>(std::min(to, end) - start) - range.start;
+            range.start = LayoutIndex(line, std::max(from, start));
+            range.length = LayoutIndex(line, std::min(to, end)) - range.start;
             range.format.setBackground(palette().brush(QPalette::Highlight));
             range.format.setForeground(palette().brush(QPalette::HighlightedText));
             selections.append(range);
@@ -404,7 +481,7 @@ void ProgramPane::paintEvent(QPaintEvent* /*event*/) {
                 palette().brush(QPalette::Highlight));
         }
         if (hasFocus() && CaretShown && Caret >= start && Caret <= end) {
-            layout.drawCursor(&painter, origin, static_cast<int>(Caret - start), 1);
+            layout.drawCursor(&painter, origin, LayoutIndex(line, Caret), 1);
         }
         widest = std::max(widest, static_cast<int>(textWidth + 1));
     }
@@ -468,10 +545,10 @@ bool ProgramPane::HandleStandardKey(QKeyEvent* event) {
         bool vertical = false;
         switch (key) {
         case QKeySequence::MoveToNextChar:
-            target = !select && hasSelection() ? selectionEnd() : Caret + 1;
+            target = !select && hasSelection() ? selectionEnd() : NextCharacter(Caret);
             break;
         case QKeySequence::MoveToPreviousChar:
-            target = !select && hasSelection() ? selectionStart() : Caret - 1;
+            target = !select && hasSelection() ? selectionStart() : PreviousCharacter(Caret);
             break;
         case QKeySequence::MoveToNextWord:
             target = WordBoundary(Caret, true);
@@ -492,7 +569,7 @@ bool ProgramPane::HandleStandardKey(QKeyEvent* event) {
                 LayOut(layout, line);
                 PreferredX =
                     layout.lineCount() > 0
-                        ? static_cast<int>(layout.lineAt(0).cursorToX(Caret - LineStart(line)))
+                        ? static_cast<int>(layout.lineAt(0).cursorToX(LayoutIndex(line, Caret)))
                         : 0;
             }
             target = VerticalMove(Caret, step);
@@ -542,17 +619,17 @@ bool ProgramPane::HandleStandardKey(QKeyEvent* event) {
         redo();
     } else if (matches(QKeySequence::Delete)) {
         if (hasSelection()) {
-            Replace(selectionStart(), selectionEnd(), QString(), false);
+            Replace(selectionStart(), selectionEnd(), std::string(), false);
         } else if (Caret < textLength()) {
-            Replace(Caret, Caret + 1, QString(), false);
+            Replace(Caret, NextCharacter(Caret), std::string(), false);
         }
     } else if (matches(QKeySequence::DeleteEndOfWord)) {
-        Replace(Caret, WordBoundary(Caret, true), QString(), false);
+        Replace(Caret, WordBoundary(Caret, true), std::string(), false);
     } else if (matches(QKeySequence::DeleteStartOfWord)) {
-        Replace(WordBoundary(Caret, false), Caret, QString(), false);
+        Replace(WordBoundary(Caret, false), Caret, std::string(), false);
     } else if (matches(QKeySequence::InsertParagraphSeparator) ||
                matches(QKeySequence::InsertLineSeparator)) {
-        Replace(selectionStart(), selectionEnd(), QStringLiteral("\n"), false);
+        Replace(selectionStart(), selectionEnd(), std::string("\n"), false);
     } else {
         return false;
     }
@@ -566,9 +643,9 @@ void ProgramPane::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
         if (hasSelection()) {
-            Replace(selectionStart(), selectionEnd(), QString(), false);
+            Replace(selectionStart(), selectionEnd(), std::string(), false);
         } else if (Caret > 0) {
-            Replace(Caret - 1, Caret, QString(), false);
+            Replace(PreviousCharacter(Caret), Caret, std::string(), false);
         }
         event->accept();
         return;
@@ -578,7 +655,7 @@ void ProgramPane::keyPressEvent(QKeyEvent* event) {
         return c.category() == QChar::Other_Control && c != QLatin1Char('\t');
     });
     if (printable && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        Replace(selectionStart(), selectionEnd(), text, !hasSelection());
+        Replace(selectionStart(), selectionEnd(), WithNewlines(text), !hasSelection());
         event->accept();
         return;
     }
@@ -673,10 +750,11 @@ void ProgramPane::mouseDoubleClickEvent(QMouseEvent* event) {
     const qsizetype position = PositionAt(event->position().toPoint());
     qsizetype from = position;
     qsizetype to = position;
-    while (from > 0 && IsWordCharacter(Text.text[from - 1])) {
+    const auto at = [this](qsizetype p) { return Text.text[static_cast<std::size_t>(p)]; };
+    while (from > 0 && IsWordByte(at(from - 1))) {
         --from;
     }
-    while (to < textLength() && IsWordCharacter(Text.text[to])) {
+    while (to < textLength() && IsWordByte(at(to))) {
         ++to;
     }
     setSelection(from, to);

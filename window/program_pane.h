@@ -1,13 +1,16 @@
 #pragma once
-// The program pane: a plain-text editor that holds the text once, as one string with the
-// starts of its lines, and lays out only the lines in view. A program of a million lines is
-// shown, scrolled, selected and copied at once, and typed into like any text field.
+// The program pane: a plain-text editor that holds the text once, as the generator writes it
+// (UTF-8, one byte per character of a program), with the starts of its lines, and lays out
+// only the lines in view. A program of a million lines is shown, scrolled, selected and
+// copied at once, and typed into like any text field. Positions count bytes of the text and
+// always stand between whole characters.
 
 #include <QAbstractScrollArea>
 #include <QString>
 
 #include <cstddef>
-#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QMenu;
@@ -16,19 +19,23 @@ class QTextLayout;
 
 namespace spirocut {
 
-// A text split into lines: the string as it is, and where each line starts in it. Built
-// anywhere (the regeneration's worker builds it), handed to the pane whole.
+// A text split into lines: the string as it is (UTF-8, each line break "\n"), and where each
+// line starts in it. Built anywhere (the regeneration's worker writes it line by line),
+// handed to the pane whole.
 struct PaneText {
-    QString text;
+    std::string text;
     // The start of every line, the first at 0; a text ending in a line break has an empty last
     // line, as an editor shows it.
     std::vector<qsizetype> lineStarts{0};
-    // The line with the most characters, for the first width of the horizontal scroll bar.
+    // The line with the most bytes, for the first width of the horizontal scroll bar.
     qsizetype longestLine = 0;
+
+    // Appends one line (without its break) and the break after it.
+    void AppendLine(std::string_view line);
 };
 
 // The lines of a text; "\r\n" and every other line break ("\r", U+2028, U+2029) become "\n".
-PaneText SplitPaneText(QString text);
+PaneText SplitPaneText(const QString& text);
 
 class ProgramPane : public QAbstractScrollArea {
     Q_OBJECT
@@ -43,9 +50,11 @@ public:
     void setPlainText(const QString& text);
     void clear();
 
-    const QString& toPlainText() const { return Text.text; }
-    bool isEmpty() const { return Text.text.isEmpty(); }
-    qsizetype textLength() const { return Text.text.size(); }
+    // The text as the pane holds it, and as a string of the toolkit.
+    const std::string& text() const { return Text.text; }
+    QString toPlainText() const { return QString::fromStdString(Text.text); }
+    bool isEmpty() const { return Text.text.empty(); }
+    qsizetype textLength() const { return static_cast<qsizetype>(Text.text.size()); }
     qsizetype lineCount() const { return static_cast<qsizetype>(Text.lineStarts.size()); }
     QString lineText(qsizetype line) const;
 
@@ -56,7 +65,8 @@ public:
     qsizetype selectionStart() const { return std::min(Caret, Anchor); }
     qsizetype selectionEnd() const { return std::max(Caret, Anchor); }
     QString selectedText() const;
-    // Selects from anchor to caret (each brought into the text) and shows the caret.
+    // Selects from anchor to caret (each brought into the text, onto a character's start) and
+    // shows the caret.
     void setSelection(qsizetype anchor, qsizetype caret);
     void moveCaretToStart() { setSelection(0, 0); }
     void moveCaretToEnd() { setSelection(textLength(), textLength()); }
@@ -114,8 +124,8 @@ protected:
 private:
     struct Edit {
         qsizetype position = 0;
-        QString removed;
-        QString inserted;
+        std::string removed;
+        std::string inserted;
         qsizetype caretBefore = 0;
         qsizetype anchorBefore = 0;
         // A typed character that a following one may join in one undo step.
@@ -123,11 +133,21 @@ private:
     };
 
     qsizetype LineOf(qsizetype position) const;
-    qsizetype LineStart(qsizetype line) const { return Text.lineStarts[line]; }
+    qsizetype LineStart(qsizetype line) const {
+        return Text.lineStarts[static_cast<std::size_t>(line)];
+    }
     qsizetype LineEnd(qsizetype line) const;
+    std::string_view LineBytes(qsizetype line) const;
+    // Within a line: the layout's index (UTF-16 units) of a byte offset, and back.
+    int LayoutIndex(qsizetype line, qsizetype position) const;
+    qsizetype PositionOfIndex(qsizetype line, int index) const;
+    // The start of the character at or before a position; the next and previous character.
+    qsizetype CharacterStart(qsizetype position) const;
+    qsizetype NextCharacter(qsizetype position) const;
+    qsizetype PreviousCharacter(qsizetype position) const;
     // Replaces [from, to) with text, keeping the line starts; records the edit for undo.
-    void Replace(qsizetype from, qsizetype to, const QString& text, bool typing);
-    void ApplyReplace(qsizetype from, qsizetype to, const QString& text);
+    void Replace(qsizetype from, qsizetype to, const std::string& text, bool typing);
+    void ApplyReplace(qsizetype from, qsizetype to, std::string_view text);
     // The layout of one line in the pane's font, without wrapping.
     void LayOut(QTextLayout& layout, qsizetype line) const;
     qsizetype PositionAt(const QPoint& point) const;

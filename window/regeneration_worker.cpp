@@ -20,12 +20,10 @@ struct Cancelled {};
 // the latest one.
 class CancellableSink final : public LineSink {
 public:
-    CancellableSink(std::string& text, const std::atomic<std::uint64_t>& latest,
-                    std::uint64_t serial)
+    CancellableSink(PaneText& text, const std::atomic<std::uint64_t>& latest, std::uint64_t serial)
         : Text(text), Latest(latest), Serial(serial) {}
     void AppendLine(std::string_view line) override {
-        Text.append(line);
-        Text.push_back('\n');
+        Text.AppendLine(line);
         if (++Lines % kLinesBetweenLooks == 0) {
             ThrowIfCancelled();
         }
@@ -38,7 +36,7 @@ public:
 
 private:
     static constexpr std::size_t kLinesBetweenLooks = 2048;
-    std::string& Text;
+    PaneText& Text;
     const std::atomic<std::uint64_t>& Latest;
     std::uint64_t Serial;
     std::size_t Lines = 0;
@@ -143,8 +141,11 @@ void RegenerationWorker::Loop() {
 WorkerResult RegenerationWorker::RunJob(const Request& request) {
     WorkerResult result;
     result.serial = request.serial;
-    std::string program;
-    CancellableSink sink(program, Latest, request.serial);
+    // The last program's size is a fair guess at this one's: its text and line starts are
+    // given that much room at once rather than copied as they grow.
+    result.pane.text.reserve(LastSize.first);
+    result.pane.lineStarts.reserve(LastSize.second);
+    CancellableSink sink(result.pane, Latest, request.serial);
     try {
         WritePreparedProgram(request.job, request.quoted, sink, result.record);
     } catch (const Cancelled&) {
@@ -153,8 +154,8 @@ WorkerResult RegenerationWorker::RunJob(const Request& request) {
         result.failure = std::current_exception();
     }
     sink.ThrowIfCancelled();
-    result.pane = SplitPaneText(QString::fromStdString(program));
-    std::string().swap(program);
+    LastSize = {result.pane.text.size() + result.pane.text.size() / 16,
+                result.pane.lineStarts.size() + result.pane.lineStarts.size() / 16};
     result.checks = AllFiredChecks(request.job, result.record);
     sink.ThrowIfCancelled();
     if (request.withScene) {

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace spirocut {
@@ -83,6 +84,9 @@ private:
     // The serial of the latest job handed over; a run whose serial differs is cancelled.
     std::atomic<std::uint64_t> Latest{0};
     bool Stopping = false;
+    // The room the last program took (its text and line starts), for the next one; the
+    // worker's own.
+    std::pair<std::size_t, std::size_t> LastSize{0, 0};
     std::thread Thread;
 };
 
