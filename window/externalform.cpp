@@ -174,7 +174,7 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
     connect(Worker, &RegenerationWorker::Finished, this, &TExtForm::WorkerFinished);
     NoticeTimer = new QTimer(this);
     NoticeTimer->setSingleShot(true);
-    NoticeTimer->setInterval(kRegenerationNoticeMs);
+    NoticeTimer->setInterval(setup.regenerationNotice);
     connect(NoticeTimer, &QTimer::timeout, this,
             [this] { ui->StatusBar1->showMessage(tr(kRegenerationNotice)); });
     Output = std::make_unique<OutputCommands>(

@@ -66,6 +66,8 @@ struct TExtFormSetup {
     // it (the program then arrives when it is written): a small job's program stands in the
     // pane at once, without a flicker of the status bar.
     std::chrono::milliseconds regenerationWait = kRegenerationWait;
+    // How long a run goes on before the status bar tells it.
+    std::chrono::milliseconds regenerationNotice{kRegenerationNoticeMs};
 };
 
 class TExtForm : public QMainWindow {

@@ -54,6 +54,7 @@ public:
             setup.defaultPrinterSet = [this] { return defaultPrinterSet(); };
         }
         setup.regenerationWait = regenerationWait;
+        setup.regenerationNotice = regenerationNotice;
         form = std::make_unique<TExtForm>(std::move(setup));
         regenerations = std::make_unique<QSignalSpy>(form.get(), &TExtForm::Recalculated);
     }
@@ -89,6 +90,7 @@ public:
     // The tests read the pane right after a change, so the window waits for every program; a
     // test of the waiting itself sets less before Open().
     std::chrono::milliseconds regenerationWait = std::chrono::minutes(1);
+    std::chrono::milliseconds regenerationNotice{kRegenerationNoticeMs};
     // Whether a default printer is set; empty: the printing system is asked.
     std::function<bool()> defaultPrinterSet;
 
