@@ -418,7 +418,11 @@ void BuildPaths(PreviewScene& scene, const MoveReplay& replay, const SceneOption
     std::size_t moves = 0;
     Grouper counting([&](const PlannedMove& first, const PlannedMove&, std::size_t count,
                          bool run) { tally.Count(first, count, run, perTurn); });
+    constexpr std::size_t kMovesBetweenCheckpoints = 4096;
     replay([&](const PlannedMove& move) {
+        if (options.checkpoint && moves % kMovesBetweenCheckpoints == 0) {
+            options.checkpoint();
+        }
         ++moves;
         scene.clockwiseArcs += IsArcIn(move, ArcSense::Clockwise) ? 1 : 0;
         scene.counterClockwiseArcs += IsArcIn(move, ArcSense::CounterClockwise) ? 1 : 0;
@@ -433,7 +437,13 @@ void BuildPaths(PreviewScene& scene, const MoveReplay& replay, const SceneOption
     GroupDrawer drawer(thinning, scene.paths, scene.topPaths);
     Grouper drawing([&drawer](const PlannedMove& first, const PlannedMove& last, std::size_t count,
                               bool run) { drawer.Draw(first, last, count, run); });
-    replay([&drawing](const PlannedMove& move) { drawing.Take(move); });
+    std::size_t drawn = 0;
+    replay([&](const PlannedMove& move) {
+        if (options.checkpoint && ++drawn % kMovesBetweenCheckpoints == 0) {
+            options.checkpoint();
+        }
+        drawing.Take(move);
+    });
     drawing.Finish();
     scene.drawnPointCount = drawer.PointCount();
 }

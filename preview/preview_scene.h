@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +84,9 @@ struct SceneOptions {
     bool keepMoves = true;
     // The checks that fired, when the caller has them already (else they are run here).
     const std::vector<CheckResult>* checks = nullptr;
+    // Called every few thousand moves; a caller that no longer needs the scene throws out of
+    // it to stop the build.
+    std::function<void()> checkpoint;
 };
 
 struct PreviewScene {

@@ -162,6 +162,7 @@ WorkerResult RegenerationWorker::RunJob(const Request& request) {
         SceneOptions options;
         options.keepMoves = false;
         options.checks = &result.checks;
+        options.checkpoint = [&sink] { sink.ThrowIfCancelled(); };
         result.scene = BuildPlannedPreviewScene(request.job, options);
     }
     return result;
