@@ -69,6 +69,10 @@ if(GZIP)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/spirocut)
+# The command-line generator is linked statically on purpose (see cli/CMakeLists.txt).
+install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME spirocut)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/completion/spirocut-gcode.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME spirocut-gcode)

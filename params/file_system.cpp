@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <pwd.h>
 #include <string_view>
@@ -139,11 +140,21 @@ std::string HomeFolder() {
     if (home != nullptr && home[0] != '\0') {
         return CleanPath(home);
     }
-    if (const passwd* entry = ::getpwuid(::getuid());
-        entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] != '\0') {
-        return CleanPath(entry->pw_dir);
+    // The user's entry is read from the password file itself rather than through the name
+    // service, which would load shared libraries into the statically linked command-line
+    // generator.
+    std::string folder = "/";
+    if (FILE* users = std::fopen("/etc/passwd", "re")) {
+        const uid_t user = ::getuid();
+        while (const passwd* entry = ::fgetpwent(users)) {
+            if (entry->pw_uid == user && entry->pw_dir != nullptr && entry->pw_dir[0] != '\0') {
+                folder = CleanPath(entry->pw_dir);
+                break;
+            }
+        }
+        std::fclose(users);
     }
-    return "/";
+    return folder;
 }
 
 bool MakeFolders(const std::string& path) {

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <pwd.h>
 #include <string>
+#include <unistd.h>
 
 namespace spirocut {
 namespace {
@@ -54,6 +57,22 @@ TEST_F(AbsolutePathTest, shouldWriteTheFileThatIsReadAtThePath) {
     ASSERT_EQ(AtomicWriteResult::Written, file.Commit());
     EXPECT_EQ("G0 Z5\r\n", testing_support::ReadFile(path));
     EXPECT_FALSE(fs::exists(folder_ / "out.ngc"));
+}
+
+// Without HOME the home folder is the user's entry in the password file, as the name service
+// gives it for a local user; HOME, when set, stands.
+TEST(HomeFolderTest, shouldFollowHomeElseThePasswordFile) {
+    const char* saved = std::getenv("HOME");
+    const std::string restore = saved != nullptr ? saved : "";
+    ::setenv("HOME", "/some//where/", 1);
+    EXPECT_EQ(HomeFolder(), "/some/where");
+    ::unsetenv("HOME");
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(HomeFolder(), CleanPath(entry->pw_dir));
+    if (saved != nullptr) {
+        ::setenv("HOME", restore.c_str(), 1);
+    }
 }
 
 } // namespace
