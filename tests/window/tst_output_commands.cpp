@@ -891,11 +891,15 @@ void OutputCommandsTest::hintPanelStartsEmpty() {
     QVERIFY(QTest::qWaitForWindowExposed(session.form.get()));
     QCOMPARE(session.Panel()->text(), QString());
     QCOMPARE(session.Panel()->parentWidget(), session.Find<QStatusBar>("StatusBar1"));
-    // The panel spans the whole bar but for the checks' indicator at its right end.
+    // The panel spans the whole bar but for the checks' indicator at its right end and the
+    // cutting time beside it.
     const QWidget* indicator = session.Find<QWidget>("CheckIndicator");
-    QVERIFY(session.Panel()->width() >=
-            session.Find<QStatusBar>("StatusBar1")->width() - 40 - indicator->width());
-    QVERIFY(session.Panel()->geometry().right() < indicator->geometry().left());
+    const QWidget* time = session.Find<QWidget>("CuttingTimeLabel");
+    QVERIFY(time->isVisible());
+    QVERIFY(session.Panel()->width() >= session.Find<QStatusBar>("StatusBar1")->width() - 40 -
+                                            indicator->width() - time->width());
+    QVERIFY(session.Panel()->geometry().right() < time->geometry().left());
+    QVERIFY(time->geometry().right() < indicator->geometry().left());
     // An empty hint is no change.
     AnnounceTip(session.Pane(), QString());
     QCOMPARE(session.Panel()->text(), QString());
