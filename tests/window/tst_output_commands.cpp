@@ -918,8 +918,9 @@ void OutputCommandsTest::hintFollowsTheMouse_data() {
         << QStringList{" Diameter of cutter tips", " ", " G Code for thread. Copy or Save."};
     QTest::newRow("pane's scroll bar: the pane's hint")
         << QStringList{"toolNEdit", "Memo1.viewport", "Memo1.scrollbar"}
-        << QStringList{" Tool number of thread mill.", " G Code for thread. Copy or Save.",
-                       " G Code for thread. Copy or Save."};
+        << QStringList{" Tool number of thread mill: the T and H of the start block, the D of "
+                       "cutter compensation.",
+                       " G Code for thread. Copy or Save.", " G Code for thread. Copy or Save."};
     QTest::newRow("field to field") << QStringList{"CXEdit", "CYEdit", "Label16"}
                                     << QStringList{" Centre of thread, X Co-ordinate",
                                                    " Centre of thread, Y Co-ordinate.", " "};
@@ -979,7 +980,8 @@ void OutputCommandsTest::hintFollowsTheHighlightedMenuItem() {
     QVERIFY(QTest::qWaitForWindowExposed(session.form.get()));
     // Start from a control's hint, so that every change shows.
     QTest::mouseMove(session.Find<QWidget>("toolNEdit"), QPoint(3, 3));
-    QTRY_COMPARE(session.Panel()->text(), QString(" Tool number of thread mill."));
+    QTRY_COMPARE(session.Panel()->text(), QString(" Tool number of thread mill: the T and H of the "
+                                                  "start block, the D of cutter compensation."));
 
     // Open the menus as the mouse does: the top one from the bar, a submenu by resting on
     // its item.
