@@ -17,6 +17,7 @@
 #include "params/number_text.h"
 #include "params/settings_file.h"
 #include "params/thread_sizes.h"
+#include "params/tool_library.h"
 
 #include <cerrno>
 #include <csignal>
@@ -48,7 +49,7 @@ constexpr int kExitChecksFired = 3;
 constexpr std::string_view kUsage =
     "Usage: spirocut-gcode [--settings FILE] [--fit 0|1|2|3] [--decimal-separator C]\n"
     "                      [--output FILE] [--set KEY=VALUE]... [--size SIZE] [--strict]\n"
-    "                      [--check] [--holes FILE.csv]\n"
+    "                      [--check] [--holes FILE.csv] [--tools FILE] [--tool NAME]\n"
     "\n"
     "Writes the G-code program for one thread, exactly as the main window shows it right\n"
     "after start-up, with CR LF after every line.\n"
@@ -70,9 +71,17 @@ constexpr std::string_view kUsage =
     "  --output FILE            write the program to FILE instead of standard output\n"
     "  --set KEY=VALUE          set a settings key as if the file held the line KEY=VALUE\n"
     "                           (after the file is read; repeatable; letter case ignored)\n"
+    "  --tools FILE             the tool library (default: Tools.ini beside the settings\n"
+    "                           file of --settings, or beside the window's settings file\n"
+    "                           when --settings names a job file or is not given)\n"
+    "  --tool NAME              put the library's cutter NAME into the job: toolD, toolD1,\n"
+    "                           toolL, toolL1, toolN, Teeth, Vc, Fz, MinPitch, MaxPitch and\n"
+    "                           ToolName (after the file and --set, before --size; letter\n"
+    "                           case ignored); an unknown name is status 2 and names the\n"
+    "                           nearest ones\n"
     "  --size SIZE              an ISO metric thread size, M1 to M64: \"M12\" (its coarse\n"
     "                           pitch) or \"M12x1.25\"; sets D and P = pitch x N (after the\n"
-    "                           file and --set)\n"
+    "                           file, --set and --tool)\n"
     "  --strict                 a number that cannot be read is an error, not a warning\n"
     "  --check                  print every plausibility check that fires to standard\n"
     "                           error as \"check <id>: <message>\"\n"
@@ -99,6 +108,18 @@ constexpr std::string_view kUsage =
     "                           1 the shortest travel (the first hole stays first)\n"
     "  [Machining] SafeZ        absolute Z of every move between holes (default empty:\n"
     "                           the highest hole's top plus G plus TL1)\n"
+    "  [Machining] ToolName     the library cutter the job's cutter was picked from\n"
+    "  [Cutting]   Teeth, Vc, Fz  cutting data: teeth, cutting speed at TD (m/min), feed\n"
+    "                           per tooth (mm); with all three above 0 the program's\n"
+    "                           spindle speed is S = round(1000 Vc / (pi TD)) and the feed\n"
+    "                           at the edge F = S x Fz x Teeth in place of the typed F\n"
+    "  [Cutting]   MinPitch, MaxPitch  the pitches the cutter's tooth form cuts (0: any);\n"
+    "                           --check names a thread pitch P / N outside them\n"
+    "  [Program]   StartBlock   1 writes after the header T toolN M6 and G43 H toolN (not\n"
+    "                           for GRBL), the work offset, S M3 from the cutting data and\n"
+    "                           the coolant, and M9, M5 before the footer; 0 none (default)\n"
+    "  [Program]   Coolant      0 none, 1 flood M8, 2 mist M7\n"
+    "  [Program]   WorkOffset   0 none, 1 to 6 for G54 to G59\n"
     "  [Holes]     Hole1, ...   the holes, each \"X Y Z\" (see --holes)\n"
     "  [Machining] ThreadFit    the thread fit, 0 to 3, as --fit (a settings file holds it\n"
     "                           once it is not the exact size)\n"
@@ -133,6 +154,8 @@ struct Options {
     std::optional<char> separator;
     std::optional<std::string> output;
     std::optional<std::string> holes;
+    std::optional<std::string> tools;
+    std::optional<std::string> tool;
     // The --set lines in their order: the row of the key and the value.
     std::vector<std::pair<const JobField*, std::string>> sets;
     std::optional<ThreadSize> size;
@@ -182,7 +205,8 @@ Options ParseOptions(int argc, char** argv) {
         }
         const bool known = name == "--settings" || name == "--fit" ||
                            name == "--decimal-separator" || name == "--output" || name == "--set" ||
-                           name == "--size" || name == "--holes";
+                           name == "--size" || name == "--holes" || name == "--tools" ||
+                           name == "--tool";
         if (!known) {
             if (argument.substr(0, 1) == "-" && argument.size() > 1) {
                 throw RequestError{"unknown option '" + std::string(argument) + "'"};
@@ -195,13 +219,20 @@ Options ParseOptions(int argc, char** argv) {
             }
             value = argv[++i];
         }
-        if (name == "--settings" || name == "--output" || name == "--holes") {
+        if (name == "--settings" || name == "--output" || name == "--holes" || name == "--tools") {
             if (value->empty()) {
                 throw RequestError{"option " + std::string(name) + " needs a file name"};
             }
             (name == "--settings" ? options.settings
              : name == "--output" ? options.output
-                                  : options.holes) = std::string(*value);
+             : name == "--holes"  ? options.holes
+                                  : options.tools) = std::string(*value);
+        } else if (name == "--tool") {
+            if (!IsUsableToolName(*value)) {
+                throw RequestError{"option --tool needs a cutter's name, not '" +
+                                   std::string(*value) + "'"};
+            }
+            options.tool = std::string(*value);
         } else if (name == "--fit") {
             if (value->size() != 1 || (*value)[0] < '0' || (*value)[0] > '3') {
                 throw RequestError{"option --fit takes 0, 1, 2 or 3, not '" + std::string(*value) +
@@ -411,6 +442,47 @@ void SetPresetNotation(const JobField& controllerField, const std::string& value
     }
 }
 
+// The tool library of the run: --tools, else Tools.ini beside the settings file of --settings,
+// else beside the window's settings file.
+std::string ToolLibraryPath(const Options& options) {
+    if (options.tools) {
+        return AbsolutePath(*options.tools);
+    }
+    if (options.settings && FileKindOfPath(*options.settings) == StoredFileKind::Settings) {
+        return ToolLibraryPathBeside(AbsolutePath(*options.settings));
+    }
+    return ToolLibraryPathBeside(DefaultSettingsPath());
+}
+
+constexpr std::size_t kNearestToolsNamed = 3;
+
+// Puts the cutter of --tool into the job; false (with the message printed) when the library
+// cannot be read or holds no cutter of that name.
+bool ApplyLibraryTool(const Options& options, char separator, JobParameters& job) {
+    const std::string path = ToolLibraryPath(options);
+    std::vector<ToolEntry> tools;
+    if (const std::string problem = LoadToolLibrary(path, separator, tools); !problem.empty()) {
+        PrintError("cannot read the tool library " + path + ": " + problem);
+        return false;
+    }
+    if (const ToolEntry* tool = FindTool(tools, *options.tool)) {
+        ApplyTool(*tool, job);
+        return true;
+    }
+    std::string message = "unknown tool '" + *options.tool + "' in " + path;
+    const std::vector<std::string> nearest =
+        NearestToolNames(tools, *options.tool, kNearestToolsNamed);
+    for (std::size_t i = 0; i < nearest.size(); ++i) {
+        message += (i == 0 ? "; the nearest are '" : ", '") + nearest[i] + "'";
+    }
+    if (nearest.empty()) {
+        message += ::access(path.c_str(), F_OK) == 0 ? ", which holds no cutters"
+                                                     : ": there is no such file";
+    }
+    PrintError(message);
+    return false;
+}
+
 // The settings: the file's lines (none without --settings) with the --set lines put in, then
 // read as the window reads its file. Warns on every number that cannot be read; returns false
 // when that is an error (--strict) or the file cannot be read.
@@ -463,6 +535,9 @@ bool ReadJob(const Options& options, char separator, JobParameters& job) {
     }
     if (options.fit) {
         job.ThreadFit = *options.fit;
+    }
+    if (options.tool && !ApplyLibraryTool(options, separator, job)) {
+        return false;
     }
     if (options.size) {
         ApplyThreadSize(*options.size, job);

@@ -9,6 +9,7 @@
 #include "gcode/thread_geometry.h"
 #include "gcode/thread_plan.h"
 #include "params/controller_preset.h"
+#include "params/cutting_data.h"
 #include "params/number_text.h"
 
 #include <algorithm>
@@ -299,6 +300,89 @@ void CompensationChecks(const JobParameters& job, const ThreadPlan& plan,
     checks.push_back(Quiet(CheckIds::CompensationEntryFits));
 }
 
+// The checks of a job with cutting data, in the order of CheckIds.
+void CuttingDataChecks(const JobParameters& job, std::vector<CheckResult>& checks) {
+    const double speed = SpindleSpeed(job).value_or(0.0);
+    const std::string speedText = "The spindle speed S = round(1000 x Vc " + Input(job.Vc) +
+                                  " m/min / (pi x TD " + Input(job.toolD) + " mm)) = ";
+    if (!std::isfinite(speed)) {
+        checks.push_back(Fired(CheckIds::SpindleSpeedInRange,
+                               "The spindle speed cannot be computed from the cutting data: the "
+                               "tool diameter TD " +
+                                   Input(job.toolD) + " mm must be above 0."));
+    } else if (speed > kMaxSpindleSpeed) {
+        checks.push_back(Fired(CheckIds::SpindleSpeedInRange,
+                               speedText + Input(speed) + " rev/min is above " +
+                                   Input(kMaxSpindleSpeed) +
+                                   " rev/min, more than a milling spindle turns. Check Vc and "
+                                   "TD."));
+    } else if (speed < kMinSpindleSpeed) {
+        checks.push_back(Fired(CheckIds::SpindleSpeedInRange,
+                               speedText + Input(speed) + " rev/min is below " +
+                                   Input(kMinSpindleSpeed) +
+                                   " rev/min, slower than a milling spindle turns. Check Vc and "
+                                   "TD."));
+    } else {
+        checks.push_back(Quiet(CheckIds::SpindleSpeedInRange));
+    }
+    if (job.Fz < kMinFeedPerTooth) {
+        checks.push_back(Fired(CheckIds::FeedPerToothCuts,
+                               "The feed per tooth Fz " + Input(job.Fz) + " mm is below " +
+                                   Input(kMinFeedPerTooth) +
+                                   " mm: so thin a chip lets the cutter rub instead of cutting, "
+                                   "and it wears fast. Raise Fz."));
+    } else {
+        checks.push_back(Quiet(CheckIds::FeedPerToothCuts));
+    }
+    std::optional<double> other;
+    if (StartsSpindle(job.Header)) {
+        for (const double headerSpeed : SpindleSpeedsOf(job.Header)) {
+            if (headerSpeed != speed && !other) {
+                other = headerSpeed;
+            }
+        }
+    }
+    if (other) {
+        checks.push_back(Fired(CheckIds::HeaderSpindleSpeed,
+                               "The G Code Header starts the spindle at S" + Input(*other) +
+                                   ", and the cutting data give S" + Input(speed) +
+                                   ": the feed is computed for S" + Input(speed) +
+                                   ". Take the spindle start out of the header (the start "
+                                   "block writes it) or clear the cutting data."));
+    } else {
+        checks.push_back(Quiet(CheckIds::HeaderSpindleSpeed));
+    }
+}
+
+CheckResult StartBlockToolCheck(const JobParameters& job) {
+    const ControllerDialect& dialect = DialectOf(job.Controller);
+    const bool namesTool =
+        (dialect.refused & CodeBit(ControllerCode::ToolChange)) == 0 || dialect.toolLengthOffset;
+    if (!namesTool || job.toolN >= 1) {
+        return Quiet(CheckIds::StartBlockToolNumber);
+    }
+    return Fired(CheckIds::StartBlockToolNumber,
+                 "The start block changes to the tool number " + FormatInteger(job.toolN) + " (T" +
+                     FormatInteger(job.toolN) + " M6, G43 H" + FormatInteger(job.toolN) +
+                     "): T0 is no cutter and H0 no length offset. Set the cutter's tool "
+                     "number.");
+}
+
+CheckResult PitchRangeCheck(const JobParameters& job) {
+    if (PitchWithinCutter(job)) {
+        return Quiet(CheckIds::PitchWithinCutter);
+    }
+    const std::string range =
+        job.MinPitch > 0.0 && job.MaxPitch > 0.0
+            ? "pitches " + Input(job.MinPitch) + "\u2013" + Input(job.MaxPitch) + " mm"
+        : job.MinPitch > 0.0 ? "pitches of " + Input(job.MinPitch) + " mm and more"
+                             : "pitches up to " + Input(job.MaxPitch) + " mm";
+    return Fired(CheckIds::PitchWithinCutter,
+                 "This cutter's tooth form cuts " + range + "; this thread's pitch is " +
+                     Input(CrestPitch(job)) + " mm (P / N = " + Input(job.P) + " / " +
+                     FormatInteger(job.N) + "). Pick a cutter made for this pitch.");
+}
+
 } // namespace
 
 std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
@@ -377,7 +461,7 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
     checks.push_back(MustBePositive(CheckIds::ClearancePositive, job.G, "The clearance G", "mm",
                                     ", so that the rapid moves stay above the work"));
     checks.push_back(
-        MustBePositive(CheckIds::FeedPositive, job.F, "The feed rate F", "mm/min", ""));
+        MustBePositive(CheckIds::FeedPositive, SurfaceFeed(job), "The feed rate F", "mm/min", ""));
     checks.push_back(
         MustBePositive(CheckIds::ThreadDiameterPositive, job.D, "The thread diameter D", "mm", ""));
     checks.push_back(MustBePositive(CheckIds::ToolDiameterPositive, job.toolD,
@@ -411,7 +495,8 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
                       "): it must be positive, else the feed-away move crosses the thread axis."));
     }
 
-    if (StartsSpindle(job.Header)) {
+    // The start block starts the spindle when the cutting data give its speed.
+    if (StartsSpindle(job.Header) || (job.StartBlock && HasCuttingData(job))) {
         checks.push_back(Quiet(CheckIds::HeaderStartsSpindle));
     } else {
         checks.push_back(Fired(CheckIds::HeaderStartsSpindle,
@@ -443,6 +528,16 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
 
     if (job.CutterComp) {
         CompensationChecks(job, plan, checks);
+    }
+
+    if (HasCuttingData(job)) {
+        CuttingDataChecks(job, checks);
+    }
+    if (job.StartBlock) {
+        checks.push_back(StartBlockToolCheck(job));
+    }
+    if (HasPitchRange(job)) {
+        checks.push_back(PitchRangeCheck(job));
     }
 
     return checks;
@@ -480,6 +575,23 @@ bool StartsSpindle(std::string_view gcode) {
         }
     });
     return starts;
+}
+
+std::vector<double> SpindleSpeedsOf(std::string_view gcode) {
+    std::vector<double> speeds;
+    ForEachLine(gcode, [&](std::string_view line) {
+        WordLexer lexer(line, WordLexing{'.', true, true});
+        LineToken token;
+        while (lexer.Next(token)) {
+            if (token.kind == LineToken::Kind::Word &&
+                (token.letter == 'S' || token.letter == 's') && !token.followsLetter) {
+                if (const std::optional<double> value = ParseReal(token.text, '.')) {
+                    speeds.push_back(*value);
+                }
+            }
+        }
+    });
+    return speeds;
 }
 
 std::vector<CheckResult> FiredChecks(const JobParameters& job) {

@@ -44,6 +44,17 @@ inline constexpr std::string_view SafeHeightClearsHoles = "safe-height-clears-ho
 inline constexpr std::string_view CompensationToolNumber = "compensation-tool-number";
 inline constexpr std::string_view CompensationOnController = "compensation-on-controller";
 inline constexpr std::string_view CompensationEntryFits = "compensation-entry-fits";
+// Listed only for a job with cutting data (Teeth, Vc and Fz above 0): a spindle speed
+// within kMinSpindleSpeed to kMaxSpindleSpeed, a feed per tooth of at least
+// kMinFeedPerTooth, and no other S in a header that starts the spindle.
+inline constexpr std::string_view SpindleSpeedInRange = "spindle-speed-in-range";
+inline constexpr std::string_view FeedPerToothCuts = "feed-per-tooth-cuts";
+inline constexpr std::string_view HeaderSpindleSpeed = "header-spindle-speed";
+// Listed only for a job with a start block: a tool number for its T and H words (quiet under
+// a controller that takes neither).
+inline constexpr std::string_view StartBlockToolNumber = "start-block-tool-number";
+// Listed only for a cutter that names the pitches its tooth form cuts.
+inline constexpr std::string_view PitchWithinCutter = "pitch-within-cutter";
 // The controller checks, in the order CheckController lists them.
 inline constexpr std::string_view ArcsReadAsWritten = "arcs-read-as-written";
 inline constexpr std::string_view NumbersInRange = "numbers-in-range";
@@ -75,6 +86,10 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
 // Whether the text holds a word M3, M03, M4 or M04 (either letter case; not M30, M3.1 or a
 // letter run such as "NUM3") outside comments in parentheses and after a semicolon.
 bool StartsSpindle(std::string_view gcode);
+
+// The spindle speeds the header's S words set outside comments (either letter case), in
+// their order.
+std::vector<double> SpindleSpeedsOf(std::string_view gcode);
 
 // Only the checks that fired.
 std::vector<CheckResult> FiredChecks(const JobParameters& job);

@@ -2,6 +2,7 @@
 
 #include "gcode/checked_math.h"
 #include "gcode/cutting_passes.h"
+#include "gcode/cutting_time.h"
 #include "gcode/hole_order.h"
 #include "gcode/program_plan.h"
 #include "gcode/program_text.h"
@@ -9,6 +10,7 @@
 #include "gcode/thread_geometry.h"
 #include "gcode/thread_plan.h"
 #include "params/controller_preset.h"
+#include "params/cutting_data.h"
 #include "params/number_text.h"
 
 #include <algorithm>
@@ -286,13 +288,71 @@ void LocationComments(const JobParameters& job, const ParameterTexts& texts, con
     }
 }
 
+// The largest spindle speed the start block writes as a whole number.
+constexpr double kLargestSpindleWord = 2147483647.0;
+
+// The lines of the start block, each with its comment: the tool change and the tool length
+// offset where the controller has them, the work offset, the spindle start when the cutting
+// data give a speed, the coolant. Throws GenerationError when the speed is not a number a
+// controller reads.
+std::vector<std::string> StartBlockLines(const JobParameters& job) {
+    std::vector<std::string> lines;
+    const ControllerDialect& dialect = DialectOf(job.Controller);
+    const std::string tool = FormatInteger(job.toolN);
+    if ((dialect.refused & CodeBit(ControllerCode::ToolChange)) == 0) {
+        lines.push_back("T" + tool + " M6 (Tool Change)");
+    }
+    if (dialect.toolLengthOffset) {
+        lines.push_back("G43 H" + tool + " (Tool Length Offset)");
+    }
+    if (const std::int32_t offset = WorkOffsetOf(job); offset != 0) {
+        lines.push_back("G" + FormatInteger(53 + offset) + " (Work Offset)");
+    }
+    if (const std::optional<double> speed = SpindleSpeed(job)) {
+        if (!(*speed >= 0.0 && *speed <= kLargestSpindleWord)) {
+            throw GenerationError("The spindle speed S cannot be computed from the cutting data: "
+                                  "the tool diameter TD must be above 0.");
+        }
+        lines.push_back("S" + FormatInteger(static_cast<std::int32_t>(*speed)) +
+                        " M3 (Spindle On, Clockwise)");
+    }
+    switch (CoolantOf(job)) {
+    case CoolantKind::Flood:
+        lines.emplace_back("M8 (Coolant Flood)");
+        break;
+    case CoolantKind::Mist:
+        lines.emplace_back("M7 (Coolant Mist)");
+        break;
+    case CoolantKind::None:
+        break;
+    }
+    return lines;
+}
+
+// The end block before the footer: coolant off when the start block switched it on, then the
+// spindle stop.
+std::vector<std::string> EndBlockLines(const JobParameters& job) {
+    std::vector<std::string> lines;
+    if (CoolantOf(job) != CoolantKind::None) {
+        lines.emplace_back("M9 (Coolant Off)");
+    }
+    lines.emplace_back("M5 (Spindle Stop)");
+    return lines;
+}
+
 // The opening of the program, from the header to the feed rate of a single pass.
 void PlanOpening(const JobParameters& job, const ThreadPlan& plan, const ParameterTexts& texts,
-                 const HoleRun* run, OpeningPlanner& out) {
+                 const HoleRun* run, const std::optional<double>& cuttingMinutes,
+                 OpeningPlanner& out) {
     const double clearanceZ = plan.clearanceZ.Get();
     if (!job.Header.empty()) {
         out.Comment("Header");
         out.Take(TextMove(job.Header));
+    }
+    if (job.StartBlock) {
+        for (const std::string& line : StartBlockLines(job)) {
+            out.Take(TextMove(line));
+        }
     }
     const bool internal = IsInternal(job);
     out.Comment((internal ? "Internal Thread, " : "External Thread, ") + FormatInteger(job.N) +
@@ -315,6 +375,9 @@ void PlanOpening(const JobParameters& job, const ThreadPlan& plan, const Paramet
         out.Comment("Cutter compensation G41/G42 D" + FormatInteger(job.toolN) +
                     " for wear: a positive value leaves an external thread larger and an "
                     "internal one smaller, a negative one cuts deeper");
+    }
+    if (cuttingMinutes) {
+        out.Comment(CuttingTimeComment(*cuttingMinutes));
     }
 
     // The external thread's fit is computed before its radius, the internal one's bore with
@@ -342,8 +405,8 @@ void PlanOpening(const JobParameters& job, const ThreadPlan& plan, const Paramet
     plan.StopAt(PlanStage::PathRadius);
     out.Comment((internal ? "Major Diameter = " : "Minor Diameter = ") +
                 FormatFixed(plan.cutDiameter.Get(), kMinorDiameterDecimals, '.') + "mm ");
-    out.Comment("Set Feed Rate. Surface feed rate = " + FormatFixed(job.F, kFeedDecimals, '.') +
-                "mm/min");
+    out.Comment("Set Feed Rate. Surface feed rate = " +
+                FormatFixed(SurfaceFeed(job), kFeedDecimals, '.') + "mm/min");
     out.Comment(internal ? "The tool is at a smaller radius, so moves slower"
                          : "The tool is at a greater radius, so moves faster");
 
@@ -358,12 +421,20 @@ void PlanOpening(const JobParameters& job, const ThreadPlan& plan, const Paramet
 }
 
 std::uint64_t FooterLines(const JobParameters& job, const ArcNotation& notation) {
-    return job.Footer.empty() ? 0
-                              : LineCountOf(PlannedMove::Kind::Comment, notation) +
-                                    LineCountOf(PlannedMove::Kind::Text, notation);
+    const std::uint64_t endBlock =
+        job.StartBlock ? EndBlockLines(job).size() * LineCountOf(PlannedMove::Kind::Text, notation)
+                       : 0;
+    return endBlock + (job.Footer.empty() ? 0
+                                          : LineCountOf(PlannedMove::Kind::Comment, notation) +
+                                                LineCountOf(PlannedMove::Kind::Text, notation));
 }
 
 void PlanFooter(const JobParameters& job, OpeningPlanner& out) {
+    if (job.StartBlock) {
+        for (const std::string& line : EndBlockLines(job)) {
+            out.Take(TextMove(line));
+        }
+    }
     if (!job.Footer.empty()) {
         out.Comment("Footer");
         out.Take(TextMove(job.Footer));
@@ -412,7 +483,8 @@ void PlanSeveralHoles(const JobParameters& job, const ParameterTexts& texts, Mov
     const std::size_t count = run.order.size();
 
     OpeningPlanner out(sink, notation);
-    PlanOpening(job, run.plans.front(), texts, &run, out);
+    PlanOpening(job, run.plans.front(), texts, &run,
+                WritesCuttingTime(job) ? CuttingMinutes(job) : std::nullopt, out);
 
     // Refuse, before the first start, a program that would be longer than the bound: every
     // hole's comment, the moves to it and away from it, and its starts.
@@ -477,7 +549,8 @@ void PlanProgram(const JobParameters& job, const ThreadPlan& plan, const Paramet
     const ArcNotation notation = NotationOf(job);
 
     OpeningPlanner out(sink, notation);
-    PlanOpening(job, plan, texts, nullptr, out);
+    PlanOpening(job, plan, texts, nullptr,
+                WritesCuttingTime(job) ? CuttingMinutes(job, plan) : std::nullopt, out);
 
     // Refuse, before the first start, a program that would be longer than the bound. The
     // starts of every pass are counted once, here.

@@ -300,10 +300,11 @@ private:
             return Set(words.j, letter, value, reason);
         case 'F':
             return Set(words.feed, letter, value, reason);
-        case 'M': // machine functions, spindle speed, tool and block numbers: no motion
-        case 'S':
+        case 'M': // machine functions, spindle speed, tool and block numbers, the tool length
+        case 'S': // offset's register: no motion
         case 'T':
         case 'N':
+        case 'H':
             return true;
         case 'G':
             return GWord(value, words, reason);
@@ -352,6 +353,14 @@ private:
             return setMotion(Motion::ArcCw);
         case 170: // XY plane
         case 210: // millimetres
+        case 430: // the tool length offset and its cancel, and the work offsets G54 to G59:
+        case 490: // the path is programmed in work coordinates either way
+        case 540:
+        case 550:
+        case 560:
+        case 570:
+        case 580:
+        case 590:
             return true;
         case 900:
             return setDistance(false);

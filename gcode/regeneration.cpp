@@ -3,6 +3,8 @@
 #include "gcode/program.h"
 #include "gcode/program_plan.h"
 #include "gcode/program_writer.h"
+#include "params/cutting_data.h"
+#include "params/number_text.h"
 
 namespace spirocut {
 
@@ -13,6 +15,10 @@ ParameterTexts Prepare(const FieldTexts& texts, JobParameters& job, char decimal
                        FieldCorrections& corrections) {
     corrections = {};
     corrections.L = ReadParameters(texts, job, decimalSeparator);
+    // With cutting data the feed at the edge is theirs, whatever the F field holds.
+    if (ApplyCuttingData(job)) {
+        corrections.F = FormatGeneral(job.F, decimalSeparator);
+    }
     ParameterTexts quoted{
         texts[&JobParameters::toolD], texts[&JobParameters::D],
         texts[&JobParameters::P],     corrections.L.value_or(texts[&JobParameters::L]),

@@ -17,6 +17,7 @@ namespace spirocut {
 struct FieldCorrections {
     std::optional<std::string> L;  // L was above toolL and is now toolL
     std::optional<std::string> SA; // SA was brought into [0, 360)
+    std::optional<std::string> F;  // the cutting data's edge feed took the typed F's place
 };
 
 // Reads every field text once into the record (ReadParameters), corrects L and SA, and writes

@@ -3,6 +3,7 @@
 #include "gcode/checked_math.h"
 #include "gcode/cutting_passes.h"
 #include "gcode/program_limits.h"
+#include "params/cutting_data.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -166,12 +167,15 @@ ThreadPlan PlanThread(const JobParameters& job) {
     // The passes: several named ones share the depth from the touch to the final radius.
     plan.namedPasses = HasPassComments(job);
     plan.radialPasses = job.RadialPasses;
+    // The feed at the cutting edge: the cutting data's, else the one typed.
+    const double surfaceFeed = SurfaceFeed(job);
     const double* finalRadius = plan.pathRadius.IfKnown();
     if (finalRadius == nullptr) {
         plan.feedRate = plan.pathRadius;
         plan.passRadii = Planned<std::vector<double>>::Fault(plan.pathRadius.FaultMessage());
     } else if (!plan.namedPasses) {
-        plan.feedRate = PlanValue<double>([&] { return PathFeed(job.F, *finalRadius, job.D); });
+        plan.feedRate =
+            PlanValue<double>([&] { return PathFeed(surfaceFeed, *finalRadius, job.D); });
         NoteFault(plan, PlanStage::Passes, plan.feedRate);
         plan.passRadii = Planned<std::vector<double>>::Of({*finalRadius});
     } else if (const double* touch = plan.touchRadius.IfKnown()) {
@@ -187,7 +191,7 @@ ThreadPlan PlanThread(const JobParameters& job) {
             plan.passFeeds.reserve(radii->size());
             for (const double radius : *radii) {
                 plan.passFeeds.push_back(
-                    PlanValue<double>([&] { return PathFeed(job.F, radius, job.D); }));
+                    PlanValue<double>([&] { return PathFeed(surfaceFeed, radius, job.D); }));
             }
         }
     }

@@ -130,6 +130,19 @@ bool IniDocument::HasSection(std::string_view section) const {
     });
 }
 
+std::vector<std::string> IniDocument::SectionNames() const {
+    std::vector<std::string> names;
+    for (const Line& line : lines_) {
+        if (line.kind == Kind::Section &&
+            std::none_of(names.begin(), names.end(), [&line](const std::string& name) {
+                return NamesMatch(line.Name(), name);
+            })) {
+            names.emplace_back(line.Name());
+        }
+    }
+    return names;
+}
+
 void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value,
                       SectionScope scope) {
     const Place place = Locate(section, key, scope);

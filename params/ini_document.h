@@ -31,6 +31,9 @@ public:
                                         SectionScope scope = SectionScope::AllOccurrences) const;
 
     bool HasSection(std::string_view section) const;
+    // The names of the sections as their first occurrence spells them, in the order of the
+    // file; a section given more than once is named once.
+    std::vector<std::string> SectionNames() const;
 
     // Replaces the key's value in its own line (the key keeps its spelling). A missing key is
     // added after the last key of the section's first occurrence (after its header when it

@@ -90,6 +90,22 @@ struct JobParameters {
     std::vector<Hole> Holes;
     std::int32_t HoleOrder = 0;
     std::optional<double> SafeZ;
+    // The cutter picked from the tool library, by its name there (empty: none named).
+    std::string ToolName;
+    // The cutter's cutting data (params/cutting_data.h): its number of teeth (0: no cutting
+    // data), the cutting speed at the tool diameter TD (m/min) and the feed per tooth at the
+    // cutting edge (mm); and the pitches its tooth form cuts, mm (0: any).
+    std::int32_t Teeth = 0;
+    double Vc = 0.0;
+    double Fz = 0.0;
+    double MinPitch = 0.0;
+    double MaxPitch = 0.0;
+    // The start block: the tool change, tool length offset, work offset, spindle start and
+    // coolant after the header, coolant off and spindle stop before the footer. Coolant: 0
+    // none, 1 flood (M8), 2 mist (M7); WorkOffset: 0 none, 1 to 6 for G54 to G59.
+    bool StartBlock = false;
+    std::int32_t Coolant = 0;
+    std::int32_t WorkOffset = 0;
 };
 
 // The order of the holes. The record keeps HoleOrder as read; any value but ShortestTravel

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -397,6 +398,19 @@ std::string FormatInteger(std::int32_t n) {
     std::array<char, 16> text;
     const auto result = std::to_chars(text.data(), text.data() + text.size(), n);
     return std::string(text.data(), result.ptr);
+}
+
+std::string FormatMinutesSeconds(double minutes) {
+    constexpr double kSecondsPerMinute = 60.0;
+    constexpr double kLongest = 2147483647.0; // whole seconds that fit the integer below
+    const double seconds = std::round(minutes * kSecondsPerMinute);
+    if (!(seconds >= 0.0 && seconds <= kLongest)) {
+        return {};
+    }
+    const auto whole = static_cast<std::int64_t>(seconds);
+    const auto secondsPart = static_cast<std::int32_t>(whole % 60);
+    return FormatInteger(static_cast<std::int32_t>(whole / 60)) + (secondsPart < 10 ? ":0" : ":") +
+           FormatInteger(secondsPart);
 }
 
 std::string FormatGeneral(double x, char decimalSeparator) {

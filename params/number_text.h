@@ -28,4 +28,9 @@ std::string FormatFixed(double x, int decimals, char decimalSeparator);
 
 std::string FormatInteger(std::int32_t n);
 
+// A duration given in minutes as whole minutes and seconds, "M:SS" ("0:07", "12:30",
+// "125:00"), rounded to the nearest second; empty when it is not a number at or above 0 or
+// is too long to tell.
+std::string FormatMinutesSeconds(double minutes);
+
 } // namespace spirocut

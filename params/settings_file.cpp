@@ -742,6 +742,11 @@ void StoreSettings(const std::string& path, const JobParameters& job, char decim
     });
 }
 
+void StoreSettingsFileText(const std::string& path,
+                           const std::function<std::string(std::string_view)>& newText) {
+    StoreSettingsFile(path, newText);
+}
+
 // ---- Job files -------------------------------------------------------------------------------
 
 // A job file holds every row of the table, the fit (kept by job files only) after the others.

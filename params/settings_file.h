@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -102,6 +103,14 @@ std::string UserConfigSettingsPath();
 // "the file is read-only", "the folder /opt/spirocut is not writable"; empty when it can. A
 // missing folder counts as writable when the nearest folder above it that exists is.
 std::string SettingsStoreProblem(const std::string& path);
+
+// Replaces the file at the path in one atomic step by what newText makes of its old text (read
+// as LoadSettings reads it; empty when there is no file yet), as StoreSettings does: a file
+// that exists but cannot be read is not replaced. Throws SettingsError "Unable to write to
+// <path>" and leaves the old file when anything fails. For the other files of the settings'
+// folder (the tool library).
+void StoreSettingsFileText(const std::string& path,
+                           const std::function<std::string(std::string_view)>& newText);
 
 // ---- Values not read as written ---------------------------------------------------------------
 

@@ -1,14 +1,34 @@
 #include "window/cutting_passes_dialog.h"
 
+#include "params/cutting_data.h"
+#include "params/number_text.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QSpinBox>
 
 namespace spirocut {
 
 CuttingPassesDialog::CuttingPassesDialog(const JobParameters& job, QWidget* parent)
+    : CuttingPassesDialog(job, '.', parent) {}
+
+QString CuttingPassesDialog::PassesHint(const JobParameters& job, char decimalSeparator) {
+    const double pitch = CrestPitch(job);
+    const std::int32_t passes = SuggestedRadialPasses(pitch);
+    if (passes == 0) {
+        return tr("No suggestion: the pitch between crests is not above 0.");
+    }
+    return tr("Cutter makers suggest %1 passes in steel for a pitch of %2 mm.")
+        .arg(QString::fromStdString(FormatInteger(passes)),
+             QString::fromStdString(FormatGeneral(pitch, decimalSeparator)));
+}
+
+CuttingPassesDialog::CuttingPassesDialog(const JobParameters& job, char decimalSeparator,
+                                         QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("CuttingPassesDialog"));
     setWindowTitle(tr("Cutting Passes"));
@@ -23,6 +43,13 @@ CuttingPassesDialog::CuttingPassesDialog(const JobParameters& job, QWidget* pare
     Passes->setValue(shown.RadialPasses);
     Passes->setToolTip(tr("The thread depth is shared among this many passes, shallow to deep, "
                           "each removing about the same area."));
+
+    Hint = new QLabel(PassesHint(job, decimalSeparator), this);
+    Hint->setObjectName(QStringLiteral("PassesHintLabel"));
+    Hint->setWordWrap(true);
+    auto* passesRow = new QHBoxLayout;
+    passesRow->addWidget(Passes);
+    passesRow->addWidget(Hint, 1);
 
     Spring = new QCheckBox(tr("Repeat the last pass once more"), this);
     Spring->setObjectName(QStringLiteral("SpringPassCheck"));
@@ -43,7 +70,7 @@ CuttingPassesDialog::CuttingPassesDialog(const JobParameters& job, QWidget* pare
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* form = new QFormLayout(this);
-    form->addRow(tr("&Radial passes:"), Passes);
+    form->addRow(tr("&Radial passes:"), passesRow);
     form->addRow(tr("&Spring pass:"), Spring);
     form->addRow(tr("&Aim into the pitch-diameter tolerance (%):"), Target);
     form->addRow(buttons);

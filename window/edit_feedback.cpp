@@ -2,7 +2,9 @@
 // the corrections waiting are written and an error waiting is shown), the warning marks of
 // the fields not read as typed, and the indicator of the plausibility checks.
 
+#include "gcode/cutting_time.h"
 #include "params/field_reading.h"
+#include "params/number_text.h"
 #include "params/thread_sizes.h"
 #include "preview/toolpath_preview.h"
 #include "ui_externalform.h"
@@ -12,6 +14,7 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
@@ -130,6 +133,12 @@ void TExtForm::CreateCheckIndicator() {
     CheckIndicator->setFocusPolicy(Qt::NoFocus);
     CheckIndicator->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     CheckIndicator->setIconSize(QSize(kIndicatorIconPixels, kIndicatorIconPixels));
+    // The cutting time stands left of the indicator.
+    CuttingTimeLabel = new QLabel(ui->StatusBar1);
+    CuttingTimeLabel->setObjectName(QStringLiteral("CuttingTimeLabel"));
+    CuttingTimeLabel->setStatusTip(tr("The time the cutter spends at the programmed feeds; the "
+                                      "rapids are left out."));
+    ui->StatusBar1->addPermanentWidget(CuttingTimeLabel);
     ui->StatusBar1->addPermanentWidget(CheckIndicator);
     connect(CheckIndicator, &QToolButton::clicked, this, [this] {
         RunEvent([this] { PreviewPane->Show(); });
@@ -173,6 +182,24 @@ void TExtForm::ShowChecks() {
     if (CheckIndicator->toolTip() != tip) {
         CheckIndicator->setToolTip(tip);
     }
+    ShowCuttingTime();
+}
+
+void TExtForm::ShowCuttingTime() {
+    // Nothing is cut where the program stops before its passes.
+    std::optional<double> minutes;
+    try {
+        minutes = CuttingMinutes(Job);
+    } catch (const std::exception&) {
+        minutes.reset();
+    }
+    const std::string text = minutes ? FormatMinutesSeconds(*minutes) : std::string();
+    const QString shown =
+        text.empty() ? QString() : tr("Cutting time %1").arg(QString::fromStdString(text));
+    if (CuttingTimeLabel->text() != shown) {
+        CuttingTimeLabel->setText(shown);
+    }
+    CuttingTimeLabel->setVisible(!shown.isEmpty());
 }
 
 } // namespace spirocut

@@ -3,12 +3,16 @@
 #include "gcode/regeneration.h"
 #include "gcode/thread_geometry.h"
 #include "params/controller_preset.h"
+#include "params/cutting_data.h"
 #include "params/file_system.h"
+#include "params/number_text.h"
 #include "params/settings_file.h"
 #include "params/thread_sizes.h"
+#include "params/tool_library.h"
 #include "preview/toolpath_preview.h"
 #include "ui_externalform.h"
 #include "window/controller_menu.h"
+#include "window/cutting_data_dialog.h"
 #include "window/cutting_passes_dialog.h"
 #include "window/decimal_separator.h"
 #include "window/holes_dialog.h"
@@ -19,6 +23,7 @@
 #include "window/regeneration_worker.h"
 #include "window/settings_session.h"
 #include "window/thread_size_dialog.h"
+#include "window/tool_pick_dialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,6 +34,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -166,6 +172,7 @@ TExtForm::TExtForm(TExtFormSetup setup, QWidget* parent)
     ui->setupUi(this);
     BaseTitle = windowTitle();
     BaseTitle.remove(kModifiedMark);
+    FeedHint = ui->FEdit->statusTip();
     RunModal = setup.runModal ? setup.runModal : [](QDialog& dialog) { return dialog.exec(); };
     ExternalFitCaptions = {ui->ExactSize1->text(), ui->CloseFit1->text(), ui->MediumFit1->text(),
                            ui->FreeFit1->text()};
@@ -324,6 +331,9 @@ void TExtForm::ConnectMenus() {
                   AddControllerItems(*ui->Controller1));
     connect(ui->ThreadFit1, &QMenu::aboutToShow, this, &TExtForm::ShowThreadType);
     connect(ui->CuttingPasses1, &QAction::triggered, this, &TExtForm::CuttingPasses1Click);
+    connect(ui->CuttingData1, &QAction::triggered, this, &TExtForm::CuttingData1Click);
+    connect(ui->PickTool1, &QAction::triggered, this, &TExtForm::PickTool1Click);
+    connect(ui->SaveToolAs1, &QAction::triggered, this, &TExtForm::SaveToolAs1Click);
     connect(ui->Holes1, &QAction::triggered, this, &TExtForm::Holes1Click);
     connect(ui->ThreadSize1, &QAction::triggered, this, &TExtForm::ThreadSize1Click);
 
@@ -387,6 +397,7 @@ void TExtForm::FormDestroy() {
 
 void TExtForm::ShowParameters() {
     Driver->WriteTexts(spirocut::ShowParameters(Job, DecimalSeparator));
+    ShowFeedSource();
 }
 
 // ---- Regeneration --------------------------------------------------------------------------
@@ -406,6 +417,12 @@ void TExtForm::Regenerate(bool immediate, QLineEdit* edited) {
     PreparedRun run = Driver->Prepare(Job, DecimalSeparator);
     const FieldCorrections& corrections = run.corrections;
     const bool corrected = corrections.L.has_value() || corrections.SA.has_value();
+    // The cutting data's edge feed stands in the F field at once: no one types there while
+    // the field is read-only.
+    if (corrections.F && ui->FEdit->text() != QString::fromStdString(*corrections.F)) {
+        Driver->WriteField(ui->FEdit, *corrections.F);
+    }
+    ShowFeedSource();
     if (!immediate) {
         if (corrected) {
             Driver->Defer(PendingEdit{corrections, std::nullopt});
@@ -573,13 +590,103 @@ void TExtForm::OptionChosen(const JobField& row, std::int32_t value) {
 }
 
 void TExtForm::CuttingPasses1Click() {
-    CuttingPassesDialog dialog(Job, this);
+    CuttingPassesDialog dialog(Job, DecimalSeparator, this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
     RunEvent([this, &dialog] {
         dialog.ApplyTo(Job);
         Regenerate();
+    });
+}
+
+void TExtForm::CuttingData1Click() {
+    RunEvent([this] {
+        CuttingDataDialog dialog(Job, DecimalSeparator, this);
+        if (RunModal(dialog) != QDialog::Accepted) {
+            return;
+        }
+        dialog.ApplyTo(Job);
+        // The edge feed goes into the F field, which the regeneration reads.
+        Driver->WriteField(ui->FEdit,
+                           spirocut::ShowParameters(Job, DecimalSeparator)[&JobParameters::F]);
+        Regenerate();
+    });
+}
+
+void TExtForm::ShowFeedSource() {
+    const std::optional<double> speed = SpindleSpeed(Job);
+    ui->FEdit->setReadOnly(speed.has_value());
+    // The field's hint says where a value it cannot take comes from.
+    QString hint = FeedHint;
+    if (speed) {
+        hint = tr("Feed at the edge from the cutting data (Machining > Cutting Data): S%1 rev/min "
+                  "x Fz %2 mm x %3 teeth. Set the teeth to 0 there to type F.")
+                   .arg(QString::fromStdString(FormatFixed(*speed, 0, DecimalSeparator)),
+                        QString::fromStdString(FormatGeneral(Job.Fz, DecimalSeparator)),
+                        QString::fromStdString(FormatInteger(Job.Teeth)));
+    }
+    if (ui->FEdit->statusTip() != hint) {
+        ui->FEdit->setStatusTip(hint);
+    }
+}
+
+void TExtForm::PickTool1Click() {
+    RunEvent([this] {
+        const std::string path = Session->ToolLibraryPath();
+        std::vector<ToolEntry> tools;
+        if (const std::string problem = LoadToolLibrary(path, DecimalSeparator, tools);
+            !problem.empty()) {
+            throw SettingsError("Cannot read the tool library " + path + ": " + problem);
+        }
+        ToolPickDialog dialog(std::move(tools), QString::fromStdString(Job.ToolName),
+                              DecimalSeparator, this);
+        if (RunModal(dialog) != QDialog::Accepted) {
+            return;
+        }
+        const std::optional<ToolEntry> tool = dialog.SelectedTool();
+        if (!tool) {
+            return;
+        }
+        // The cutter's values without a field go into the record, those with one into their
+        // fields as the program shows numbers; then one regeneration reads them.
+        JobParameters picked = Job;
+        ApplyTool(*tool, picked);
+        Job.ToolName = picked.ToolName;
+        Job.Teeth = picked.Teeth;
+        Job.Vc = picked.Vc;
+        Job.Fz = picked.Fz;
+        Job.MinPitch = picked.MinPitch;
+        Job.MaxPitch = picked.MaxPitch;
+        const FieldTexts texts = spirocut::ShowParameters(picked, DecimalSeparator);
+        Driver->WriteField(ui->toolDEdit, texts[&JobParameters::toolD]);
+        Driver->WriteField(ui->toolD1Edit, texts[&JobParameters::toolD1]);
+        Driver->WriteField(ui->toolLEdit, texts[&JobParameters::toolL]);
+        Driver->WriteField(ui->toolL1Edit, texts[&JobParameters::toolL1]);
+        Driver->WriteField(ui->toolNEdit, texts[&JobParameters::toolN]);
+        Regenerate();
+    });
+}
+
+void TExtForm::SaveToolAs1Click() {
+    EndFieldEdit();
+    RunEvent([this] {
+        QInputDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("SaveToolDialog"));
+        dialog.setWindowTitle(tr("Save Tool As"));
+        dialog.setLabelText(tr("The cutter's name in the tool library (a cutter of that name is "
+                               "replaced):"));
+        dialog.setTextValue(QString::fromStdString(Job.ToolName));
+        if (RunModal(dialog) != QDialog::Accepted) {
+            return;
+        }
+        const std::string name = dialog.textValue().trimmed().toStdString();
+        if (!IsUsableToolName(name)) {
+            throw SettingsError("A cutter's name must not be empty nor hold a \"]\".");
+        }
+        StoreTool(Session->ToolLibraryPath(), ToolOfJob(Job, name), DecimalSeparator);
+        Job.ToolName = name;
+        ShowModified();
     });
 }
 

@@ -178,6 +178,18 @@ private:
     void OptionChosen(const JobField& row, std::int32_t value);
     // Opens the Cutting Passes dialog; OK takes its values and regenerates.
     void CuttingPasses1Click();
+    // Opens the Cutting Data dialog; OK takes its values (F becomes the edge feed when the
+    // data give one) and regenerates.
+    void CuttingData1Click();
+    // "Pick Tool...": a cutter of the tool library into the job; "Save Tool As...": the job's
+    // cutter into the library under a name.
+    void PickTool1Click();
+    void SaveToolAs1Click();
+    // The F field follows the cutting data: read-only with a hint saying where its value comes
+    // from while they give the feed, typed as ever otherwise.
+    void ShowFeedSource();
+    // The cutting time of the job beside the checks indicator.
+    void ShowCuttingTime();
     void Holes1Click();
     // "Thread Size...": D and P from a size of the table.
     void ThreadSize1Click();
@@ -273,6 +285,9 @@ private:
     // The plausibility checks of the last regeneration and their status-bar indicator.
     std::vector<CheckResult> Checks;
     QToolButton* CheckIndicator = nullptr;
+    QLabel* CuttingTimeLabel = nullptr;
+    // The F field's hint as the window description gives it, shown while F is typed.
+    QString FeedHint;
     // The input fields' captions (their labels' texts), in the order of the input fields.
     std::array<QString, kInputFieldCount> FieldCaptions;
     // The notes of the marked fields and the fault that stopped the last regeneration; with

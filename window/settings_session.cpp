@@ -1,5 +1,7 @@
 #include "window/settings_session.h"
 
+#include "params/tool_library.h"
+
 #include "params/file_system.h"
 
 #include <QLockFile>
@@ -128,6 +130,10 @@ void SettingsSession::RememberJobFile(const std::string& localPath) {
     if (Recent.size() > kMaxRecentJobs) {
         Recent.resize(kMaxRecentJobs);
     }
+}
+
+std::string SettingsSession::ToolLibraryPath() const {
+    return ToolLibraryPathBeside(AbsolutePath(StorePath.empty() ? Path : StorePath));
 }
 
 } // namespace spirocut

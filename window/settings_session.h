@@ -54,6 +54,8 @@ public:
     // The window's own state between runs (its place, the folders of its file dialogs), read
     // by Load and written by Store; the job's fit travels with the job.
     WindowSettings& Window() { return WindowState; }
+    // The tool library: Tools.ini beside the file the job is stored in (after Load).
+    std::string ToolLibraryPath() const;
 
 private:
     // Takes the lock beside the file the job is stored in, or says that another copy holds it.

@@ -1,6 +1,7 @@
 # bash completion for spirocut-gcode: its options, the settings keys after --set (read from
-# the program's own --help, so the list never differs from the program's), the fits, and
-# file names where an option takes a file.
+# the program's own --help, so the list never differs from the program's), the fits, file
+# names where an option takes a file, and after --tool the cutters of the tool library that
+# --tools names on the line.
 
 _spirocut_gcode() {
     local cur prev
@@ -11,8 +12,25 @@ _spirocut_gcode() {
             COMPREPLY=($(compgen -f -- "$cur"))
             return
             ;;
-        --output)
+        --output | --holes | --tools)
             COMPREPLY=($(compgen -f -- "$cur"))
+            return
+            ;;
+        --tool)
+            local i library=
+            for ((i = 1; i < COMP_CWORD; i++)); do
+                if [[ ${COMP_WORDS[i]} == --tools ]]; then
+                    library=${COMP_WORDS[i + 1]}
+                fi
+            done
+            library=${library/#\~/$HOME}
+            [[ -r $library ]] || return
+            local names
+            names=$(sed -n 's/^[[:blank:]]*\[[Tt]ool[[:blank:]]\{1,\}\(.*[^[:blank:]]\)[[:blank:]]*\][[:blank:]]*$/\1/p' "$library")
+            local IFS=$'\n'
+            COMPREPLY=($(compgen -W "$names" -- "$cur"))
+            # A name with blanks in it stays one word.
+            COMPREPLY=("${COMPREPLY[@]// /\\ }")
             return
             ;;
         --fit)
@@ -36,7 +54,7 @@ _spirocut_gcode() {
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "--settings --fit --decimal-separator --output --set --size
-            --strict --check --help" -- "$cur"))
+            --strict --check --holes --tools --tool --help" -- "$cur"))
     fi
 }
 complete -F _spirocut_gcode spirocut-gcode

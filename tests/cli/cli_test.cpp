@@ -1062,3 +1062,134 @@ TEST(CliHelpTest, shouldDescribeTheHolesFileAndTheKeysOfSeveralHoles) {
         EXPECT_NE(std::string::npos, outcome.out.find(text)) << text;
     }
 }
+
+// --- The tool library --------------------------------------------------------------------
+
+// Two cutters, one written by hand with a blank line and a comment.
+const std::string kToolLibrary = "; cutters of the thread milling cell\n"
+                                 "[Tool TM 10 x 1.5]\ntoolD=10\ntoolD1=7.5\ntoolL=22\n"
+                                 "toolL1=0.8\ntoolN=3\nTeeth=3\nVc=120\nFz=0.05\nMinPitch=1\n"
+                                 "MaxPitch=2\n\n[Tool TM 6 x 1]\ntoolD=6\ntoolD1=4.5\ntoolL=14\n"
+                                 "toolN=4\n";
+
+struct ToolCase {
+    std::string name;
+    std::vector<std::string> request;    // "{dir}" stands for the test's folder
+    std::vector<std::string> spelledOut; // the same job without the library
+    std::string expectedLine;
+};
+
+const ToolCase kToolCases[] = {
+    {"toolSetsTheCutterAndItsCuttingData",
+     {"--tools", "{dir}/Tools.ini", "--tool", "TM 10 x 1.5", "--set", "StartBlock=1"},
+     {"--set", "toolD=10", "--set", "toolD1=7.5", "--set", "toolL=22", "--set", "toolL1=0.8",
+      "--set", "toolN=3", "--set", "Teeth=3", "--set", "Vc=120", "--set", "Fz=0.05", "--set",
+      "StartBlock=1"},
+     "S3820 M3 (Spindle On, Clockwise)"},
+    {"toolNameInAnyLetterCase",
+     {"--tools", "{dir}/Tools.ini", "--tool", " tm 6 X 1 "},
+     {"--set", "toolD=6", "--set", "toolD1=4.5", "--set", "toolL=14", "--set", "toolN=4"},
+     "(Tool Dia 6mm)"},
+    {"toolAfterSet",
+     {"--set", "toolD=20", "--tools", "{dir}/Tools.ini", "--tool", "TM 6 x 1"},
+     {"--set", "toolD=6", "--set", "toolD1=4.5", "--set", "toolL=14", "--set", "toolN=4"},
+     "(Tool Dia 6mm)"},
+    {"sizeAfterTool",
+     {"--tool", "TM 6 x 1", "--tools", "{dir}/Tools.ini", "--size", "M8"},
+     {"--set", "toolD=6", "--set", "toolD1=4.5", "--set", "toolL=14", "--set", "toolN=4", "--set",
+      "D=8", "--set", "P=1.25"},
+     "(M8x1.25, 10 Long)"},
+    {"libraryBesideTheSettingsFile",
+     {"--settings", "{dir}/Data.ini", "--tool", "TM 6 x 1"},
+     {"--settings", "{dir}/Data.ini", "--set", "toolD=6", "--set", "toolD1=4.5", "--set",
+      "toolL=14", "--set", "toolN=4"},
+     "(Tool Dia 6mm)"},
+};
+
+class CliToolTest
+    : public spirocut::testing_support::TempFolderTest<testing::TestWithParam<ToolCase>> {};
+
+TEST_P(CliToolTest, shouldWriteTheProgramOfTheCutterSpelledOut) {
+    const ToolCase& c = GetParam();
+    WriteFile(folder_ / "Tools.ini", kToolLibrary);
+    WriteFile(folder_ / "Data.ini", "[ExternalThread]\nP=1\n");
+    const auto withFolder = [this](std::vector<std::string> arguments) {
+        for (std::string& argument : arguments) {
+            argument = WithFolder(argument, folder_.string());
+        }
+        return arguments;
+    };
+    const Outcome request = RunProgram(withFolder(c.request), "C", folder_);
+    const Outcome spelledOut = RunProgram(withFolder(c.spelledOut), "C", folder_);
+    EXPECT_EQ(0, request.exitStatus) << request.err;
+    EXPECT_EQ(0, spelledOut.exitStatus) << spelledOut.err;
+    EXPECT_EQ("", request.err);
+    ExpectSameBytes(spelledOut.out, request.out, "program");
+    EXPECT_NE(std::string::npos, request.out.find(c.expectedLine + "\r\n")) << request.out;
+    EXPECT_EQ(kToolLibrary, ReadFile(folder_ / "Tools.ini")) << "the library is only read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliToolTest, testing::ValuesIn(kToolCases),
+                         [](const testing::TestParamInfo<ToolCase>& info) {
+                             return info.param.name;
+                         });
+
+struct UnknownToolCase {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string error; // "{dir}" stands for the test's folder
+};
+
+class CliUnknownToolTest
+    : public spirocut::testing_support::TempFolderTest<testing::TestWithParam<UnknownToolCase>> {};
+
+TEST_P(CliUnknownToolTest, shouldBeStatusTwoNamingTheNearestCutters) {
+    WriteFile(folder_ / "Tools.ini", kToolLibrary);
+    WriteFile(folder_ / "Empty.ini", "[ThreadMill]\ntoolD=6\n");
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (std::string& argument : arguments) {
+        argument = WithFolder(argument, folder_.string());
+    }
+    const Outcome outcome = RunProgram(arguments, "C", folder_);
+    EXPECT_EQ(2, outcome.exitStatus);
+    EXPECT_EQ("", outcome.out);
+    EXPECT_EQ("spirocut-gcode: " + WithFolder(GetParam().error, folder_.string()) + "\n",
+              outcome.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliUnknownToolTest,
+    testing::Values(
+        UnknownToolCase{"misspelt",
+                        {"--tools", "{dir}/Tools.ini", "--tool", "TM 10x1.5"},
+                        "unknown tool 'TM 10x1.5' in {dir}/Tools.ini; the nearest are "
+                        "'TM 10 x 1.5', 'TM 6 x 1'"},
+        UnknownToolCase{"nearestFirst",
+                        {"--tools", "{dir}/Tools.ini", "--tool", "TM 6"},
+                        "unknown tool 'TM 6' in {dir}/Tools.ini; the nearest are 'TM 6 x 1', "
+                        "'TM 10 x 1.5'"},
+        UnknownToolCase{"libraryWithoutCutters",
+                        {"--tools", "{dir}/Empty.ini", "--tool", "TM 6 x 1"},
+                        "unknown tool 'TM 6 x 1' in {dir}/Empty.ini, which holds no cutters"},
+        UnknownToolCase{"noLibrary",
+                        {"--tools", "{dir}/Missing.ini", "--tool", "TM 6 x 1"},
+                        "unknown tool 'TM 6 x 1' in {dir}/Missing.ini: there is no such file"},
+        UnknownToolCase{"libraryIsAFolder",
+                        {"--tools", "{dir}", "--tool", "TM 6 x 1"},
+                        "cannot read the tool library {dir}: it is a folder"},
+        UnknownToolCase{"emptyName",
+                        {"--tool", " "},
+                        "option --tool needs a cutter's name, not ' ' (see --help)"}),
+    [](const testing::TestParamInfo<UnknownToolCase>& info) { return info.param.name; });
+
+TEST(CliHelpTest, shouldDescribeTheToolLibraryAndTheCuttingData) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome outcome = RunProgram({"--help"}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(0, outcome.exitStatus);
+    for (const char* words : {"--tools FILE", "--tool NAME", "[Cutting]   Teeth, Vc, Fz",
+                              "[Program]   StartBlock", "the T and H numbers of the start block"}) {
+        EXPECT_NE(std::string::npos, outcome.out.find(words)) << words;
+    }
+}

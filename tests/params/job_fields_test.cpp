@@ -123,6 +123,15 @@ JobParameters ChangedRecord() {
     job.CutterComp = true;
     job.HoleOrder = 1;
     job.SafeZ = 25.5;
+    job.ToolName = "TM 10 x 1.5 [carbide]";
+    job.Teeth = 3;
+    job.Vc = 120.0;
+    job.Fz = 0.05;
+    job.MinPitch = 1.0;
+    job.MaxPitch = 2.0;
+    job.StartBlock = true;
+    job.Coolant = 2;
+    job.WorkOffset = 4;
     job.ThreadFit = Fit::MediumFit;
     return job;
 }

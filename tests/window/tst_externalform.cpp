@@ -300,7 +300,8 @@ void ExternalFormTest::hintsAreStatusTips_data() {
     QTest::newRow("toolL1Edit") << "toolL1Edit"
                                 << "Defines tool form & clearance";
     QTest::newRow("toolNEdit") << "toolNEdit"
-                               << "Tool number of thread mill.";
+                               << "Tool number of thread mill: the T and H of the start block, the "
+                                  "D of cutter compensation.";
     QTest::newRow("Image1") << "Image1"
                             << "Diagram showing tool on its side.";
     QTest::newRow("FEdit") << "FEdit"

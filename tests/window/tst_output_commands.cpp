@@ -888,11 +888,15 @@ void OutputCommandsTest::hintPanelStartsEmpty() {
     QVERIFY(QTest::qWaitForWindowExposed(session.form.get()));
     QCOMPARE(session.Panel()->text(), QString());
     QCOMPARE(session.Panel()->parentWidget(), session.Find<QStatusBar>("StatusBar1"));
-    // The panel spans the whole bar but for the checks' indicator at its right end.
+    // The panel spans the whole bar but for the checks' indicator at its right end and the
+    // cutting time beside it.
     const QWidget* indicator = session.Find<QWidget>("CheckIndicator");
-    QVERIFY(session.Panel()->width() >=
-            session.Find<QStatusBar>("StatusBar1")->width() - 40 - indicator->width());
-    QVERIFY(session.Panel()->geometry().right() < indicator->geometry().left());
+    const QWidget* time = session.Find<QWidget>("CuttingTimeLabel");
+    QVERIFY(time->isVisible());
+    QVERIFY(session.Panel()->width() >= session.Find<QStatusBar>("StatusBar1")->width() - 40 -
+                                            indicator->width() - time->width());
+    QVERIFY(session.Panel()->geometry().right() < time->geometry().left());
+    QVERIFY(time->geometry().right() < indicator->geometry().left());
     // An empty hint is no change.
     AnnounceTip(session.Pane(), QString());
     QCOMPARE(session.Panel()->text(), QString());
@@ -911,8 +915,9 @@ void OutputCommandsTest::hintFollowsTheMouse_data() {
         << QStringList{" Diameter of cutter tips", " ", " G Code for thread. Copy or Save."};
     QTest::newRow("pane's scroll bar: the pane's hint")
         << QStringList{"toolNEdit", "Memo1.viewport", "Memo1.scrollbar"}
-        << QStringList{" Tool number of thread mill.", " G Code for thread. Copy or Save.",
-                       " G Code for thread. Copy or Save."};
+        << QStringList{" Tool number of thread mill: the T and H of the start block, the D of "
+                       "cutter compensation.",
+                       " G Code for thread. Copy or Save.", " G Code for thread. Copy or Save."};
     QTest::newRow("field to field") << QStringList{"CXEdit", "CYEdit", "Label16"}
                                     << QStringList{" Centre of thread, X Co-ordinate",
                                                    " Centre of thread, Y Co-ordinate.", " "};
@@ -972,7 +977,8 @@ void OutputCommandsTest::hintFollowsTheHighlightedMenuItem() {
     QVERIFY(QTest::qWaitForWindowExposed(session.form.get()));
     // Start from a control's hint, so that every change shows.
     QTest::mouseMove(session.Find<QWidget>("toolNEdit"), QPoint(3, 3));
-    QTRY_COMPARE(session.Panel()->text(), QString(" Tool number of thread mill."));
+    QTRY_COMPARE(session.Panel()->text(), QString(" Tool number of thread mill: the T and H of the "
+                                                  "start block, the D of cutter compensation."));
 
     // Open the menus as the mouse does: the top one from the bar, a submenu by resting on
     // its item.

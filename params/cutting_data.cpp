@@ -1,0 +1,93 @@
+#include "params/cutting_data.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace spirocut {
+
+bool HasCuttingData(const JobParameters& job) {
+    return job.Teeth >= 1 && job.Vc > 0.0 && job.Fz > 0.0;
+}
+
+std::optional<double> SpindleSpeed(const JobParameters& job) {
+    if (!HasCuttingData(job)) {
+        return std::nullopt;
+    }
+    return std::round(1000.0 * job.Vc / (std::numbers::pi * job.toolD));
+}
+
+std::optional<double> EdgeFeed(const JobParameters& job) {
+    const std::optional<double> speed = SpindleSpeed(job);
+    if (!speed) {
+        return std::nullopt;
+    }
+    return *speed * job.Fz * static_cast<double>(job.Teeth);
+}
+
+double SurfaceFeed(const JobParameters& job) {
+    return EdgeFeed(job).value_or(job.F);
+}
+
+bool ApplyCuttingData(JobParameters& job) {
+    const std::optional<double> feed = EdgeFeed(job);
+    if (!feed || *feed == job.F) {
+        return false;
+    }
+    job.F = *feed;
+    return true;
+}
+
+CoolantKind CoolantOf(const JobParameters& job) {
+    switch (job.Coolant) {
+    case static_cast<std::int32_t>(CoolantKind::Flood):
+        return CoolantKind::Flood;
+    case static_cast<std::int32_t>(CoolantKind::Mist):
+        return CoolantKind::Mist;
+    default:
+        return CoolantKind::None;
+    }
+}
+
+std::int32_t WorkOffsetOf(const JobParameters& job) {
+    return job.WorkOffset >= 1 && job.WorkOffset <= 6 ? job.WorkOffset : 0;
+}
+
+std::int32_t SuggestedRadialPasses(double pitch) {
+    if (!(pitch > 0.0)) {
+        return 0;
+    }
+    if (pitch <= 0.7) {
+        return 2;
+    }
+    if (pitch <= 1.0) {
+        return 3;
+    }
+    if (pitch <= 1.25) {
+        return 4;
+    }
+    if (pitch <= 1.75) {
+        return 5;
+    }
+    if (pitch <= 2.0) {
+        return 6;
+    }
+    return 7;
+}
+
+double CrestPitch(const JobParameters& job) {
+    return job.P / static_cast<double>(job.N);
+}
+
+bool HasPitchRange(const JobParameters& job) {
+    return job.MinPitch > 0.0 || job.MaxPitch > 0.0;
+}
+
+bool PitchWithinCutter(const JobParameters& job) {
+    const double pitch = CrestPitch(job);
+    if (job.MinPitch > 0.0 && !(pitch >= job.MinPitch)) {
+        return false;
+    }
+    return !(job.MaxPitch > 0.0 && !(pitch <= job.MaxPitch));
+}
+
+} // namespace spirocut

@@ -1,0 +1,172 @@
+#include "params/tool_library.h"
+
+#include "params/blanks.h"
+#include "params/ini_document.h"
+#include "params/job_fields.h"
+#include "params/settings_file.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace spirocut {
+
+namespace {
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string LowerText(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), Lower);
+    return lower;
+}
+
+// The number of letters to insert, delete or change to make one text the other.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    std::iota(row.begin(), row.end(), std::size_t{0});
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string SectionOf(std::string_view name) {
+    return std::string(kToolSectionPrefix) + std::string(TrimBlanks(name));
+}
+
+} // namespace
+
+const std::vector<std::string_view>& ToolKeys() {
+    static const std::vector<std::string_view> keys = {
+        "toolD", "toolD1", "toolL", "toolL1", "toolN", "Teeth", "Vc", "Fz", "MinPitch", "MaxPitch"};
+    return keys;
+}
+
+std::string ToolLibraryPathBeside(const std::string& settingsPath) {
+    // The folder with its "/" (none for a bare file name, which lies in the working folder).
+    const std::size_t slash = settingsPath.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : settingsPath.substr(0, slash + 1);
+    return folder + std::string(kToolLibraryFileName);
+}
+
+bool IsUsableToolName(std::string_view name) {
+    return !TrimBlanks(name).empty() && name.find_first_of("\r\n]") == std::string_view::npos;
+}
+
+std::vector<ToolEntry> LoadToolLibraryText(std::string_view fileText, char decimalSeparator) {
+    const IniDocument document(fileText);
+    std::vector<ToolEntry> tools;
+    for (const std::string& section : document.SectionNames()) {
+        if (section.size() <= kToolSectionPrefix.size() ||
+            LowerText(section.substr(0, kToolSectionPrefix.size())) !=
+                LowerText(kToolSectionPrefix)) {
+            continue;
+        }
+        ToolEntry tool;
+        tool.name = std::string(TrimBlanks(section.substr(kToolSectionPrefix.size())));
+        if (tool.name.empty() || FindTool(tools, tool.name) != nullptr) {
+            continue;
+        }
+        tool.values = StoredDefaults();
+        for (const std::string_view key : ToolKeys()) {
+            if (const JobField* field = FindJobField(key)) {
+                LoadStoredValue(*field, document.Get(section, key, SectionScope::FirstOccurrence),
+                                tool.values, decimalSeparator);
+            }
+        }
+        tools.push_back(std::move(tool));
+    }
+    return tools;
+}
+
+std::string StoreToolText(std::string_view fileText, const ToolEntry& tool, char decimalSeparator) {
+    IniDocument document(fileText);
+    const std::string section = SectionOf(tool.name);
+    for (const std::string_view key : ToolKeys()) {
+        if (const JobField* field = FindJobField(key)) {
+            document.Set(section, key, StoredValueText(*field, tool.values, decimalSeparator),
+                         SectionScope::FirstOccurrence);
+        }
+    }
+    return document.Text();
+}
+
+std::string LoadToolLibrary(const std::string& path, char decimalSeparator,
+                            std::vector<ToolEntry>& tools) {
+    tools.clear();
+    if (const std::optional<std::string> text = ReadSettingsFileText(path)) {
+        tools = LoadToolLibraryText(*text, decimalSeparator);
+        return {};
+    }
+    // Missing or unreadable: the settings file's reading tells which, and why.
+    JobParameters ignored;
+    PreviewSettings preview;
+    std::vector<std::string> recent;
+    return LoadSessionSettings(path, ignored, decimalSeparator, preview, recent);
+}
+
+void StoreTool(const std::string& path, const ToolEntry& tool, char decimalSeparator) {
+    StoreSettingsFileText(path, [&](std::string_view oldText) {
+        return StoreToolText(oldText, tool, decimalSeparator);
+    });
+}
+
+ToolEntry ToolOfJob(const JobParameters& job, std::string name) {
+    ToolEntry tool;
+    tool.name = std::string(TrimBlanks(name));
+    tool.values = StoredDefaults();
+    for (const std::string_view key : ToolKeys()) {
+        if (const JobField* field = FindJobField(key)) {
+            LoadStoredValue(*field, StoredValueText(*field, job, '.'), tool.values, '.');
+        }
+    }
+    return tool;
+}
+
+void ApplyTool(const ToolEntry& tool, JobParameters& job) {
+    for (const std::string_view key : ToolKeys()) {
+        if (const JobField* field = FindJobField(key)) {
+            LoadStoredValue(*field, StoredValueText(*field, tool.values, '.'), job, '.');
+        }
+    }
+    job.ToolName = tool.name;
+    LimitThreadLength(job);
+}
+
+const ToolEntry* FindTool(const std::vector<ToolEntry>& tools, std::string_view name) {
+    const std::string wanted = LowerText(TrimBlanks(name));
+    for (const ToolEntry& tool : tools) {
+        if (LowerText(tool.name) == wanted) {
+            return &tool;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> NearestToolNames(const std::vector<ToolEntry>& tools,
+                                          std::string_view name, std::size_t count) {
+    const std::string wanted = LowerText(TrimBlanks(name));
+    std::vector<std::pair<std::size_t, std::size_t>> ranked; // distance, index
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        ranked.emplace_back(EditDistance(wanted, LowerText(tools[i].name)), i);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < ranked.size() && i < count; ++i) {
+        names.push_back(tools[ranked[i].second].name);
+    }
+    return names;
+}
+
+} // namespace spirocut

@@ -1,0 +1,82 @@
+#pragma once
+// The tool library "Tools.ini" in the settings file's folder: the cutters a user keeps, one
+// section each,
+//   [Tool TM 10 x 1.5]
+//   toolD=10
+//   toolD1=7.5
+//   toolL=22
+//   toolL1=0.8
+//   toolN=3
+//   Teeth=3
+//   Vc=120
+//   Fz=0.05
+//   MinPitch=1
+//   MaxPitch=2
+// read and written by the rules of the settings file (a missing or unreadable value takes the
+// key's default; numbers with the user's separator or "."), and written atomically with every
+// other line kept.
+
+#include "params/job_parameters.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spirocut {
+
+inline constexpr std::string_view kToolLibraryFileName = "Tools.ini";
+// Every cutter's section is "Tool " and its name.
+inline constexpr std::string_view kToolSectionPrefix = "Tool ";
+
+// One cutter: its name and the record's cutter values (toolD, toolD1, toolL, toolL1, toolN,
+// Teeth, Vc, Fz, MinPitch, MaxPitch; the other members stay at their defaults).
+struct ToolEntry {
+    std::string name;
+    JobParameters values;
+};
+
+// The keys of a cutter, in the order they are written.
+const std::vector<std::string_view>& ToolKeys();
+
+// "Tools.ini" in the folder of the settings file at the path.
+std::string ToolLibraryPathBeside(const std::string& settingsPath);
+
+// Whether a name can name a cutter: not empty once its blanks are trimmed, and without a line
+// break or a "]".
+bool IsUsableToolName(std::string_view name);
+
+// The cutters of the file's text, in the order of their sections (a name given twice counts
+// once, its first section).
+std::vector<ToolEntry> LoadToolLibraryText(std::string_view fileText, char decimalSeparator);
+
+// The file's new text with the cutter stored in its section (its values replaced, or the
+// section added at the end), every other line kept.
+std::string StoreToolText(std::string_view fileText, const ToolEntry& tool, char decimalSeparator);
+
+// Reads the library at the path; a missing file is an empty library. Returns empty when it was
+// read or is missing; otherwise, in a few words, why it cannot be read, and no cutters.
+std::string LoadToolLibrary(const std::string& path, char decimalSeparator,
+                            std::vector<ToolEntry>& tools);
+
+// Stores the cutter in the library at the path, atomically; throws SettingsError "Unable to
+// write to <path>" and leaves the old file when anything fails.
+void StoreTool(const std::string& path, const ToolEntry& tool, char decimalSeparator);
+
+// The cutter of a job under the name.
+ToolEntry ToolOfJob(const JobParameters& job, std::string name);
+
+// Puts the cutter into the job: its values and its name (ToolName); L is limited to the new
+// toolL.
+void ApplyTool(const ToolEntry& tool, JobParameters& job);
+
+// The cutter of that name, its letter case and the blanks around it ignored; null when none.
+const ToolEntry* FindTool(const std::vector<ToolEntry>& tools, std::string_view name);
+
+// The names nearest to the one given (fewest letters to change, letter case ignored), at most
+// count of them, nearest first.
+std::vector<std::string> NearestToolNames(const std::vector<ToolEntry>& tools,
+                                          std::string_view name, std::size_t count);
+
+} // namespace spirocut

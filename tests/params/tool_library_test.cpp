@@ -1,0 +1,218 @@
+// The tool library: cutters read and stored by the settings file's rules, atomically and with
+// every other line kept; the cutter of a job and a cutter put into one; the nearest names; and
+// the sections of the cutting data and the start block, which files hold only once they are
+// chosen.
+
+#include "params/settings_file.h"
+#include "params/tool_library.h"
+
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace spirocut {
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+JobParameters TenMillimetreCutter() {
+    JobParameters job = StoredDefaults();
+    job.toolD = 10.0;
+    job.toolD1 = 7.5;
+    job.toolL = 22.0;
+    job.toolL1 = 0.8;
+    job.toolN = 3;
+    job.Teeth = 3;
+    job.Vc = 120.0;
+    job.Fz = 0.05;
+    job.MinPitch = 1.0;
+    job.MaxPitch = 2.0;
+    return job;
+}
+
+// Every value a cutter keeps, as the settings file writes it.
+std::vector<std::string> CutterValues(const JobParameters& job) {
+    const ToolEntry tool = ToolOfJob(job, "any");
+    std::vector<std::string> values;
+    for (const std::string_view key : ToolKeys()) {
+        const JobField* field = FindJobField(key);
+        EXPECT_NE(nullptr, field) << key;
+        if (field != nullptr) {
+            values.push_back(StoredValueText(*field, tool.values, '.'));
+        }
+    }
+    return values;
+}
+
+TEST(ToolLibrary, shouldStoreACutterInItsOwnSectionKeepingEveryOtherLine) {
+    const std::string old = "; my cutters\n[Tool Old]\ntoolD=6\n\n";
+    const std::string text =
+        StoreToolText(old, ToolOfJob(TenMillimetreCutter(), " TM 10 x 1.5 "), ',');
+    EXPECT_EQ("; my cutters\n[Tool Old]\ntoolD=6\n\n[Tool TM 10 x 1.5]\ntoolD=10\n"
+              "toolD1=7,5\ntoolL=22\ntoolL1=0,8\ntoolN=3\nTeeth=3\nVc=120\nFz=0,05\n"
+              "MinPitch=1\nMaxPitch=2\n",
+              text);
+    // Stored again under the same name, in another letter case: its values are replaced.
+    JobParameters changed = TenMillimetreCutter();
+    changed.Vc = 90.0;
+    const std::string again = StoreToolText(text, ToolOfJob(changed, "tm 10 X 1.5"), ',');
+    EXPECT_NE(std::string::npos, again.find("[Tool TM 10 x 1.5]\ntoolD=10\n"));
+    EXPECT_NE(std::string::npos, again.find("Vc=90\n"));
+    EXPECT_EQ(std::string::npos, again.find("Vc=120\n"));
+}
+
+struct RoundTripRow {
+    const char* name;
+    char separator;
+};
+
+class ToolRoundTrip : public testing::TestWithParam<RoundTripRow> {};
+
+TEST_P(ToolRoundTrip, shouldLoadEveryCutterItStores) {
+    const char separator = GetParam().separator;
+    JobParameters small = StoredDefaults();
+    small.toolD = 3.2;
+    small.toolN = 12;
+    std::string text = StoreToolText("", ToolOfJob(TenMillimetreCutter(), "TM 10"), separator);
+    text = StoreToolText(text, ToolOfJob(small, "TM 3.2 fine"), separator);
+    const std::vector<ToolEntry> tools = LoadToolLibraryText(text, separator);
+    ASSERT_EQ(2u, tools.size());
+    EXPECT_EQ("TM 10", tools[0].name);
+    EXPECT_EQ("TM 3.2 fine", tools[1].name);
+    EXPECT_EQ(CutterValues(TenMillimetreCutter()), CutterValues(tools[0].values));
+    EXPECT_EQ(CutterValues(small), CutterValues(tools[1].values));
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, ToolRoundTrip,
+                         testing::Values(RoundTripRow{"Point", '.'}, RoundTripRow{"Comma", ','}),
+                         [](const testing::TestParamInfo<RoundTripRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// As in the settings file: a missing or unreadable value takes the key's default, numbers are
+// read with the user's separator or ".", other sections and repeated names are left alone.
+TEST(ToolLibrary, shouldReadAHandWrittenFileByTheSettingsRules) {
+    const std::string text = "[ThreadMill]\ntoolD=8\n[Tool  A ]\ntoolD=5,5\nVc=fast\n"
+                             "[Tool]\ntoolD=1\n[tool b]\nFz=0.04\n[Tool A]\ntoolD=9\n";
+    const std::vector<ToolEntry> tools = LoadToolLibraryText(text, ',');
+    ASSERT_EQ(2u, tools.size());
+    EXPECT_EQ("A", tools[0].name);
+    EXPECT_EQ(5.5, tools[0].values.toolD);
+    EXPECT_EQ(0.0, tools[0].values.Vc);
+    EXPECT_EQ(12.5, tools[0].values.toolL) << "a missing key takes its default";
+    EXPECT_EQ("b", tools[1].name);
+    EXPECT_EQ(0.04, tools[1].values.Fz);
+}
+
+TEST(ToolLibrary, shouldPutTheCutterIntoTheJobWithItsName) {
+    JobParameters job = StoredDefaults();
+    job.L = 20.0;
+    job.toolL = 30.0;
+    job.D = 16.0;
+    JobParameters cutter = TenMillimetreCutter();
+    cutter.toolL = 14.0;
+    ApplyTool(ToolOfJob(cutter, "TM 10"), job);
+    EXPECT_EQ(CutterValues(cutter), CutterValues(job));
+    EXPECT_EQ("TM 10", job.ToolName);
+    EXPECT_EQ(14.0, job.L) << "the thread length is limited to the new tool length";
+    EXPECT_EQ(16.0, job.D) << "the thread is left alone";
+}
+
+struct NearestRow {
+    const char* name;
+    const char* wanted;
+    std::vector<std::string> nearest;
+};
+
+class NearestTools : public testing::TestWithParam<NearestRow> {};
+
+TEST_P(NearestTools, shouldNameTheClosestNamesFirst) {
+    std::vector<ToolEntry> tools;
+    for (const char* name : {"TM 10 x 1.5", "TM 6 x 1", "TM 6 x 0.75", "Carbide 12"}) {
+        tools.push_back(ToolEntry{name, StoredDefaults()});
+    }
+    EXPECT_EQ(GetParam().nearest, NearestToolNames(tools, GetParam().wanted, 2));
+    EXPECT_EQ(nullptr, FindTool(tools, GetParam().wanted));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NearestTools,
+    testing::Values(NearestRow{"BlanksLeftOut", "TM 10x1.5", {"TM 10 x 1.5", "TM 6 x 1"}},
+                    NearestRow{"FinePitch", "tm 6 x 0.7", {"TM 6 x 0.75", "TM 6 x 1"}},
+                    NearestRow{"OtherMaker", "carbide 10", {"Carbide 12", "TM 6 x 1"}}),
+    [](const testing::TestParamInfo<NearestRow>& info) { return std::string(info.param.name); });
+
+TEST(ToolLibrary, shouldLieBesideTheSettingsFile) {
+    EXPECT_EQ("/home/ann/.config/spirocut/Tools.ini",
+              ToolLibraryPathBeside("/home/ann/.config/spirocut/Data.ini"));
+    EXPECT_EQ("/Tools.ini", ToolLibraryPathBeside("/Data.ini"));
+    EXPECT_EQ("Tools.ini", ToolLibraryPathBeside("Data.ini"));
+}
+
+class ToolLibraryFile : public testing_support::TempFolderTest<> {};
+
+TEST_F(ToolLibraryFile, shouldStoreAtomicallyAndReadBack) {
+    const std::string path = (folder_ / "Tools.ini").string();
+    std::vector<ToolEntry> tools;
+    EXPECT_EQ("", LoadToolLibrary(path, '.', tools)) << "a missing library is an empty one";
+    EXPECT_TRUE(tools.empty());
+    WriteFile(path, "# kept\n");
+    StoreTool(path, ToolOfJob(TenMillimetreCutter(), "TM 10"), '.');
+    EXPECT_EQ(0u, ReadFile(path).find("# kept\n[Tool TM 10]\ntoolD=10\n"));
+    EXPECT_EQ("", LoadToolLibrary(path, '.', tools));
+    ASSERT_EQ(1u, tools.size());
+    EXPECT_EQ(CutterValues(TenMillimetreCutter()), CutterValues(tools[0].values));
+}
+
+TEST_F(ToolLibraryFile, shouldNotReplaceALibraryThatIsAFolder) {
+    const std::string path = (folder_ / "Tools.ini").string();
+    std::filesystem::create_directory(path);
+    std::vector<ToolEntry> tools;
+    EXPECT_EQ("it is a folder", LoadToolLibrary(path, '.', tools));
+    EXPECT_THROW(StoreTool(path, ToolOfJob(TenMillimetreCutter(), "TM 10"), '.'), SettingsError);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// --- The new sections in the settings and job files --------------------------------------
+
+TEST(CuttingSections, shouldLeaveTheFilesOfJobsWithoutThemAsTheyWere) {
+    JobParameters job = StoredDefaults();
+    job.P = 1.5;
+    const std::string settings = StoreSettingsText("", job, '.');
+    EXPECT_EQ(settings, StoreSettingsText(settings, job, '.'));
+    for (const std::string& file : {settings, JobFileText(job)}) {
+        for (const char* key : {"[Cutting]", "[Program]", "ToolName", "Teeth", "StartBlock"}) {
+            EXPECT_EQ(std::string::npos, file.find(key)) << key << " in\n" << file;
+        }
+    }
+}
+
+TEST(CuttingSections, shouldWriteOnlyTheChosenKeysAndReadThemBack) {
+    JobParameters job = TenMillimetreCutter();
+    job.ToolName = "TM 10";
+    job.StartBlock = true;
+    job.Coolant = 1;
+    const std::string text = StoreSettingsText("", job, '.');
+    EXPECT_NE(std::string::npos, text.find("[Cutting]\nTeeth=3\nVc=120\nFz=0.05\nMinPitch=1\n"
+                                           "MaxPitch=2\n"));
+    EXPECT_NE(std::string::npos, text.find("[Program]\nStartBlock=1\nCoolant=1\n"));
+    EXPECT_EQ(std::string::npos, text.find("WorkOffset")) << "left at its default";
+    EXPECT_NE(std::string::npos, text.find("ToolName=TM 10\n"));
+
+    for (const std::string& file : {text, JobFileText(job)}) {
+        JobParameters loaded = StoredDefaults();
+        LoadJobFileText(file, loaded, '.');
+        EXPECT_EQ(CutterValues(job), CutterValues(loaded));
+        EXPECT_EQ("TM 10", loaded.ToolName);
+        EXPECT_TRUE(loaded.StartBlock);
+        EXPECT_EQ(1, loaded.Coolant);
+    }
+    EXPECT_TRUE(StoredValueWarnings(JobFileText(job), StoredFileKind::Job, '.').empty());
+}
+
+} // namespace
+} // namespace spirocut

@@ -1,0 +1,338 @@
+// The cutter's data in the window: the Cutting Data dialog and what it shows, the F field
+// that follows the cutting data, the start block in the program, the cutting time in the
+// status bar, the tool library's Pick Tool and Save Tool As, and the passes suggested in the
+// Cutting Passes dialog.
+
+#include "gcode/cutting_time.h"
+#include "params/job_parameters.h"
+#include "params/number_text.h"
+#include "tests/support/window_session.h"
+#include "window/cutting_data_dialog.h"
+#include "window/cutting_passes_dialog.h"
+#include "window/tool_pick_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QtTest>
+
+using spirocut::CuttingDataDialog;
+using spirocut::CuttingPassesDialog;
+using spirocut::JobParameters;
+using spirocut::StoredDefaults;
+using spirocut::ToolPickDialog;
+using spirocut::testing_support::WindowSession;
+
+class CuttingDataTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void dialogShowsWhatTheDataGive_data();
+    void dialogShowsWhatTheDataGive();
+    void cuttingDataDriveTheFeedFieldAndTheStartBlock();
+    void cancelLeavesTheJob();
+    void cuttingTimeStandsInTheStatusBar();
+    void pickToolLoadsTheCutterAndSaveToolAsStoresIt();
+    void pickToolFilterNarrowsTheList();
+    void passesDialogSuggestsPassesByPitch_data();
+    void passesDialogSuggestsPassesByPitch();
+};
+
+namespace {
+
+template <typename T> T* Child(const QObject& parent, const char* name) {
+    auto* child = parent.findChild<T*>(name);
+    if (child == nullptr) {
+        qFatal("no control %s", name);
+    }
+    return child;
+}
+
+// A first start on a 10 mm cutter, tool 3.
+const QByteArray kTenMillimetreCutter = "[ThreadMill]\ntoolD=10\ntoolN=3\n";
+
+const QByteArray kLibrary = "[Tool TM 10 x 1.5]\ntoolD=10\ntoolD1=7.5\ntoolL=22\ntoolL1=0.8\n"
+                            "toolN=3\nTeeth=3\nVc=120\nFz=0.05\nMinPitch=1\nMaxPitch=2\n"
+                            "[Tool TM 6 x 1]\ntoolD=6\ntoolD1=4.5\ntoolL=14\ntoolL1=1\ntoolN=4\n";
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void CuttingDataTest::dialogShowsWhatTheDataGive_data() {
+    QTest::addColumn<int>("teeth");
+    QTest::addColumn<QString>("vc");
+    QTest::addColumn<QString>("fz");
+    QTest::addColumn<double>("toolD");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<double>("feed");
+    QTest::newRow("threeTeethTenMillimetres")
+        << 3 << "120"
+        << "0.05" << 10.0 << '.'
+        << "S3820 rev/min, feed at the edge 573 mm/min (tool diameter 10 mm)" << 573.0;
+    QTest::newRow("decimalComma")
+        << 4 << "80"
+        << "0,03" << 6.35 << ','
+        << "S4010 rev/min, feed at the edge 481 mm/min (tool diameter 6,35 mm)" << 481.2;
+    QTest::newRow("noTeeth") << 0 << "120"
+                             << "0.05" << 10.0 << '.'
+                             << "No cutting data: the feed F is typed, the spindle started by "
+                                "the header."
+                             << 250.0;
+    QTest::newRow("noFeedPerTooth") << 2 << "100"
+                                    << "" << 10.0 << '.'
+                                    << "No cutting data: the feed F is typed, the spindle "
+                                       "started by the header."
+                                    << 250.0;
+}
+
+// 1000 x 80 / (pi x 6.35) = 4010.2, so S4010; 4010 x 0.03 x 4 = 481.2 mm/min.
+void CuttingDataTest::dialogShowsWhatTheDataGive() {
+    QFETCH(int, teeth);
+    QFETCH(QString, vc);
+    QFETCH(QString, fz);
+    QFETCH(double, toolD);
+    QFETCH(char, separator);
+    QFETCH(QString, result);
+    QFETCH(double, feed);
+    JobParameters job = StoredDefaults();
+    job.toolD = toolD;
+    job.F = 250.0;
+    CuttingDataDialog dialog(job, separator);
+    QCOMPARE(Child<QSpinBox>(dialog, "TeethEdit")->value(), 0);
+    Child<QSpinBox>(dialog, "TeethEdit")->setValue(teeth);
+    Child<QLineEdit>(dialog, "VcEdit")->setText(vc);
+    Child<QLineEdit>(dialog, "FzEdit")->setText(fz);
+    QCOMPARE(Child<QLabel>(dialog, "CuttingResultLabel")->text(), result);
+    Child<QCheckBox>(dialog, "StartBlockCheck")->setChecked(true);
+    Child<QComboBox>(dialog, "CoolantCombo")->setCurrentIndex(2);
+    Child<QComboBox>(dialog, "WorkOffsetCombo")->setCurrentIndex(3);
+    dialog.ApplyTo(job);
+    QCOMPARE(job.Teeth, teeth);
+    QVERIFY(qAbs(job.F - feed) < 1e-9);
+    QVERIFY(job.StartBlock);
+    QCOMPARE(job.Coolant, 2);
+    QCOMPARE(job.WorkOffset, 3);
+    QCOMPARE(job.toolD, toolD);
+}
+
+void CuttingDataTest::cuttingDataDriveTheFeedFieldAndTheStartBlock() {
+    WindowSession session(kTenMillimetreCutter);
+    int teeth = 3;
+    session.runModal = [&teeth](QDialog& dialog) {
+        auto* form = qobject_cast<CuttingDataDialog*>(&dialog);
+        if (form == nullptr) {
+            return int(QDialog::Rejected);
+        }
+        Child<QSpinBox>(dialog, "TeethEdit")->setValue(teeth);
+        Child<QLineEdit>(dialog, "VcEdit")->setText("120");
+        Child<QLineEdit>(dialog, "FzEdit")->setText("0.05");
+        Child<QCheckBox>(dialog, "StartBlockCheck")->setChecked(true);
+        Child<QComboBox>(dialog, "CoolantCombo")->setCurrentIndex(1);
+        return int(QDialog::Accepted);
+    };
+    session.Open();
+    QLineEdit* feed = session.Field("FEdit");
+    QVERIFY(!feed->isReadOnly());
+    QCOMPARE(feed->text(), QString("100"));
+
+    session.Item("CuttingData1")->trigger();
+    QCOMPARE(session.errors, QStringList());
+    QCOMPARE(feed->text(), QString("573"));
+    QVERIFY(feed->isReadOnly());
+    QVERIFY2(feed->statusTip().contains("from the cutting data") &&
+                 feed->statusTip().contains("S3820 rev/min x Fz 0.05 mm x 3 teeth"),
+             qPrintable(feed->statusTip()));
+    QCOMPARE(feed->toolTip(), QString());
+    const QString program = session.PaneEdit()->toPlainText();
+    for (const char* line :
+         {"T3 M6 (Tool Change)", "G43 H3 (Tool Length Offset)", "S3820 M3 (Spindle On, Clockwise)",
+          "M8 (Coolant Flood)", "(Set Feed Rate. Surface feed rate = 573.00mm/min)",
+          "(Cutting time 0:53 at the programmed feeds)", "M9 (Coolant Off)", "M5 (Spindle Stop)"}) {
+        QVERIFY2(program.contains(line), line);
+    }
+    QCOMPARE(session.Record().Teeth, 3);
+    // A keystroke elsewhere keeps the edge feed in the field.
+    session.Field("toolDEdit")->setText("12");
+    // 1000 x 120 / (pi x 12) = 3183.1; 3183 x 0.05 x 3 = 477.45.
+    QCOMPARE(feed->text(), QString("477.45"));
+    QVERIFY(session.PaneEdit()->toPlainText().contains("S3183 M3"));
+
+    // Without teeth the field is typed again, and keeps the last feed.
+    teeth = 0;
+    session.Item("CuttingData1")->trigger();
+    QVERIFY(!feed->isReadOnly());
+    QCOMPARE(feed->statusTip(), QString("Machine's surface feedrate"));
+    QCOMPARE(feed->text(), QString("477.45"));
+    QVERIFY(!session.PaneEdit()->toPlainText().contains(" M3 "));
+    QVERIFY(session.PaneEdit()->toPlainText().contains("T3 M6 (Tool Change)"));
+
+    session.Close();
+    const QByteArray stored = ReadBytes(session.settingsPath);
+    QVERIFY2(stored.contains("[Program]\nStartBlock=1\nCoolant=1\n"), stored.constData());
+    // Teeth is back at its default, which the file need not hold.
+    QVERIFY2(stored.contains("[Cutting]\nVc=120\nFz=0.05\n"), stored.constData());
+    QVERIFY2(!stored.contains("Teeth"), stored.constData());
+}
+
+void CuttingDataTest::cancelLeavesTheJob() {
+    WindowSession session(kTenMillimetreCutter);
+    session.runModal = [](QDialog& dialog) {
+        if (qobject_cast<CuttingDataDialog*>(&dialog) != nullptr) {
+            Child<QSpinBox>(dialog, "TeethEdit")->setValue(3);
+            Child<QLineEdit>(dialog, "VcEdit")->setText("120");
+            Child<QLineEdit>(dialog, "FzEdit")->setText("0.05");
+        }
+        return int(QDialog::Rejected);
+    };
+    session.Open();
+    const QString before = session.PaneEdit()->toPlainText();
+    const int regenerations = session.regenerations->count();
+    session.Item("CuttingData1")->trigger();
+    QCOMPARE(session.PaneEdit()->toPlainText(), before);
+    QCOMPARE(session.regenerations->count(), regenerations);
+    QCOMPARE(session.Record().Teeth, 0);
+    session.Close();
+    QVERIFY(!ReadBytes(session.settingsPath).contains("[Cutting]"));
+}
+
+// Every job shows its time, also one whose program has no comment of it.
+void CuttingDataTest::cuttingTimeStandsInTheStatusBar() {
+    WindowSession session(kTenMillimetreCutter);
+    session.Open();
+    QLabel* time = session.Find<QLabel>("CuttingTimeLabel");
+    const auto shown = [&session] {
+        return "Cutting time " + QString::fromStdString(spirocut::FormatMinutesSeconds(
+                                     *spirocut::CuttingMinutes(session.Record())));
+    };
+    // F 100 at the edge: the 53 seconds of 573 mm/min, 5.73 times as long.
+    const double minutes = *spirocut::CuttingMinutes(session.Record());
+    QVERIFY2(qAbs(minutes * 60.0 - 53.1 * 5.73) < 2.0, qPrintable(QString::number(minutes)));
+    QCOMPARE(time->text(), shown());
+    QVERIFY(!session.PaneEdit()->toPlainText().contains("Cutting time"));
+    // Twice the feed, half the time.
+    session.Field("FEdit")->setText("200");
+    QVERIFY(qAbs(*spirocut::CuttingMinutes(session.Record()) - minutes / 2.0) < 1e-9);
+    QCOMPARE(time->text(), shown());
+    session.Field("PEdit")->setText("0");
+    QVERIFY(time->text().isEmpty());
+}
+
+void CuttingDataTest::pickToolLoadsTheCutterAndSaveToolAsStoresIt() {
+    WindowSession session(kTenMillimetreCutter);
+    const QString library = session.settingsDir.filePath("Tools.ini");
+    WriteBytes(library, kLibrary);
+    QString picked = "TM 10 x 1.5";
+    QStringList shown;
+    session.runModal = [&](QDialog& dialog) {
+        if (qobject_cast<ToolPickDialog*>(&dialog) != nullptr) {
+            auto* list = Child<QTreeWidget>(dialog, "ToolList");
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                QStringList columns;
+                for (int column = 0; column < list->columnCount(); ++column) {
+                    columns.append(list->topLevelItem(row)->text(column));
+                }
+                shown.append(columns.join('|'));
+                if (list->topLevelItem(row)->text(0) == picked) {
+                    list->setCurrentItem(list->topLevelItem(row));
+                }
+            }
+            return int(QDialog::Accepted);
+        }
+        if (auto* name = qobject_cast<QInputDialog*>(&dialog)) {
+            name->setTextValue("  Shop cutter 6  ");
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    };
+    session.Open();
+    session.Item("PickTool1")->trigger();
+    QCOMPARE(session.errors, QStringList());
+    QCOMPARE(shown, (QStringList{"TM 10 x 1.5|10|7.5|22|0.8|3|3|1\u20132",
+                                 "TM 6 x 1|6|4.5|14|1|4|0|any"}));
+    QCOMPARE(session.Field("toolD1Edit")->text(), QString("7.5"));
+    QCOMPARE(session.Field("toolLEdit")->text(), QString("22"));
+    QCOMPARE(session.Field("FEdit")->text(), QString("573"));
+    QCOMPARE(session.Record().ToolName, std::string("TM 10 x 1.5"));
+    QCOMPARE(session.Record().MaxPitch, 2.0);
+
+    picked = "TM 6 x 1";
+    session.Item("PickTool1")->trigger();
+    QCOMPARE(session.Field("toolDEdit")->text(), QString("6"));
+    QCOMPARE(session.Field("toolNEdit")->text(), QString("4"));
+    QVERIFY2(!session.Field("FEdit")->isReadOnly(), "this cutter has no cutting data");
+    QCOMPARE(session.Record().Teeth, 0);
+
+    session.Field("toolDEdit")->setText("6.5");
+    session.Item("SaveToolAs1")->trigger();
+    QCOMPARE(session.errors, QStringList());
+    QCOMPARE(session.Record().ToolName, std::string("Shop cutter 6"));
+    const QByteArray stored = ReadBytes(library);
+    QVERIFY2(stored.startsWith(kLibrary), stored.constData());
+    QVERIFY2(stored.contains("[Tool Shop cutter 6]\ntoolD=6.5\ntoolD1=4.5\ntoolL=14\n"),
+             stored.constData());
+    QVERIFY(session.form->isWindowModified());
+}
+
+void CuttingDataTest::pickToolFilterNarrowsTheList() {
+    std::vector<spirocut::ToolEntry> tools;
+    for (const char* name : {"TM 10 x 1.5", "TM 6 x 1", "Carbide 6"}) {
+        tools.push_back({name, StoredDefaults()});
+    }
+    ToolPickDialog dialog(tools, "tm 6 X 1", '.');
+    QCOMPARE(dialog.SelectedTool()->name, std::string("TM 6 x 1"));
+    Child<QLineEdit>(dialog, "ToolFilterEdit")->setText("carb");
+    QCOMPARE(dialog.SelectedTool()->name, std::string("Carbide 6"));
+    Child<QLineEdit>(dialog, "ToolFilterEdit")->setText("none such");
+    QVERIFY(!dialog.SelectedTool().has_value());
+    QVERIFY(!dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+}
+
+void CuttingDataTest::passesDialogSuggestsPassesByPitch_data() {
+    QTest::addColumn<double>("pitch");
+    QTest::addColumn<int>("starts");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("fine") << 0.5 << 1
+                          << "Cutter makers suggest 2 passes in steel for a pitch of 0,5 mm.";
+    QTest::newRow("coarse") << 1.75 << 1
+                            << "Cutter makers suggest 5 passes in steel for a pitch of 1,75 mm.";
+    QTest::newRow("threeStartsOfTwo")
+        << 6.0 << 3 << "Cutter makers suggest 6 passes in steel for a pitch of 2 mm.";
+    QTest::newRow("noPitch") << 0.0 << 1
+                             << "No suggestion: the pitch between crests is not above 0.";
+}
+
+void CuttingDataTest::passesDialogSuggestsPassesByPitch() {
+    QFETCH(double, pitch);
+    QFETCH(int, starts);
+    QFETCH(QString, hint);
+    JobParameters job = StoredDefaults();
+    job.P = pitch;
+    job.N = starts;
+    CuttingPassesDialog dialog(job, ',');
+    QCOMPARE(Child<QLabel>(dialog, "PassesHintLabel")->text(), hint);
+    // A hint only: the passes stay the job's.
+    QCOMPARE(Child<QSpinBox>(dialog, "RadialPassesEdit")->value(), 1);
+}
+
+QTEST_MAIN(CuttingDataTest)
+#include "tst_cutting_data.moc"

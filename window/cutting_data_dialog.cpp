@@ -1,0 +1,158 @@
+#include "window/cutting_data_dialog.h"
+
+#include "params/cutting_data.h"
+#include "params/number_text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <string>
+
+namespace spirocut {
+
+namespace {
+
+constexpr int kMaxTeeth = 99;
+constexpr int kSpeedDecimals = 0;
+constexpr int kFeedDecimals = 0;
+
+QString FromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QLineEdit* NumberEdit(const char* name, double value, char separator, QWidget* parent) {
+    auto* edit = new QLineEdit(FromStd(FormatGeneral(value, separator)), parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+double ReadNumber(const QLineEdit& edit, double fallback, char separator) {
+    return ParseNumber(edit.text().toStdString(), fallback, separator);
+}
+
+} // namespace
+
+CuttingDataDialog::CuttingDataDialog(const JobParameters& job, char decimalSeparator,
+                                     QWidget* parent)
+    : QDialog(parent), job_(job), separator_(decimalSeparator) {
+    setObjectName(QStringLiteral("CuttingDataDialog"));
+    setWindowTitle(tr("Cutting Data"));
+
+    teeth_ = new QSpinBox(this);
+    teeth_->setObjectName(QStringLiteral("TeethEdit"));
+    teeth_->setRange(0, kMaxTeeth);
+    teeth_->setValue(job.Teeth < 0 ? 0 : job.Teeth > kMaxTeeth ? kMaxTeeth : job.Teeth);
+    teeth_->setSpecialValueText(tr("0 (no cutting data: F is typed)"));
+    teeth_->setToolTip(tr("The cutter's number of teeth; 0 leaves the feed F to be typed."));
+    vc_ = NumberEdit("VcEdit", job.Vc, separator_, this);
+    vc_->setToolTip(tr("The cutting speed at the tool diameter TD, from the cutter maker's data."));
+    fz_ = NumberEdit("FzEdit", job.Fz, separator_, this);
+    fz_->setToolTip(tr("The feed per tooth at the cutting edge, from the cutter maker's data."));
+    result_ = new QLabel(this);
+    result_->setObjectName(QStringLiteral("CuttingResultLabel"));
+    result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    minPitch_ = NumberEdit("MinPitchEdit", job.MinPitch, separator_, this);
+    minPitch_->setToolTip(tr("The finest pitch the cutter's tooth form cuts; 0: any."));
+    maxPitch_ = NumberEdit("MaxPitchEdit", job.MaxPitch, separator_, this);
+    maxPitch_->setToolTip(tr("The coarsest pitch the cutter's tooth form cuts; 0: any."));
+
+    auto* cutting = new QGroupBox(tr("The cutter's data"), this);
+    auto* cuttingForm = new QFormLayout(cutting);
+    cuttingForm->addRow(tr("&Teeth:"), teeth_);
+    cuttingForm->addRow(tr("Cutting speed &Vc (m/min):"), vc_);
+    cuttingForm->addRow(tr("Feed per tooth &Fz (mm):"), fz_);
+    cuttingForm->addRow(tr("They give:"), result_);
+    cuttingForm->addRow(tr("Finest pitch it cuts (mm):"), minPitch_);
+    cuttingForm->addRow(tr("Coarsest pitch it cuts (mm):"), maxPitch_);
+
+    startBlock_ = new QCheckBox(tr("Write a start block after the header"), this);
+    startBlock_->setObjectName(QStringLiteral("StartBlockCheck"));
+    startBlock_->setChecked(job.StartBlock);
+    startBlock_->setToolTip(tr("The tool change T and length offset G43 H with the tool number "
+                               "(where the controller has them), the work offset, S M3 from the "
+                               "cutting data and the coolant; M9 and M5 before the footer."));
+    coolant_ = new QComboBox(this);
+    coolant_->setObjectName(QStringLiteral("CoolantCombo"));
+    coolant_->addItems({tr("None"), tr("Flood (M8)"), tr("Mist (M7)")});
+    coolant_->setCurrentIndex(static_cast<int>(CoolantOf(job)));
+    workOffset_ = new QComboBox(this);
+    workOffset_->setObjectName(QStringLiteral("WorkOffsetCombo"));
+    workOffset_->addItem(tr("None"));
+    for (std::int32_t offset = 1; offset <= 6; ++offset) {
+        workOffset_->addItem(QStringLiteral("G") + FromStd(FormatInteger(53 + offset)));
+    }
+    workOffset_->setCurrentIndex(WorkOffsetOf(job));
+
+    auto* block = new QGroupBox(tr("Start block"), this);
+    auto* blockForm = new QFormLayout(block);
+    blockForm->addRow(tr("&Start block:"), startBlock_);
+    blockForm->addRow(tr("&Coolant:"), coolant_);
+    blockForm->addRow(tr("&Work offset:"), workOffset_);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("CuttingDataButtons"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(cutting);
+    layout->addWidget(block);
+    layout->addWidget(buttons);
+
+    connect(teeth_, &QSpinBox::valueChanged, this, &CuttingDataDialog::ShowResult);
+    connect(vc_, &QLineEdit::textChanged, this, &CuttingDataDialog::ShowResult);
+    connect(fz_, &QLineEdit::textChanged, this, &CuttingDataDialog::ShowResult);
+    ShowResult();
+}
+
+JobParameters CuttingDataDialog::FormJob() const {
+    JobParameters job = job_;
+    job.Teeth = teeth_->value();
+    job.Vc = ReadNumber(*vc_, job_.Vc, separator_);
+    job.Fz = ReadNumber(*fz_, job_.Fz, separator_);
+    job.MinPitch = ReadNumber(*minPitch_, job_.MinPitch, separator_);
+    job.MaxPitch = ReadNumber(*maxPitch_, job_.MaxPitch, separator_);
+    job.StartBlock = startBlock_->isChecked();
+    job.Coolant = coolant_->currentIndex();
+    job.WorkOffset = workOffset_->currentIndex();
+    return job;
+}
+
+void CuttingDataDialog::ApplyTo(JobParameters& job) const {
+    const JobParameters form = FormJob();
+    job.Teeth = form.Teeth;
+    job.Vc = form.Vc;
+    job.Fz = form.Fz;
+    job.MinPitch = form.MinPitch;
+    job.MaxPitch = form.MaxPitch;
+    job.StartBlock = form.StartBlock;
+    job.Coolant = form.Coolant;
+    job.WorkOffset = form.WorkOffset;
+    ApplyCuttingData(job);
+}
+
+QString CuttingDataDialog::ResultText() const {
+    const JobParameters job = FormJob();
+    const std::optional<double> speed = SpindleSpeed(job);
+    const std::optional<double> feed = EdgeFeed(job);
+    if (!speed || !feed) {
+        return tr("No cutting data: the feed F is typed, the spindle started by the header.");
+    }
+    return tr("S%1 rev/min, feed at the edge %2 mm/min (tool diameter %3 mm)")
+        .arg(FromStd(FormatFixed(*speed, kSpeedDecimals, separator_)),
+             FromStd(FormatFixed(*feed, kFeedDecimals, separator_)),
+             FromStd(FormatGeneral(job.toolD, separator_)));
+}
+
+void CuttingDataDialog::ShowResult() {
+    result_->setText(ResultText());
+}
+
+} // namespace spirocut

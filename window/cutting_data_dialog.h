@@ -1,0 +1,53 @@
+#pragma once
+// "Machining > Cutting Data...": the cutter's teeth, cutting speed and feed per tooth, the
+// pitches its tooth form cuts, and the start block (tool change, work offset, spindle,
+// coolant), in a form that shows what the data give: the spindle speed and the feed at the
+// edge.
+
+#include "params/job_parameters.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+namespace spirocut {
+
+class CuttingDataDialog final : public QDialog {
+    Q_OBJECT
+
+public:
+    // The form shows the job's values with the user's decimal separator; the job's tool
+    // diameter gives the speed shown.
+    CuttingDataDialog(const JobParameters& job, char decimalSeparator, QWidget* parent = nullptr);
+
+    // The form's values into the job (a number that cannot be read keeps the job's value);
+    // with cutting data, F becomes the edge feed. The other fields are left alone.
+    void ApplyTo(JobParameters& job) const;
+
+    // What the form's values give, as shown: "S3820 rev/min, feed at the edge 573 mm/min", or
+    // why they give nothing.
+    QString ResultText() const;
+
+private:
+    void ShowResult();
+    // The job with the form's values, the job's other values as given.
+    JobParameters FormJob() const;
+
+    JobParameters job_;
+    char separator_;
+    QSpinBox* teeth_ = nullptr;
+    QLineEdit* vc_ = nullptr;
+    QLineEdit* fz_ = nullptr;
+    QLineEdit* minPitch_ = nullptr;
+    QLineEdit* maxPitch_ = nullptr;
+    QLabel* result_ = nullptr;
+    QCheckBox* startBlock_ = nullptr;
+    QComboBox* coolant_ = nullptr;
+    QComboBox* workOffset_ = nullptr;
+};
+
+} // namespace spirocut

@@ -1,0 +1,156 @@
+#include "window/tool_pick_dialog.h"
+
+#include "params/number_text.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <string>
+#include <utility>
+
+namespace spirocut {
+
+namespace {
+
+// Each row keeps its cutter's place in the list.
+constexpr int kToolIndexRole = Qt::UserRole;
+
+QString FromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+QString PitchRangeText(const JobParameters& values, char decimalSeparator) {
+    const QString low = FromStd(FormatGeneral(values.MinPitch, decimalSeparator));
+    const QString high = FromStd(FormatGeneral(values.MaxPitch, decimalSeparator));
+    if (values.MinPitch > 0.0 && values.MaxPitch > 0.0) {
+        return low + QChar(0x2013) + high;
+    }
+    if (values.MinPitch > 0.0) {
+        return QCoreApplication::translate("ToolPickDialog", "from %1").arg(low);
+    }
+    if (values.MaxPitch > 0.0) {
+        return QCoreApplication::translate("ToolPickDialog", "up to %1").arg(high);
+    }
+    return QCoreApplication::translate("ToolPickDialog", "any");
+}
+
+ToolPickDialog::ToolPickDialog(std::vector<ToolEntry> tools, const QString& currentName,
+                               char decimalSeparator, QWidget* parent)
+    : QDialog(parent), tools_(std::move(tools)) {
+    setObjectName(QStringLiteral("ToolPickDialog"));
+    setWindowTitle(tr("Pick Tool"));
+    setSizeGripEnabled(true);
+
+    filter_ = new QLineEdit(this);
+    filter_->setObjectName(QStringLiteral("ToolFilterEdit"));
+    filter_->setPlaceholderText(tr("Type part of a cutter's name"));
+    filter_->setClearButtonEnabled(true);
+
+    list_ = new QTreeWidget(this);
+    list_->setObjectName(QStringLiteral("ToolList"));
+    list_->setRootIsDecorated(false);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setHeaderLabels({tr("Cutter"), tr("TD"), tr("TD1"), tr("TL"), tr("TL1"), tr("Tool"),
+                            tr("Teeth"), tr("Pitches (mm)")});
+    for (std::size_t i = 0; i < tools_.size(); ++i) {
+        const JobParameters& v = tools_[i].values;
+        const auto number = [decimalSeparator](double x) {
+            return FromStd(FormatGeneral(x, decimalSeparator));
+        };
+        auto* item = new QTreeWidgetItem(
+            list_,
+            QStringList{FromStd(tools_[i].name), number(v.toolD), number(v.toolD1), number(v.toolL),
+                        number(v.toolL1), FromStd(FormatInteger(v.toolN)),
+                        FromStd(FormatInteger(v.Teeth)), PitchRangeText(v, decimalSeparator)});
+        item->setData(0, kToolIndexRole, static_cast<int>(i));
+        if (!currentName.isEmpty() &&
+            FromStd(tools_[i].name).compare(currentName, Qt::CaseInsensitive) == 0) {
+            list_->setCurrentItem(item);
+        }
+    }
+    if (list_->currentItem() == nullptr && list_->topLevelItemCount() > 0) {
+        list_->setCurrentItem(list_->topLevelItem(0));
+    }
+    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    auto* empty = new QLabel(tr("The tool library holds no cutters yet: store the job's cutter "
+                                "with Machining > Save Tool As."),
+                             this);
+    empty->setObjectName(QStringLiteral("ToolLibraryEmptyLabel"));
+    empty->setWordWrap(true);
+    empty->setVisible(tools_.empty());
+
+    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(filter_);
+    layout->addWidget(list_);
+    layout->addWidget(empty);
+    layout->addWidget(buttons_);
+
+    connect(filter_, &QLineEdit::textChanged, this, &ToolPickDialog::ApplyFilter);
+    connect(list_, &QTreeWidget::currentItemChanged, this, &ToolPickDialog::ShowChoice);
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, &QDialog::accept);
+    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ShowChoice();
+    filter_->installEventFilter(this);
+    filter_->setFocus();
+    resize(560, 320);
+}
+
+bool ToolPickDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == filter_ && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QCoreApplication::sendEvent(list_, event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+std::optional<ToolEntry> ToolPickDialog::SelectedTool() const {
+    const QTreeWidgetItem* item = list_->currentItem();
+    if (item == nullptr || item->isHidden()) {
+        return std::nullopt;
+    }
+    return tools_[static_cast<std::size_t>(item->data(0, kToolIndexRole).toInt())];
+}
+
+void ToolPickDialog::ApplyFilter() {
+    const QString filter = filter_->text().simplified();
+    QTreeWidgetItem* firstShown = nullptr;
+    for (int row = 0; row < list_->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list_->topLevelItem(row);
+        const bool shown = item->text(0).simplified().contains(filter, Qt::CaseInsensitive);
+        item->setHidden(!shown);
+        if (shown && firstShown == nullptr) {
+            firstShown = item;
+        }
+    }
+    QTreeWidgetItem* current = list_->currentItem();
+    if (current == nullptr || current->isHidden()) {
+        list_->setCurrentItem(firstShown);
+    }
+    ShowChoice();
+}
+
+void ToolPickDialog::ShowChoice() {
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(SelectedTool().has_value());
+}
+
+} // namespace spirocut
