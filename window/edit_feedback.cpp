@@ -2,7 +2,6 @@
 // the corrections waiting are written and an error waiting is shown), the warning marks of
 // the fields not read as typed, and the indicator of the plausibility checks.
 
-#include "gcode/cutting_time.h"
 #include "params/field_reading.h"
 #include "params/number_text.h"
 #include "params/thread_sizes.h"
@@ -187,12 +186,7 @@ void TExtForm::ShowChecks() {
 
 void TExtForm::ShowCuttingTime() {
     // Nothing is cut where the program stops before its passes.
-    std::optional<double> minutes;
-    try {
-        minutes = CuttingMinutes(Job);
-    } catch (const std::exception&) {
-        minutes.reset();
-    }
+    const std::optional<double> minutes = CuttingTime;
     const std::string text = minutes ? FormatMinutesSeconds(*minutes) : std::string();
     const QString shown =
         text.empty() ? QString() : tr("Cutting time %1").arg(QString::fromStdString(text));

@@ -499,6 +499,7 @@ void TExtForm::Arrive(WorkerResult result, bool synchronous) {
     // last of them.
     ShowProgram(result);
     Checks = std::move(result.checks);
+    CuttingTime = result.cuttingMinutes;
     if (result.failure) {
         ui->Memo1->moveCaretToEnd();
         QString text;

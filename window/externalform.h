@@ -286,6 +286,8 @@ private:
     std::vector<CheckResult> Checks;
     QToolButton* CheckIndicator = nullptr;
     QLabel* CuttingTimeLabel = nullptr;
+    // The cutting time of the last program, from the same run as the program.
+    std::optional<double> CuttingTime;
     // The F field's hint as the window description gives it, shown while F is typed.
     QString FeedHint;
     // The input fields' captions (their labels' texts), in the order of the input fields.

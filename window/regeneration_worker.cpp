@@ -1,5 +1,6 @@
 #include "window/regeneration_worker.h"
 
+#include "gcode/cutting_time.h"
 #include "gcode/line_sink.h"
 #include "gcode/regeneration.h"
 
@@ -157,6 +158,8 @@ WorkerResult RegenerationWorker::RunJob(const Request& request) {
     LastSize = {result.pane.text.size() + result.pane.text.size() / 16,
                 result.pane.lineStarts.size() + result.pane.lineStarts.size() / 16};
     result.checks = AllFiredChecks(request.job, result.record);
+    sink.ThrowIfCancelled();
+    result.cuttingMinutes = CuttingMinutes(request.job);
     sink.ThrowIfCancelled();
     if (request.withScene) {
         SceneOptions options;

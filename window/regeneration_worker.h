@@ -36,6 +36,8 @@ struct WorkerResult {
     ProgramRecord record;
     // Every check that fired, the controller checks on the record included.
     std::vector<CheckResult> checks;
+    // The time the cutter spends at the programmed feeds, minutes (none where nothing is cut).
+    std::optional<double> cuttingMinutes;
     // The preview's scene, when it was asked for.
     std::optional<PreviewScene> scene;
 };
