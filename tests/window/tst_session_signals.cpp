@@ -20,14 +20,14 @@ const QByteArray kJob = "[ExternalThread]\nD=16\n";
 // A copy of the program in a folder of its own, beside its settings file "Data.ini".
 class ChildRun {
 public:
-    explicit ChildRun(rlim_t fileSizeLimit = RLIM_INFINITY) {
+    explicit ChildRun(rlim_t fileSizeLimit = RLIM_INFINITY, const QByteArray& job = kJob) {
         program = dir.filePath("spirocut");
         settings = dir.filePath("Data.ini");
         if (!QFile::copy(kProgram, program)) {
             qFatal("cannot copy the program");
         }
         QFile file(settings);
-        if (!file.open(QIODevice::WriteOnly) || file.write(kJob) != kJob.size()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(job) != job.size()) {
             qFatal("cannot write the settings file");
         }
         file.close();
@@ -91,6 +91,7 @@ class SessionSignalsTest : public QObject {
 private slots:
     void terminationSignalClosesAsExitDoes_data();
     void terminationSignalClosesAsExitDoes();
+    void terminationSignalClosesWhileAMillionLinesAreWritten();
     void fileSizeLimitFailsLikeAFullDisk();
 };
 
@@ -112,6 +113,21 @@ void SessionSignalsTest::terminationSignalClosesAsExitDoes() {
     // Stored on the way out: the missing keys are added, the job's value kept.
     const QByteArray stored = run.Settings();
     QVERIFY2(stored.contains("D=16\n") && stored.contains("Footer=M2\n"), stored.constData());
+    QVERIFY(!QFile::exists(run.settings + ".lock"));
+}
+
+// The program of about a million lines is still being written (and the preview's drawing
+// built) when the signal comes: the window closes as Exit does, the run in the background is
+// given up, and the job is stored.
+void SessionSignalsTest::terminationSignalClosesWhileAMillionLinesAreWritten() {
+    ChildRun run(RLIM_INFINITY, "[ExternalThread]\nP=0.02\nN=1460\nL=10\n[Preview]\nOpen=1\n");
+    QVERIFY(run.WaitUntilStarted());
+    run.Send(SIGTERM);
+    QVERIFY(run.process.waitForFinished(30000));
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 0);
+    const QByteArray stored = run.Settings();
+    QVERIFY2(stored.contains("N=1460\n") && stored.contains("Footer=M2\n"), stored.constData());
     QVERIFY(!QFile::exists(run.settings + ".lock"));
 }
 
