@@ -285,6 +285,39 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
      .leftOutAtDefault = true,
      .meaning = "absolute Z of every move between holes, mm; empty: the highest hole's "
                 "clearance height (its top plus G plus TL1)"},
+    // The units of the job's lengths, the standard of its thread and the source of the ISO
+    // tolerances: files of jobs that never chose them stay as they were.
+    {.section = kMachining,
+     .key = "Units",
+     .kind = FieldKind::Integer,
+     .member = &JobParameters::Units,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .leftOutAtDefault = true,
+     .meaning = "the units of every length: 0 millimetres (feeds in mm/min, G21), 1 inches "
+                "(feeds in in/min, G20)"},
+    {.section = kMachining,
+     .key = "Standard",
+     .kind = FieldKind::Integer,
+     .member = &JobParameters::Standard,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .leftOutAtDefault = true,
+     .meaning = "the thread standard: 0 ISO metric, 1 Unified inch threads (ASME B1.1; fits 1, "
+                "2, 3 are the classes 3A/3B, 2A/2B, 1A/1B)"},
+    {.section = kMachining,
+     .key = "Tolerances",
+     .kind = FieldKind::Integer,
+     .member = &JobParameters::Tolerances,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .leftOutAtDefault = true,
+     .meaning = "the ISO tolerances: 0 computed from the formulas of ISO 965-1, 1 as ISO 965-1 "
+                "and 965-2 tabulate them (the bore of an internal thread and every "
+                "pitch-diameter tolerance)"},
     // The thread fit: a job file keeps it among its keys; the settings file keeps it apart,
     // only once it is not the exact size (WindowSettings in params/settings_file.h).
     {.section = kThreadFitSection,

@@ -90,8 +90,8 @@ struct JobField {
 };
 
 // The rows of the settings file, and all rows a job file keeps (those and the thread fit).
-inline constexpr std::size_t kJobFieldCount = 29;
-inline constexpr std::size_t kJobFileFieldCount = 30;
+inline constexpr std::size_t kJobFieldCount = 32;
+inline constexpr std::size_t kJobFileFieldCount = 33;
 
 // Where a job file keeps the thread fit.
 inline constexpr std::string_view kThreadFitSection = "Machining";

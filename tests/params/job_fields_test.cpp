@@ -123,6 +123,9 @@ JobParameters ChangedRecord() {
     job.CutterComp = true;
     job.HoleOrder = 1;
     job.SafeZ = 25.5;
+    job.Units = 1;
+    job.Standard = 1;
+    job.Tolerances = 1;
     job.ThreadFit = Fit::MediumFit;
     return job;
 }
