@@ -119,6 +119,20 @@ inline bool HasTabulatedTolerances(const JobParameters& job) {
     return job.Tolerances == static_cast<std::int32_t>(ToleranceSource::Tabulated);
 }
 
+// A length given in millimetres, in the job's units (the millimetres themselves for a job in
+// millimetres).
+inline double JobLength(const JobParameters& job, double millimetres) {
+    return IsInch(job) ? millimetres / kMillimetresPerInch : millimetres;
+}
+
+// Switches the job to the units, converting every length (the tool, the centre, D, P, G, L,
+// the holes and the safe height) and the feed rate F, so that it stays the same physical job.
+// Inches become millimetres to 15 significant digits; millimetres become the shortest inch
+// value that comes back to them, so that a job converted there and back again is the job it
+// was (and an inch job of typed values likewise). Nothing changes when the job is in those units
+// already.
+void ConvertJobUnits(JobParameters& job, LengthUnits units);
+
 // The order of the holes. The record keeps HoleOrder as read; any value but ShortestTravel
 // acts as AsListed.
 enum class HoleOrdering : std::int32_t { AsListed = 0, ShortestTravel = 1 };
