@@ -295,6 +295,8 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
      .sectionOnlyWhenChanged = true,
      .keyOnlyWhenChanged = true,
      .leftOutAtDefault = true,
+     .optionItems = {"Millimetres1", "Inches1"},
+     .unknownMarksFirst = true,
      .meaning = "the units of every length: 0 millimetres (feeds in mm/min, G21), 1 inches "
                 "(feeds in in/min, G20)"},
     {.section = kMachining,
@@ -305,6 +307,8 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
      .sectionOnlyWhenChanged = true,
      .keyOnlyWhenChanged = true,
      .leftOutAtDefault = true,
+     .optionItems = {"IsoMetric1", "Unified1"},
+     .unknownMarksFirst = true,
      .meaning = "the thread standard: 0 ISO metric, 1 Unified inch threads (ASME B1.1; fits 1, "
                 "2, 3 are the classes 3A/3B, 2A/2B, 1A/1B)"},
     {.section = kMachining,
@@ -315,6 +319,8 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
      .sectionOnlyWhenChanged = true,
      .keyOnlyWhenChanged = true,
      .leftOutAtDefault = true,
+     .optionItems = {"ComputedTolerances1", "TabulatedTolerances1"},
+     .unknownMarksFirst = true,
      .meaning = "the ISO tolerances: 0 computed from the formulas of ISO 965-1, 1 as ISO 965-1 "
                 "and 965-2 tabulate them (the bore of an internal thread and every "
                 "pitch-diameter tolerance)"},
