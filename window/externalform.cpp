@@ -561,12 +561,17 @@ void TExtForm::ThreadSize1Click() {
         if (RunModal(dialog) != QDialog::Accepted) {
             return;
         }
-        const std::optional<ThreadSize> size = dialog.SelectedSize();
-        if (!size) {
+        const std::optional<JobParameters> sized = dialog.SelectedJob();
+        if (!sized) {
             return;
         }
-        // D and P into their fields as the program shows numbers, then one regeneration.
-        const FieldTexts texts = spirocut::ShowParameters(dialog.SizedJob(*size), DecimalSeparator);
+        // The size's standard, D and P into their fields as the program shows numbers, then
+        // one regeneration.
+        if (Job.Standard != sized->Standard) {
+            Job.Standard = sized->Standard;
+            ShowThreadType();
+        }
+        const FieldTexts texts = spirocut::ShowParameters(*sized, DecimalSeparator);
         Driver->WriteField(ui->DEdit, texts[&JobParameters::D]);
         Driver->WriteField(ui->PEdit, texts[&JobParameters::P]);
         Regenerate();

@@ -3,12 +3,15 @@
 // from it and writes the program once, and switching the units converts the fields.
 
 #include "params/job_parameters.h"
+#include "params/unified_sizes.h"
 #include "tests/support/window_session.h"
 #include "window/thread_callout_dialog.h"
+#include "window/thread_size_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -17,12 +20,28 @@
 namespace {
 
 using spirocut::ThreadCalloutDialog;
+using spirocut::ThreadSizeDialog;
+
+QStringList ShownSizes(const ThreadSizeDialog& dialog) {
+    const auto* list = dialog.findChild<QListWidget*>("SizeList");
+    QStringList names;
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->item(row)->isHidden()) {
+            names.append(list->item(row)->text());
+        }
+    }
+    return names;
+}
 
 class Session : public spirocut::testing_support::WindowSession {
 public:
     Session() {
         runModal = [this](QDialog& dialog) {
             ++dialogsShown;
+            if (auto* sizes = qobject_cast<ThreadSizeDialog*>(&dialog)) {
+                sizes->findChild<QLineEdit*>("SizeFilterEdit")->setText(typed);
+                return int(sizes->SelectedJob() ? QDialog::Accepted : QDialog::Rejected);
+            }
             auto* callout = qobject_cast<ThreadCalloutDialog*>(&dialog);
             if (callout == nullptr) {
                 return int(QDialog::Rejected);
@@ -62,6 +81,10 @@ private slots:
     void unitsConvertTheFieldsAndBack();
     void unifiedFitItemsReadTheClasses();
     void tabulatedToleranceGivesTheTableBore();
+    void sizeFilterFindsUnifiedSizesAndCallouts_data();
+    void sizeFilterFindsUnifiedSizesAndCallouts();
+    void unifiedJobListsUnifiedSizes();
+    void unifiedSizeSetsTheStandardAndTheFields();
 };
 
 void ThreadCalloutTest::dialogReadsTheCallout_data() {
@@ -219,6 +242,61 @@ void ThreadCalloutTest::tabulatedToleranceGivesTheTableBore() {
     QVERIFY2(
         session.PaneLines().contains("(Bore diameter prior to threading: 10.106mm - 10.441mm)"),
         qPrintable(session.PaneLines().join('\n')));
+}
+
+void ThreadCalloutTest::sizeFilterFindsUnifiedSizesAndCallouts_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("Unified size") << "1/4-20" << QStringList{"1/4-20 UNC"};
+    QTest::newRow("numbered size") << "#10" << QStringList{"#10-24 UNC", "#10-32 UNF"};
+    QTest::newRow("series of a size") << "3/8 UNEF" << QStringList{"3/8-32 UNEF"};
+    QTest::newRow("ISO callout") << "M12x1.75-6H" << QStringList{"M12 \u00d7 1.75 coarse"};
+    QTest::newRow("Unified callout") << "1/4-28 UNF-2A" << QStringList{"1/4-28 UNF"};
+    QTest::newRow("metric first") << "12"
+                                  << QStringList{"M12 \u00d7 1.75 coarse", "M12 \u00d7 1.5 fine",
+                                                 "M12 \u00d7 1.25 fine", "M12 \u00d7 1 fine"};
+    QTest::newRow("nothing") << "1/4-21 UNC" << QStringList{};
+}
+
+void ThreadCalloutTest::sizeFilterFindsUnifiedSizesAndCallouts() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, shown);
+    ThreadSizeDialog dialog(spirocut::StoredDefaults());
+    dialog.findChild<QLineEdit*>("SizeFilterEdit")->setText(filter);
+    QCOMPARE(ShownSizes(dialog), shown);
+    QCOMPARE(dialog.SelectedJob().has_value(), !shown.isEmpty());
+}
+
+void ThreadCalloutTest::unifiedJobListsUnifiedSizes() {
+    spirocut::JobParameters job = spirocut::StoredDefaults();
+    job.Standard = 1;
+    job.D = 6.35;
+    job.P = 1.27;
+    job.ThreadFit = spirocut::Fit::MediumFit;
+    ThreadSizeDialog dialog(job);
+    QCOMPARE(ShownSizes(dialog).size(), qsizetype(spirocut::UnifiedSizes().size()));
+    QVERIFY(dialog.SelectedUnifiedSize().has_value());
+    QCOMPARE(
+        QString::fromStdString(spirocut::UnifiedSizeDesignation(*dialog.SelectedUnifiedSize())),
+        QString("1/4-20 UNC"));
+    QCOMPARE(dialog.findChild<QLabel*>("SizeFitLabel")->text(), QString("Medium Fit - 2A"));
+    QCOMPARE(dialog.findChild<QLabel*>("SizeRangeLabel")->text(), QString("6.116mm - 6.322mm"));
+}
+
+void ThreadCalloutTest::unifiedSizeSetsTheStandardAndTheFields() {
+    Session session;
+    session.typed = "1/4-20";
+    session.regenerations->clear();
+    session.Item("ThreadSize1")->trigger();
+    QCOMPARE(session.regenerations->count(), 1);
+    QVERIFY(spirocut::IsUnified(session.Record()));
+    QCOMPARE(session.Field("DEdit")->text(), QString("6.35"));
+    QCOMPARE(session.Field("PEdit")->text(), QString("1.27"));
+    QVERIFY(session.PaneLines().contains("(Unified 6.35 Dia, 20 TPI, 10 Long)"));
+    session.typed = "M12";
+    session.Item("ThreadSize1")->trigger();
+    QVERIFY(!spirocut::IsUnified(session.Record()));
+    QVERIFY(session.PaneLines().contains("(M12x1.75, 10 Long)"));
 }
 
 } // namespace
