@@ -201,8 +201,21 @@ std::string PitchDiameterComment(const PitchDiameterValues& values, const UnitWo
 // The thread as the program names it: "M12x1.75" with the fields' texts for an ISO thread;
 // a Unified one by its diameter and threads per inch, "0.25 Dia, 20 TPI".
 std::string ThreadComment(const JobParameters& job, const ParameterTexts& texts) {
-    if (!IsUnified(job)) {
+    if (!IsUnified(job) && !IsInch(job)) {
         return "M" + CommentSafeText(texts.D) + "x" + CommentSafeText(texts.P) + ", " +
+               CommentSafeText(texts.L) + " Long";
+    }
+    if (!IsUnified(job)) {
+        // A metric thread in inches is named in millimetres, as its size is.
+        const auto millimetres = [](double inches) {
+            std::string text = FormatFixed(inches * kMillimetresPerInch, 4, '.');
+            while (text.find('.') != std::string::npos &&
+                   (text.back() == '0' || text.back() == '.')) {
+                text.pop_back();
+            }
+            return text;
+        };
+        return "M" + millimetres(job.D) + "x" + millimetres(job.P) + ", " +
                CommentSafeText(texts.L) + " Long";
     }
     const double inchesPerUnit = IsInch(job) ? 1.0 : 1.0 / kMillimetresPerInch;

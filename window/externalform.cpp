@@ -500,6 +500,23 @@ void TExtForm::ShowThreadType() {
                                        : ExternalFitCaptions[i]);
         }
     }
+    // The captions name the job's units: "(mm)" and "(mm/min)" read "(in)" and "(in/min)" in
+    // inches; each label keeps its caption in millimetres.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (std::find(InputFields.begin(), InputFields.end(), label->buddy()) ==
+            InputFields.end()) {
+            continue;
+        }
+        if (!label->property("millimetreCaption").isValid()) {
+            label->setProperty("millimetreCaption", label->text());
+        }
+        QString caption = label->property("millimetreCaption").toString();
+        if (IsInch(Job)) {
+            caption.replace(QStringLiteral("(mm/min)"), QStringLiteral("(in/min)"))
+                .replace(QStringLiteral("(mm)"), QStringLiteral("(in)"));
+        }
+        label->setText(caption);
+    }
     // The nut's drawings have the sizes of the bolt's, those of the pictures.
     ui->Image2->setPixmap(QPixmap(
         QString::fromLatin1(internal ? ":/diagrams/nut_side.svg" : ":/diagrams/thread_side.svg")));
@@ -525,7 +542,8 @@ void TExtForm::OptionChosen(const JobField& row, std::int32_t value) {
             SetOptionValue(row, value, Job);
         }
         if (row.member == FieldMember(&JobParameters::ThreadType) ||
-            row.member == FieldMember(&JobParameters::Standard)) {
+            row.member == FieldMember(&JobParameters::Standard) ||
+            row.member == FieldMember(&JobParameters::Units)) {
             ShowThreadType();
         }
         Regenerate();

@@ -208,6 +208,17 @@ void ThreadCalloutTest::unitsConvertTheFieldsAndBack() {
     QCOMPARE(session.Field("DEdit")->text(), QString("0.47244094488189"));
     QCOMPARE(session.Field("toolDEdit")->text(), QString("0.25"));
     QVERIFY(session.PaneLines().contains("G17 G20 G90 G90.1"));
+    QVERIFY(session.PaneLines().contains("(M12x1, 0.393700787401575 Long)"));
+    const auto captionOf = [&session](const QString& field) {
+        for (const QLabel* label : session.form->findChildren<QLabel*>()) {
+            if (label->buddy() == session.Field(field)) {
+                return label->text();
+            }
+        }
+        return QString();
+    };
+    QCOMPARE(captionOf("DEdit"), QString("Diameter D (in)"));
+    QCOMPARE(captionOf("FEdit"), QString("Feed Rate F (in/min)"));
     QVERIFY(session.PaneLines().contains(
         "(XY Plane, Inch units, Abs co-ords, Abs arc centre pos'ns if possible)"));
     session.OpenMenu("Units1");
@@ -215,6 +226,7 @@ void ThreadCalloutTest::unitsConvertTheFieldsAndBack() {
     session.Item("Millimetres1")->trigger();
     QCOMPARE(session.Field("DEdit")->text(), QString("12"));
     QCOMPARE(session.Field("toolDEdit")->text(), QString("6.35"));
+    QCOMPARE(captionOf("DEdit"), QString("Diameter D (mm)"));
     QCOMPARE(session.PaneEdit()->toPlainText(), before);
 }
 
