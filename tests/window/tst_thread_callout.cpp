@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -85,6 +86,7 @@ private slots:
     void sizeFilterFindsUnifiedSizesAndCallouts();
     void unifiedJobListsUnifiedSizes();
     void unifiedSizeSetsTheStandardAndTheFields();
+    void indicatorTipNamesTheUnifiedSize();
 };
 
 void ThreadCalloutTest::dialogReadsTheCallout_data() {
@@ -309,6 +311,19 @@ void ThreadCalloutTest::unifiedSizeSetsTheStandardAndTheFields() {
     session.Item("ThreadSize1")->trigger();
     QVERIFY(!spirocut::IsUnified(session.Record()));
     QVERIFY(session.PaneLines().contains("(M12x1.75, 10 Long)"));
+}
+
+// The tip of the checks indicator names a Unified size as it names a metric one.
+void ThreadCalloutTest::indicatorTipNamesTheUnifiedSize() {
+    Session session;
+    session.typed = "#10-32 UNF-2A";
+    session.Item("ThreadCallout1")->trigger();
+    const QString tip = session.Find<QToolButton>("CheckIndicator")->toolTip();
+    QCOMPARE(tip.section('\n', 0, 0), QString("#10-32 UNF"));
+    session.typed = "M12x1.5";
+    session.Item("ThreadCallout1")->trigger();
+    QCOMPARE(session.Find<QToolButton>("CheckIndicator")->toolTip().section('\n', 0, 0),
+             QString("M12 \u00d7 1.5 fine"));
 }
 
 } // namespace
