@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -259,6 +260,38 @@ TEST(IsoTabulatedTolerances, shouldLieNearTheFormulaForEverySize) {
         }
     }
     EXPECT_GT(checked, 500);
+}
+
+// The same for every row of the pitch-diameter table, the large diameters (over 90 up to
+// 355 mm, beyond the sizes of the size table) included: each range at its mean diameter,
+// every pitch the tables list.
+TEST(IsoTabulatedTolerances, shouldLieNearTheFormulaInEveryRange) {
+    const double step = std::pow(10.0, 1.5 / 40.0);
+    const double limits[] = {0.99, 1.4, 2.8, 5.6, 11.2, 22.4, 45, 90, 180, 355};
+    const double pitches[] = {0.2, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5, 0.6, 0.7, 0.75, 0.8, 1, 1.25,
+                              1.5, 1.75, 2,   2.5,  3,   3.5,  4,   4.5, 5,   5.5,  6,   8};
+    int rows = 0;
+    for (std::size_t range = 0; range + 1 < std::size(limits); ++range) {
+        const double D = std::sqrt(limits[range] * limits[range + 1]);
+        for (const double p : pitches) {
+            bool row = false;
+            for (const Fit fit : {Fit::CloseFit, Fit::MediumFit, Fit::FreeFit}) {
+                for (const bool internal : {false, true}) {
+                    const std::optional<double> tabulated =
+                        TabulatedPitchDiameterTolerance(D, p, fit, internal);
+                    if (!tabulated) {
+                        continue;
+                    }
+                    row = true;
+                    const double formula = PitchDiameterTolerance(D, p, 1, fit, internal);
+                    EXPECT_LT(*tabulated / formula, step) << D << " " << p;
+                    EXPECT_GT(*tabulated / formula, 1.0 / step) << D << " " << p;
+                }
+            }
+            rows += row ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(47, rows);
 }
 
 TEST(IsoTabulatedTolerances, shouldHaveNoValueOutsideTheTables) {
