@@ -16,8 +16,10 @@
 #include "params/job_parameters.h"
 #include "params/number_text.h"
 #include "params/settings_file.h"
+#include "params/thread_callout.h"
 #include "params/thread_sizes.h"
 #include "params/tool_library.h"
+#include "params/unified_sizes.h"
 
 #include <cerrno>
 #include <csignal>
@@ -48,8 +50,9 @@ constexpr int kExitChecksFired = 3;
 
 constexpr std::string_view kUsage =
     "Usage: spirocut-gcode [--settings FILE] [--fit 0|1|2|3] [--decimal-separator C]\n"
-    "                      [--output FILE] [--set KEY=VALUE]... [--size SIZE] [--strict]\n"
-    "                      [--check] [--holes FILE.csv] [--tools FILE] [--tool NAME]\n"
+    "                      [--output FILE] [--set KEY=VALUE]... [--size SIZE]\n"
+    "                      [--thread CALLOUT] [--strict] [--check] [--holes FILE.csv]\n"
+    "                      [--tools FILE] [--tool NAME]\n"
     "\n"
     "Writes the G-code program for one thread, exactly as the main window shows it right\n"
     "after start-up, with CR LF after every line.\n"
@@ -80,8 +83,17 @@ constexpr std::string_view kUsage =
     "                           case ignored); an unknown name is status 2 and names the\n"
     "                           nearest ones\n"
     "  --size SIZE              an ISO metric thread size, M1 to M64: \"M12\" (its coarse\n"
-    "                           pitch) or \"M12x1.25\"; sets D and P = pitch x N (after the\n"
-    "                           file, --set and --tool)\n"
+    "                           pitch) or \"M12x1.25\", or a Unified one of the UNC, UNF,\n"
+    "                           UNEF and 8-UN series: \"1/4-20 UNC\", \"#10-32 UNF\"; sets\n"
+    "                           the standard, D and P = pitch x N in the job's units (after\n"
+    "                           the file, --set and --tool)\n"
+    "  --thread CALLOUT         the thread as a drawing calls it out: \"M12x1.75-6H\",\n"
+    "                           \"M20x1.5-6g LH\", \"M16xPh3P1.5-6g\" (lead 3, 2 starts),\n"
+    "                           \"1/4-20 UNC-2B\", \"#10-32 UNF-3A\", \"0.250-28 UNF\"; sets\n"
+    "                           the standard, D, P (the lead), N and the hand, and with a\n"
+    "                           class the thread type and the fit (H or B internal, small\n"
+    "                           letters or A external; after the file, --set and --fit; not\n"
+    "                           with --size). A callout not understood is status 2\n"
     "  --strict                 a number that cannot be read is an error, not a warning\n"
     "  --check                  print every plausibility check that fires to standard\n"
     "                           error as \"check <id>: <message>\"\n"
@@ -120,14 +132,23 @@ constexpr std::string_view kUsage =
     "                           the coolant, and M9, M5 before the footer; 0 none (default)\n"
     "  [Program]   Coolant      0 none, 1 flood M8, 2 mist M7\n"
     "  [Program]   WorkOffset   0 none, 1 to 6 for G54 to G59\n"
+    "  [Machining] Units        0 millimetres (the default); 1 inches: every length and\n"
+    "                           feed in inches, the program in G20 with 4 decimals\n"
+    "  [Machining] Standard     0 ISO metric (the default); 1 Unified inch threads\n"
+    "                           (ASME B1.1): fits 1, 2, 3 are the classes 3A/3B, 2A/2B,\n"
+    "                           1A/1B\n"
+    "  [Machining] Tolerances   0 the ISO tolerances from the formulas (the default); 1 as\n"
+    "                           ISO 965 tabulates them (the bore of an internal thread and\n"
+    "                           every pitch-diameter tolerance)\n"
     "  [Holes]     Hole1, ...   the holes, each \"X Y Z\" (see --holes)\n"
     "  [Machining] ThreadFit    the thread fit, 0 to 3, as --fit (a settings file holds it\n"
     "                           once it is not the exact size)\n"
     "\n"
     "Exit status: 0 the whole program was written; 1 the run stopped (the lines before the\n"
     "fault are written, the message goes to standard error) or the program cuts nothing;\n"
-    "2 a bad option, an unknown key, an unreadable settings file or number (with --strict)\n"
-    "or an output that cannot be written (nothing is written); 3 the program was written\n"
+    "2 a bad option, an unknown key or size, a callout not understood, an unreadable\n"
+    "settings file or number (with --strict) or an output that cannot be written (nothing\n"
+    "is written); 3 the program was written\n"
     "but checks fired (only with --check).\n";
 
 // The keys of the settings file, from the table of the job's fields.
@@ -159,6 +180,8 @@ struct Options {
     // The --set lines in their order: the row of the key and the value.
     std::vector<std::pair<const JobField*, std::string>> sets;
     std::optional<ThreadSize> size;
+    std::optional<UnifiedSize> unifiedSize;
+    std::optional<ThreadCallout> callout;
     bool strict = false;
     bool check = false;
     bool help = false;
@@ -174,11 +197,16 @@ constexpr std::size_t kNearestSizesNamed = 3;
 // "unknown thread size 'M13'; the nearest sizes are M12x1.75, M14x2, M12x1.5"
 std::string UnknownSizeMessage(std::string_view designation) {
     std::string message = "unknown thread size '" + std::string(designation) + "'";
-    const std::vector<ThreadSize> nearest = NearestThreadSizes(designation, kNearestSizesNamed);
+    const bool metric = designation.find_first_of("#/-") == std::string_view::npos;
+    const std::vector<ThreadSize> nearest =
+        metric ? NearestThreadSizes(designation, kNearestSizesNamed) : std::vector<ThreadSize>{};
     for (std::size_t i = 0; i < nearest.size(); ++i) {
         message += (i == 0 ? "; the nearest sizes are " : ", ") + ThreadSizeDesignation(nearest[i]);
     }
-    if (nearest.empty()) {
+    const bool unified = designation.find_first_of("#/-") != std::string_view::npos;
+    if (unified) {
+        message += "; Unified sizes are written as 1/4-20 UNC or #10-32 UNF, from #0 to 6 inch";
+    } else if (nearest.empty()) {
         message += "; sizes are written as M12 or M12x1.25, from M1 to M64";
     }
     return message;
@@ -206,7 +234,7 @@ Options ParseOptions(int argc, char** argv) {
         const bool known = name == "--settings" || name == "--fit" ||
                            name == "--decimal-separator" || name == "--output" || name == "--set" ||
                            name == "--size" || name == "--holes" || name == "--tools" ||
-                           name == "--tool";
+                           name == "--tool" || name == "--thread";
         if (!known) {
             if (argument.substr(0, 1) == "-" && argument.size() > 1) {
                 throw RequestError{"unknown option '" + std::string(argument) + "'"};
@@ -241,9 +269,17 @@ Options ParseOptions(int argc, char** argv) {
             options.fit = static_cast<Fit>((*value)[0] - '0');
         } else if (name == "--size") {
             options.size = ParseThreadSize(*value);
-            if (!options.size) {
+            options.unifiedSize = options.size ? std::nullopt : ParseUnifiedSize(*value);
+            if (!options.size && !options.unifiedSize) {
                 throw RequestError{UnknownSizeMessage(*value)};
             }
+        } else if (name == "--thread") {
+            const CalloutReading reading = ParseThreadCallout(*value);
+            if (!reading.callout) {
+                throw RequestError{"thread callout '" + std::string(*value) +
+                                   "' not understood: " + reading.error};
+            }
+            options.callout = reading.callout;
         } else if (name == "--set") {
             const std::size_t equals = value->find('=');
             if (equals == std::string_view::npos) {
@@ -264,6 +300,9 @@ Options ParseOptions(int argc, char** argv) {
             }
             options.separator = (*value)[0];
         }
+    }
+    if (options.callout && (options.size || options.unifiedSize)) {
+        throw RequestError{"options --thread and --size both set the thread; give one of them"};
     }
     return options;
 }
@@ -541,6 +580,12 @@ bool ReadJob(const Options& options, char separator, JobParameters& job) {
     }
     if (options.size) {
         ApplyThreadSize(*options.size, job);
+    }
+    if (options.unifiedSize) {
+        ApplyUnifiedSize(*options.unifiedSize, job);
+    }
+    if (options.callout) {
+        ApplyThreadCallout(*options.callout, job);
     }
     // The holes of a CSV file replace the job's; a row without Z takes CZ.
     if (options.holes) {

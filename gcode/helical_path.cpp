@@ -39,7 +39,7 @@ template <bool kPlan> class PathWalker {
 public:
     PathWalker(const JobParameters& job, const ThreadPlan& plan, double pathRadius, MoveSink* sink,
                const ArcNotation& notation)
-        : job_(job), plan_(plan), pathRadius_(pathRadius), out_(sink) {
+        : job_(job), plan_(plan), pathRadius_(pathRadius), out_(sink), noteZ_(IsInch(job)) {
         text_.reserve(96);
         for (std::size_t kind = 0; kind < lineCounts_.size(); ++kind) {
             lineCounts_[kind] = LineCountOf(static_cast<Kind>(kind), notation);

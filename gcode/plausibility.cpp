@@ -194,6 +194,26 @@ constexpr double kMinPassDepth = 0.005;
 
 // The radii are those the program's passes run on, from the touch to the final (aimed)
 // radius; quiet where the plan has no path (the other checks say why).
+// A message of an inch job: its lengths and feeds named in inches ("mm" and "mm/min" as
+// words become "in" and "in/min"; the numbers are the job's already).
+std::string InInches(const std::string& message) {
+    std::string text;
+    text.reserve(message.size());
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        const bool word = message.compare(i, 2, "mm") == 0 &&
+                          (i == 0 || !isLetter(message[i - 1])) &&
+                          (i + 2 >= message.size() || !isLetter(message[i + 2]));
+        if (word) {
+            text += "in";
+            ++i;
+        } else {
+            text.push_back(message[i]);
+        }
+    }
+    return text;
+}
+
 CheckResult PassDepthCheck(const JobParameters& job, const ThreadPlan& plan) {
     const double* touch = plan.touchRadius.IfKnown();
     const double* final = plan.pathRadius.IfKnown();
@@ -202,13 +222,13 @@ CheckResult PassDepthCheck(const JobParameters& job, const ThreadPlan& plan) {
     }
     double previous = *touch;
     for (const double radius : plan.RadialPassRadii()) {
-        if (!(std::fabs(radius - previous) >= kMinPassDepth)) {
+        if (!(std::fabs(radius - previous) >= JobLength(job, kMinPassDepth))) {
             return Fired(
                 CheckIds::PassesTooMany,
                 "Radial passes too many for this depth: " + FormatInteger(job.RadialPasses) +
                     " passes share " + Computed(std::fabs(*final - *touch)) +
-                    " mm, and a pass would cut less than " + Computed(kMinPassDepth) +
-                    " mm deeper than the one before.");
+                    " mm, and a pass would cut less than " +
+                    Computed(JobLength(job, kMinPassDepth)) + " mm deeper than the one before.");
         }
         previous = radius;
     }
@@ -286,13 +306,13 @@ void CompensationChecks(const JobParameters& job, const ThreadPlan& plan,
     if (plan.internal && radii != nullptr && !radii->empty()) {
         const double smallest = *std::min_element(radii->begin(), radii->end());
         const double entry = smallest * 0.5;
-        if (!(entry > kCompensationWearLimit)) {
+        if (!(entry > JobLength(job, kCompensationWearLimit))) {
             checks.push_back(
                 Fired(CheckIds::CompensationEntryFits,
                       "Cutter compensation is on, and inside the hole the entry line and the half "
                       "circles are half the smallest path radius long, " +
                           Computed(entry) + "mm: a controller refuses them for a wear radius of " +
-                          Computed(kCompensationWearLimit) +
+                          Computed(JobLength(job, kCompensationWearLimit)) +
                           "mm or more. Use a thinner cutter or switch compensation off."));
             return;
         }
@@ -540,6 +560,11 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
         checks.push_back(PitchRangeCheck(job));
     }
 
+    if (IsInch(job)) {
+        for (CheckResult& check : checks) {
+            check.message = InInches(check.message);
+        }
+    }
     return checks;
 }
 
@@ -797,6 +822,11 @@ std::vector<CheckResult> CheckController(const JobParameters& job, const Program
                                                       : Quiet(CheckIds::GrblAcceptsProgram));
     checks.push_back(preset == ControllerPreset::FanucHaas ? FanucCheck(job, record)
                                                            : Quiet(CheckIds::FanucAcceptsCodes));
+    if (IsInch(job)) {
+        for (CheckResult& check : checks) {
+            check.message = InInches(check.message);
+        }
+    }
     return checks;
 }
 

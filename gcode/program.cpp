@@ -30,6 +30,22 @@ constexpr double kFullTurnDegrees = 360.0;
 constexpr int kShankDecimals = 3;
 constexpr int kMinorDiameterDecimals = 5;
 constexpr int kFeedDecimals = 2;
+// An inch program gives its stock and pitch diameters, and the diameter its tip cuts, to four
+// decimals.
+constexpr int kInchDiameterDecimals = 4;
+
+// The words of the program's units: "mm" or "in".
+struct UnitWords {
+    const char* length = "mm";
+    const char* feed = "mm/min";
+    int stockDecimals = kShankDecimals;
+    int cutDecimals = kMinorDiameterDecimals;
+};
+
+UnitWords WordsOf(bool inch) {
+    return inch ? UnitWords{"in", "in/min", kInchDiameterDecimals, kInchDiameterDecimals}
+                : UnitWords{};
+}
 
 // Below this magnitude every sum of an angle and a whole turn is exact, so the whole turns
 // the normalisation adds or takes away come to a remainder.
@@ -141,22 +157,22 @@ PlannedMove TextMove(const std::string& text) {
     return move;
 }
 
-std::string ShankComment(const FitValues& fit) {
-    const std::string upper = FormatFixed(fit.shankUpper, kShankDecimals, '.') + "mm";
+std::string ShankComment(const FitValues& fit, const UnitWords& units = {}) {
+    const std::string upper = FormatFixed(fit.shankUpper, units.stockDecimals, '.') + units.length;
     if (!fit.hasLowerLimit) {
         return "Shank diameter prior to threading: " + upper;
     }
     return "Shank diameter prior to threading: " +
-           FormatFixed(fit.shankLower, kShankDecimals, '.') + "mm - " + upper;
+           FormatFixed(fit.shankLower, units.stockDecimals, '.') + units.length + " - " + upper;
 }
 
-std::string BoreComment(const BoreValues& bore) {
-    const std::string lower = FormatFixed(bore.boreLower, kShankDecimals, '.') + "mm";
+std::string BoreComment(const BoreValues& bore, const UnitWords& units = {}) {
+    const std::string lower = FormatFixed(bore.boreLower, units.stockDecimals, '.') + units.length;
     if (!bore.hasUpperLimit) {
         return "Bore diameter prior to threading: " + lower;
     }
     return "Bore diameter prior to threading: " + lower + " - " +
-           FormatFixed(bore.boreUpper, kShankDecimals, '.') + "mm";
+           FormatFixed(bore.boreUpper, units.stockDecimals, '.') + units.length;
 }
 
 // The cutting strategy in words, for a job whose options are not all at their defaults.
@@ -174,13 +190,44 @@ std::string StrategyComment(const JobParameters& job) {
     return text;
 }
 
-std::string PitchDiameterComment(const PitchDiameterValues& values) {
+std::string PitchDiameterComment(const PitchDiameterValues& values, const UnitWords& units) {
     const bool internal = values.minMaterial > values.maxMaterial;
     const double low = internal ? values.maxMaterial : values.minMaterial;
     const double high = internal ? values.minMaterial : values.maxMaterial;
-    return "Pitch diameter " + FormatFixed(low, kShankDecimals, '.') + "mm - " +
-           FormatFixed(high, kShankDecimals, '.') + "mm, aimed at " +
-           FormatFixed(values.aimed, kShankDecimals, '.') + "mm";
+    const int decimals = units.stockDecimals;
+    return "Pitch diameter " + FormatFixed(low, decimals, '.') + units.length + " - " +
+           FormatFixed(high, decimals, '.') + units.length + ", aimed at " +
+           FormatFixed(values.aimed, decimals, '.') + units.length;
+}
+
+// The thread as the program names it: "M12x1.75" with the fields' texts for an ISO thread;
+// a Unified one by its diameter and threads per inch, "0.25 Dia, 20 TPI".
+std::string ThreadComment(const JobParameters& job, const ParameterTexts& texts) {
+    if (!IsUnified(job) && !IsInch(job)) {
+        return "M" + CommentSafeText(texts.D) + "x" + CommentSafeText(texts.P) + ", " +
+               CommentSafeText(texts.L) + " Long";
+    }
+    if (!IsUnified(job)) {
+        // A metric thread in inches is named in millimetres, as its size is.
+        const auto millimetres = [](double inches) {
+            std::string text = FormatFixed(inches * kMillimetresPerInch, 4, '.');
+            while (text.find('.') != std::string::npos &&
+                   (text.back() == '0' || text.back() == '.')) {
+                text.pop_back();
+            }
+            return text;
+        };
+        return "M" + millimetres(job.D) + "x" + millimetres(job.P) + ", " +
+               CommentSafeText(texts.L) + " Long";
+    }
+    const double inchesPerUnit = IsInch(job) ? 1.0 : 1.0 / kMillimetresPerInch;
+    const double pitch = job.N >= 1 ? job.P / static_cast<double>(job.N) : job.P;
+    std::string tpi = FormatFixed(1.0 / (pitch * inchesPerUnit), 3, '.');
+    while (tpi.find('.') != std::string::npos && (tpi.back() == '0' || tpi.back() == '.')) {
+        tpi.pop_back();
+    }
+    return "Unified " + CommentSafeText(texts.D) + " Dia, " + tpi + " TPI, " +
+           CommentSafeText(texts.L) + " Long";
 }
 
 } // namespace
@@ -188,9 +235,9 @@ std::string PitchDiameterComment(const PitchDiameterValues& values) {
 std::string StockComment(const JobParameters& job) {
     const ThreadPlan plan = PlanThread(job);
     if (plan.internal) {
-        return BoreComment(plan.boreRange.Get());
+        return BoreComment(plan.boreRange.Get(), WordsOf(IsInch(job)));
     }
-    return ShankComment(plan.shankFit.Get());
+    return ShankComment(plan.shankFit.Get(), WordsOf(IsInch(job)));
 }
 
 ParameterTexts TextsOfValues(const JobParameters& job) {
@@ -241,18 +288,18 @@ struct HoleRun {
 
 constexpr std::size_t kOrderNumbersPerLine = 16;
 
-std::string HoleComment(std::size_t number, std::size_t count, const Hole& hole) {
+std::string HoleComment(std::size_t number, std::size_t count, const Hole& hole, bool inch) {
     std::string text(words::kHolePrefix);
     text.append(std::to_string(number))
         .append(words::kHoleOf)
         .append(std::to_string(count))
         .append(words::kHoleAt)
         .append("X")
-        .append(CoordinateWordText(hole.X))
+        .append(CoordinateWordText(hole.X, inch))
         .append(" Y")
-        .append(CoordinateWordText(hole.Y))
+        .append(CoordinateWordText(hole.Y, inch))
         .append(" Z")
-        .append(CoordinateWordText(hole.Z));
+        .append(CoordinateWordText(hole.Z, inch));
     return text;
 }
 
@@ -270,7 +317,7 @@ void LocationComments(const JobParameters& job, const ParameterTexts& texts, con
     out.Comment(std::to_string(count) + " Holes, Start Angle " + CommentSafeText(texts.SA) +
                 "deg.");
     // No parentheses inside: a controller refuses a nested comment.
-    out.Comment("Safe Height Z" + ClearanceText(run->safeZ) + " between Holes" +
+    out.Comment("Safe Height Z" + ClearanceText(run->safeZ, IsInch(job)) + " between Holes" +
                 (run->automaticSafeZ ? ", the Clearance of the Highest Hole" : ""));
     if (OrderingOf(job) != HoleOrdering::ShortestTravel) {
         out.Comment(std::string(words::kHoleOrderAsListed));
@@ -362,9 +409,10 @@ void PlanOpening(const JobParameters& job, const ThreadPlan& plan, const Paramet
         out.Comment("For " + std::string(controller) + " controllers");
     }
     // The fields' texts are quoted as typed, with their parentheses made harmless.
-    out.Comment("Tool Dia " + CommentSafeText(texts.toolD) + "mm");
-    out.Comment("M" + CommentSafeText(texts.D) + "x" + CommentSafeText(texts.P) + ", " +
-                CommentSafeText(texts.L) + " Long");
+    const bool inch = IsInch(job);
+    const UnitWords units = WordsOf(inch);
+    out.Comment("Tool Dia " + CommentSafeText(texts.toolD) + units.length);
+    out.Comment(ThreadComment(job, texts));
     LocationComments(job, texts, run, out);
     out.Comment(std::string("Thread Fit Specified: ") +
                 plan.standard->FitName(job.ThreadFit, internal));
@@ -383,14 +431,16 @@ void PlanOpening(const JobParameters& job, const ThreadPlan& plan, const Paramet
     // The external thread's fit is computed before its radius, the internal one's bore with
     // its radius: each stops at a fault with the lines before it delivered.
     plan.StopAt(PlanStage::Stock);
-    out.Comment(internal ? BoreComment(plan.boreRange.Get()) : ShankComment(plan.shankFit.Get()));
+    out.Comment(internal ? BoreComment(plan.boreRange.Get(), units)
+                         : ShankComment(plan.shankFit.Get(), units));
     // Aimed into the pitch-diameter tolerance, the final path moves by a share of half of it:
     // inward on a stud, outward in a hole.
     plan.StopAt(PlanStage::PitchDiameter);
     if (plan.writesPitchDiameter) {
-        out.Comment(PitchDiameterComment(plan.pitchDiameter.Get()));
+        out.Comment(PitchDiameterComment(plan.pitchDiameter.Get(), units));
     }
-    out.Comment("XY Plane, Metric units, Abs co-ords, Abs arc centre pos'ns if possible");
+    out.Comment(inch ? "XY Plane, Inch units, Abs co-ords, Abs arc centre pos'ns if possible"
+                     : "XY Plane, Metric units, Abs co-ords, Abs arc centre pos'ns if possible");
     PlannedMove move;
     move.kind = PlannedMove::Kind::Setup;
     out.Take(move);
@@ -404,9 +454,9 @@ void PlanOpening(const JobParameters& job, const ThreadPlan& plan, const Paramet
     // The tip's reach across the roots; inside a hole the tool runs on a smaller circle.
     plan.StopAt(PlanStage::PathRadius);
     out.Comment((internal ? "Major Diameter = " : "Minor Diameter = ") +
-                FormatFixed(plan.cutDiameter.Get(), kMinorDiameterDecimals, '.') + "mm ");
+                FormatFixed(plan.cutDiameter.Get(), units.cutDecimals, '.') + units.length + " ");
     out.Comment("Set Feed Rate. Surface feed rate = " +
-                FormatFixed(SurfaceFeed(job), kFeedDecimals, '.') + "mm/min");
+                FormatFixed(SurfaceFeed(job), kFeedDecimals, '.') + units.feed);
     out.Comment(internal ? "The tool is at a smaller radius, so moves slower"
                          : "The tool is at a greater radius, so moves faster");
 
@@ -503,7 +553,7 @@ void PlanSeveralHoles(const JobParameters& job, const ParameterTexts& texts, Mov
         const Hole& hole = job.Holes[run.order[k]];
         SetHole(holeJob, hole);
         const ThreadPlan& plan = run.plans[k];
-        out.Comment(HoleComment(run.order[k] + 1, count, hole));
+        out.Comment(HoleComment(run.order[k] + 1, count, hole, IsInch(job)));
         // Across at the safe height, down at rapid to the hole's clearance height, the
         // hole's thread as its own job cuts it, and up to the safe height again.
         out.Take(Rapid(true, Point3{hole.X, hole.Y, run.safeZ}));

@@ -385,6 +385,9 @@ private:
             reason = "only arcs in the XY plane (G17) are read by the preview";
             return false;
         case 200:
+            if (options_.inchUnits) {
+                return true;
+            }
             reason = "inch units (G20) are not read by the preview";
             return false;
         default:

@@ -33,6 +33,8 @@ struct ReaderOptions {
     char decimalSeparator = '.';
     // A refused code is listed as a problem and its line left out of the path.
     ArcCentreCodes arcCentreCodes = ArcCentreCodes::Honoured;
+    // A program in inches: G20 is read (its numbers taken as they are, in the job's units).
+    bool inchUnits = false;
 };
 
 // The reader stops following a program after this many moves; so many lines are never

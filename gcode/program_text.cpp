@@ -10,11 +10,10 @@ namespace spirocut {
 namespace {
 
 constexpr int kClearanceDecimals = 5;
+constexpr int kInchClearanceDecimals = 4;
 
-} // namespace
-
-std::string ClearanceText(double clearanceZ) {
-    std::string text = FormatFixed(clearanceZ, kClearanceDecimals, '.');
+std::string TrimmedFixed(double clearanceZ, int decimals) {
+    std::string text = FormatFixed(clearanceZ, decimals, '.');
     if (text.find('.') == std::string::npos || text.find('E') != std::string::npos) {
         return text;
     }
@@ -28,6 +27,16 @@ std::string ClearanceText(double clearanceZ) {
         text = "0";
     }
     return text;
+}
+
+} // namespace
+
+std::string ClearanceText(double clearanceZ) {
+    return TrimmedFixed(clearanceZ, kClearanceDecimals);
+}
+
+std::string InchClearanceText(double clearanceZ) {
+    return TrimmedFixed(clearanceZ, kInchClearanceDecimals);
 }
 
 std::string CommentSafeText(std::string_view text) {

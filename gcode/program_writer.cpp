@@ -47,6 +47,10 @@ std::string CoordinateWordText(double value) {
     return FormatFixed(value, kCoordinateDecimals, '.');
 }
 
+std::string InchCoordinateWordText(double value) {
+    return FormatFixed(value, kInchCoordinateDecimals, '.');
+}
+
 std::uint64_t LineCountOf(PlannedMove::Kind kind, const ArcNotation& notation) {
     switch (kind) {
     case PlannedMove::Kind::ArcModeEnter:
@@ -68,7 +72,11 @@ std::uint64_t LineCountOf(PlannedMove::Kind kind, const ArcNotation& notation) {
 }
 
 ProgramWriter::ProgramWriter(const ArcNotation& notation, LineSink& sink, ProgramRecorder* recorder)
-    : notation_(notation), sink_(sink), recorder_(recorder) {
+    : notation_(notation), sink_(sink), recorder_(recorder), straightX_(notation.inch),
+      straightY_(notation.inch), arcX_(notation.inch), arcY_(notation.inch), arcZ_(notation.inch),
+      arcI_(notation.inch), arcJ_(notation.inch),
+      straightZ_(notation.inch ? static_cast<NumberFormat>(&InchClearanceText)
+                               : static_cast<NumberFormat>(&ClearanceText)) {
     line_.reserve(96);
 }
 
@@ -94,7 +102,11 @@ void ProgramWriter::Take(const PlannedMove& move) {
         }
         return;
     case PlannedMove::Kind::Setup:
-        Emit(notation_.useG901 ? "G17 G21 G90 G90.1" : "G17 G21 G90");
+        if (notation_.inch) {
+            Emit(notation_.useG901 ? "G17 G20 G90 G90.1" : "G17 G20 G90");
+        } else {
+            Emit(notation_.useG901 ? "G17 G21 G90 G90.1" : "G17 G21 G90");
+        }
         return;
     case PlannedMove::Kind::FeedRate:
         line_.assign("F").append(FormatFixed(move.value, kFeedDecimals, '.'));

@@ -22,19 +22,29 @@ inline constexpr const char* kUnknownArcDefinitionComment =
     "(Unknown Incremental Arc Definition Encountered. Please contact Technical Support at "
     "support@spirocut.example)";
 
-// Decimals of every coordinate and centre word in the program.
+// Decimals of every coordinate and centre word in the program: five in millimetres, four in
+// inches.
 inline constexpr int kCoordinateDecimals = 5;
+inline constexpr int kInchCoordinateDecimals = 4;
 
-// The fixed-decimal text of a coordinate with "." as separator.
+// The fixed-decimal text of a coordinate with "." as separator, in millimetres or inches.
 std::string CoordinateWordText(double value);
+std::string InchCoordinateWordText(double value);
+inline std::string CoordinateWordText(double value, bool inch) {
+    return inch ? InchCoordinateWordText(value) : CoordinateWordText(value);
+}
+
+using NumberFormat = std::string (*)(double);
 
 // The text of a number in one word of the program, reformatted only when the value changes.
-template <std::string (*kFormat)(double)> class CachedNumberText {
+class CachedNumberText {
 public:
+    explicit CachedNumberText(NumberFormat format) : format_(format) {}
+
     const std::string& Of(double value) {
         const auto bits = std::bit_cast<std::uint64_t>(value);
         if (!valid_ || bits != bits_) {
-            text_ = kFormat(value);
+            text_ = format_(value);
             bits_ = bits;
             valid_ = true;
         }
@@ -42,22 +52,31 @@ public:
     }
 
 private:
+    NumberFormat format_;
     std::uint64_t bits_ = 0;
     bool valid_ = false;
     std::string text_;
 };
 
-using CoordinateText = CachedNumberText<&CoordinateWordText>;
+// A coordinate word's text in millimetres or inches.
+class CoordinateText : public CachedNumberText {
+public:
+    explicit CoordinateText(bool inch = false)
+        : CachedNumberText(inch ? static_cast<NumberFormat>(&InchCoordinateWordText)
+                                : static_cast<NumberFormat>(&CoordinateWordText)) {}
+};
 
 // How the program writes its arcs: the notation of I and J, and whether the mode lines
 // carry the arc-centre codes G90.1 and G91.1.
 struct ArcNotation {
     ArcCentre centre = ArcCentre::Absolute;
     bool useG901 = false;
+    // An inch program: G20 and four decimals.
+    bool inch = false;
 };
 
 inline ArcNotation NotationOf(const JobParameters& job) {
-    return {job.CentreType, job.UseG901};
+    return {job.CentreType, job.UseG901, IsInch(job)};
 }
 
 // The number of lines the writer makes of a move of this kind.
@@ -102,7 +121,7 @@ private:
     CoordinateText straightX_, straightY_;
     CoordinateText arcX_, arcY_, arcZ_, arcI_, arcJ_;
     // The height of a straight move (the rise to clearance height), without trailing zeros.
-    CachedNumberText<&ClearanceText> straightZ_;
+    CachedNumberText straightZ_;
 };
 
 } // namespace spirocut

@@ -153,7 +153,7 @@ void StartEmitter::Step(const StartStep& step) {
         text_
             .assign(inside ? "NOTE Bottom of tool feeds down to Z"
                            : "NOTE Bottom of tool rapids down to Z")
-            .append(CoordinateWordText(plan_.toolBottomZ.Get()))
+            .append(CoordinateWordText(plan_.toolBottomZ.Get(), IsInch(job_)))
             .append(inside ? " It MUST be clear below the thread"
                            : " It MUST be clear around thread");
         out_.Comment(text_);
@@ -287,7 +287,7 @@ Point3 OnCircle(const JobParameters& job, double radius, double angle, double z)
 
 double OutsideStudRadius(const JobParameters& job) {
     using namespace checked;
-    return Add(Add(Mul(job.D, 0.5), Mul(job.toolD, 0.5)), kStudClearance);
+    return Add(Add(Mul(job.D, 0.5), Mul(job.toolD, 0.5)), JobLength(job, kStudClearance));
 }
 
 StartPath DescribeStart(bool internal, bool up, ArcSense sense, const HelixRise& rise,

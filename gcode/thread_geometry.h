@@ -4,6 +4,7 @@
 #include "params/job_parameters.h"
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -150,8 +151,47 @@ public:
     virtual double InternalPathRadius(const JobParameters& job) const = 0;
 };
 
-// ISO metric threads (ISO 68-1, ISO 965-1): the functions above.
+// ISO metric threads (ISO 68-1, ISO 965-1): the functions above, or with Tolerances=1 the
+// tolerances as ISO 965-1 tabulates them (the tables below). A job in inches is computed in
+// millimetres and its results given back in inches.
 const ThreadStandard& IsoMetricStandard();
+
+// The tolerances of ISO 965-1 as its tables give them, mm: the minor-diameter tolerance TD1
+// of an internal thread by pitch (grades 4, 6 and 7 for 4H, 6H and 7H), and the
+// pitch-diameter tolerances by diameter range and pitch (external Td2 of grades 4, 6 and 8
+// for 4h, 6g and 8g; internal TD2 of grades 4, 6 and 7 for 4H, 6H and 7H). Empty for the
+// exact size, and where the tables have no value for the pitch (to a thousandth of a
+// millimetre) or the diameter range; the formulas stand in there.
+std::optional<double> TabulatedMinorDiameterTolerance(double p, Fit fit);
+std::optional<double> TabulatedPitchDiameterTolerance(double D, double p, Fit fit, bool internal);
+
+// Unified inch threads (ASME B1.1): the basic profile of ISO 68-1 with the pitch p = 1/TPI
+// inch, the fits 1, 2 and 3 standing for the classes 3A/3B, 2A/2B and 1A/1B. Sizes, allowance
+// and tolerances are computed in inches and rounded as the standard rounds: the basic sizes,
+// the allowance (from the rounded Td2 of 2A) and the tolerances each to four decimals before
+// they are added, the nut's minor diameters from #6 (0.138 inch) up then to three; a value
+// ending exactly in 5 goes to the even neighbour. A job in millimetres is computed in inches and
+// its results given back in millimetres.
+const ThreadStandard& UnifiedStandard();
+
+// The limits of one Unified thread and class, inches; the fit is 1 to 3.
+struct UnifiedLimits {
+    double pitchDiameterTolerance = 0.0; // Td2 or TD2 of the class
+    double allowance = 0.0;              // es of 1A and 2A, 0 otherwise
+    double majorMax = 0.0;               // external: D less the allowance
+    double majorMin = 0.0;               // external: majorMax less the major-diameter tolerance
+    double pitchMax = 0.0;
+    double pitchMin = 0.0;
+    double minorMin = 0.0; // internal: the basic minor diameter D - 1.082532 p
+    double minorMax = 0.0; // internal: minorMin plus the minor-diameter tolerance
+};
+// D and the pitch p between crests in inches. Throws GenerationError on a floating-point
+// fault.
+UnifiedLimits ComputeUnifiedLimits(double D, double p, Fit fit, bool internal);
+// The class name of a fit: "3A", "2B", ...; empty for the exact size.
+const char* UnifiedClassName(Fit fit, bool internal);
+// The ISO tolerance class of a fit: "6g", "7H", ...; empty for the exact size.
+const char* IsoClassName(Fit fit, bool internal);
 
 // The standard the job's thread follows.
 const ThreadStandard& StandardOf(const JobParameters& job);

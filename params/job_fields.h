@@ -90,8 +90,8 @@ struct JobField {
 };
 
 // The rows of the settings file, and all rows a job file keeps (those and the thread fit).
-inline constexpr std::size_t kJobFieldCount = 38;
-inline constexpr std::size_t kJobFileFieldCount = 39;
+inline constexpr std::size_t kJobFieldCount = 41;
+inline constexpr std::size_t kJobFileFieldCount = 42;
 
 // Where a job file keeps the thread fit.
 inline constexpr std::string_view kThreadFitSection = "Machining";

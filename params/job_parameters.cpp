@@ -9,6 +9,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace spirocut {
 
@@ -68,6 +70,67 @@ FieldTexts ShowParameters(const JobParameters& job, char decimalSeparator) {
         texts.byPlace[field->InputPlace()] = ShownText(*field, job, decimalSeparator);
     }
     return texts;
+}
+
+namespace {
+
+// The value rounded to the significant digits, as decimal text does it.
+double Significant(double value, int digits) {
+    if (value == 0.0 || !std::isfinite(value)) {
+        return value;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+    return std::strtod(text, nullptr);
+}
+
+constexpr int kKeptDigits = 15;
+
+// Millimetres to inches: the shortest decimal whose millimetres (to 15 digits) are the value,
+// so that the job converted back is the job it was.
+double ToInches(double millimetres) {
+    const double exact = millimetres / kMillimetresPerInch;
+    for (int digits = 1; digits <= 17; ++digits) {
+        const double inches = Significant(exact, digits);
+        if (Significant(inches * kMillimetresPerInch, kKeptDigits) ==
+            Significant(millimetres, kKeptDigits)) {
+            return inches;
+        }
+    }
+    return exact;
+}
+
+double ToMillimetres(double inches) {
+    return Significant(inches * kMillimetresPerInch, kKeptDigits);
+}
+
+} // namespace
+
+void ConvertJobUnits(JobParameters& job, LengthUnits units) {
+    const bool toInches = units == LengthUnits::Inches;
+    if (IsInch(job) == toInches) {
+        job.Units = static_cast<std::int32_t>(units);
+        return;
+    }
+    const auto convert = [toInches](double& value) {
+        value = toInches ? ToInches(value) : ToMillimetres(value);
+    };
+    for (double JobParameters::*member :
+         {&JobParameters::toolD, &JobParameters::toolD1, &JobParameters::toolL,
+          &JobParameters::toolL1, &JobParameters::CX, &JobParameters::CY, &JobParameters::CZ,
+          &JobParameters::D, &JobParameters::F, &JobParameters::G, &JobParameters::L,
+          &JobParameters::P}) {
+        convert(job.*member);
+    }
+    for (Hole& hole : job.Holes) {
+        convert(hole.X);
+        convert(hole.Y);
+        convert(hole.Z);
+    }
+    if (job.SafeZ) {
+        convert(*job.SafeZ);
+    }
+    job.Units = static_cast<std::int32_t>(units);
 }
 
 } // namespace spirocut

@@ -106,7 +106,49 @@ struct JobParameters {
     bool StartBlock = false;
     std::int32_t Coolant = 0;
     std::int32_t WorkOffset = 0;
+    // The units every length of the job is typed, stored and written in (LengthUnits), the
+    // thread standard its fits follow (StandardKind), and where the ISO tolerances come from
+    // (ToleranceSource). Each is kept as read; a value outside the choices acts as the first.
+    std::int32_t Units = 0;
+    std::int32_t Standard = 0;
+    std::int32_t Tolerances = 0;
 };
+
+// Millimetres (lengths in mm, feeds in mm/min) or inches (in, in/min).
+enum class LengthUnits : std::int32_t { Millimetres = 0, Inches = 1 };
+// ISO metric threads (ISO 68-1, ISO 965-1) or Unified inch threads (ASME B1.1).
+enum class StandardKind : std::int32_t { IsoMetric = 0, Unified = 1 };
+// The ISO tolerances computed from the formulas of ISO 965-1, or as ISO 965-1 and 965-2
+// tabulate them.
+enum class ToleranceSource : std::int32_t { Computed = 0, Tabulated = 1 };
+
+// The millimetres of one inch.
+inline constexpr double kMillimetresPerInch = 25.4;
+
+inline bool IsInch(const JobParameters& job) {
+    return job.Units == static_cast<std::int32_t>(LengthUnits::Inches);
+}
+inline bool IsUnified(const JobParameters& job) {
+    return job.Standard == static_cast<std::int32_t>(StandardKind::Unified);
+}
+inline bool HasTabulatedTolerances(const JobParameters& job) {
+    return job.Tolerances == static_cast<std::int32_t>(ToleranceSource::Tabulated);
+}
+
+// A length given in millimetres, in the job's units (the millimetres themselves for a job in
+// millimetres).
+inline double JobLength(const JobParameters& job, double millimetres) {
+    return IsInch(job) ? millimetres / kMillimetresPerInch : millimetres;
+}
+
+// Switches the job to the units, converting every length (the tool, the centre, D, P, G, L,
+// the holes and the safe height) and the feed rate F, so that it stays the same physical job.
+// Inches become millimetres to 15 significant digits; millimetres become the shortest inch
+// value that comes back to them, so that a job converted there and back again is the job it
+// was (and an inch job of typed values likewise). Nothing changes when the job is in those units
+// already.
+void ConvertJobUnits(JobParameters& job, LengthUnits units);
+
 
 // The order of the holes. The record keeps HoleOrder as read; any value but ShortestTravel
 // acts as AsListed.

@@ -256,12 +256,24 @@ bool ThreadSizeMatches(const ThreadSize& size, std::string_view filter) {
 }
 
 void ApplyThreadSize(const ThreadSize& size, JobParameters& job) {
+    job.Standard = static_cast<std::int32_t>(StandardKind::IsoMetric);
+    if (IsInch(job)) {
+        const double pitch = size.pitch / kMillimetresPerInch;
+        job.D = size.diameter / kMillimetresPerInch;
+        job.P = job.N >= 1 ? pitch * static_cast<double>(job.N) : pitch;
+        return;
+    }
     job.D = size.diameter;
     job.P = job.N >= 1 ? size.pitch * static_cast<double>(job.N) : size.pitch;
 }
 
 std::optional<ThreadSize> JobThreadSize(const JobParameters& job) {
-    return FindThreadSize(job.D, job.N >= 1 ? job.P / static_cast<double>(job.N) : job.P);
+    if (IsUnified(job)) {
+        return std::nullopt;
+    }
+    const double scale = IsInch(job) ? kMillimetresPerInch : 1.0;
+    return FindThreadSize(job.D * scale,
+                          (job.N >= 1 ? job.P / static_cast<double>(job.N) : job.P) * scale);
 }
 
 } // namespace spirocut

@@ -45,12 +45,13 @@ std::vector<ThreadSize> NearestThreadSizes(std::string_view designation, std::si
 // "fine" narrow the list; an empty filter matches everything.
 bool ThreadSizeMatches(const ThreadSize& size, std::string_view filter);
 
-// Puts the size into the job: its diameter into D and its pitch times the number of starts into
-// P, since P is the lead of one helix (a job with fewer than one start takes the pitch alone).
+// Puts the size into the job as an ISO metric thread: its diameter into D and its pitch times
+// the number of starts into P, since P is the lead of one helix (a job with fewer than one
+// start takes the pitch alone), in the job's units.
 void ApplyThreadSize(const ThreadSize& size, JobParameters& job);
 
 // The size whose diameter is the job's D and whose pitch is its P / N (with N below one start,
-// P), if any.
+// P), if any, for an ISO metric job.
 std::optional<ThreadSize> JobThreadSize(const JobParameters& job);
 
 } // namespace spirocut

@@ -454,6 +454,7 @@ ReaderOptions PreviewReaderOptions(const JobParameters& job, char decimalSeparat
     ReaderOptions options;
     options.fallbackNotation = job.CentreType;
     options.decimalSeparator = decimalSeparator;
+    options.inchUnits = IsInch(job);
     return options;
 }
 

@@ -22,6 +22,7 @@
 #include "window/regeneration_driver.h"
 #include "window/regeneration_worker.h"
 #include "window/settings_session.h"
+#include "window/thread_callout_dialog.h"
 #include "window/thread_size_dialog.h"
 #include "window/tool_pick_dialog.h"
 
@@ -42,6 +43,7 @@
 #include <QPixmap>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
@@ -271,6 +273,11 @@ void TExtForm::SetShortcuts() {
     ui->Save1->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
     ui->Print1->setShortcuts(StandardKeys(QKeySequence::Print, "Ctrl+P"));
     ui->Exit1->setShortcuts(StandardKeys(QKeySequence::Quit, "Ctrl+Q"));
+    // Ctrl+T opens the thread callout from anywhere in the window; the menu's own items keep
+    // no shortcuts but the File menu's.
+    auto* callout = new QShortcut(QKeySequence(QStringLiteral("Ctrl+T")), this);
+    callout->setObjectName(QStringLiteral("ThreadCalloutShortcut"));
+    connect(callout, &QShortcut::activated, ui->ThreadCallout1, &QAction::trigger);
 }
 
 void TExtForm::RestoreWindowState() {
@@ -336,6 +343,7 @@ void TExtForm::ConnectMenus() {
     connect(ui->SaveToolAs1, &QAction::triggered, this, &TExtForm::SaveToolAs1Click);
     connect(ui->Holes1, &QAction::triggered, this, &TExtForm::Holes1Click);
     connect(ui->ThreadSize1, &QAction::triggered, this, &TExtForm::ThreadSize1Click);
+    connect(ui->ThreadCallout1, &QAction::triggered, this, &TExtForm::ThreadCallout1Click);
 
     connect(ui->OpenJob1, &QAction::triggered, this, &TExtForm::OpenJob1Click);
     connect(ui->SaveJob1, &QAction::triggered, this, &TExtForm::SaveJob1Click);
@@ -561,9 +569,32 @@ void TExtForm::ShowThreadType() {
     const bool internal = IsInternal(Job);
     const std::array<QAction*, 4> items = {ui->ExactSize1, ui->CloseFit1, ui->MediumFit1,
                                            ui->FreeFit1};
+    // A Unified thread's fits read as its classes (3A/3B, 2A/2B, 1A/1B).
     for (std::size_t i = 0; i < items.size(); ++i) {
-        items[i]->setText(internal ? QString::fromLatin1(InternalFitText(static_cast<Fit>(i)))
-                                   : ExternalFitCaptions[i]);
+        const auto fit = static_cast<Fit>(i);
+        if (IsUnified(Job) && fit != Fit::ExactSize) {
+            items[i]->setText(QString::fromLatin1(UnifiedStandard().FitName(fit, internal)));
+        } else {
+            items[i]->setText(internal ? QString::fromLatin1(InternalFitText(fit))
+                                       : ExternalFitCaptions[i]);
+        }
+    }
+    // The captions name the job's units: "(mm)" and "(mm/min)" read "(in)" and "(in/min)" in
+    // inches; each label keeps its caption in millimetres.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (std::find(InputFields.begin(), InputFields.end(), label->buddy()) ==
+            InputFields.end()) {
+            continue;
+        }
+        if (!label->property("millimetreCaption").isValid()) {
+            label->setProperty("millimetreCaption", label->text());
+        }
+        QString caption = label->property("millimetreCaption").toString();
+        if (IsInch(Job)) {
+            caption.replace(QStringLiteral("(mm/min)"), QStringLiteral("(in/min)"))
+                .replace(QStringLiteral("(mm)"), QStringLiteral("(in)"));
+        }
+        label->setText(caption);
     }
     // The nut's drawings have the sizes of the bolt's, those of the pictures.
     ui->Image2->setPixmap(QPixmap(
@@ -580,10 +611,18 @@ void TExtForm::OptionChosen(const JobField& row, std::int32_t value) {
     RunEvent([this, &row, value] {
         if (row.member == FieldMember(&JobParameters::Controller)) {
             ApplyControllerPreset(Job, static_cast<ControllerPreset>(value));
+        } else if (row.member == FieldMember(&JobParameters::Units)) {
+            // The same thread in the other units: every length converted, and shown so.
+            ConvertJobUnits(Job, value == static_cast<std::int32_t>(LengthUnits::Inches)
+                                     ? LengthUnits::Inches
+                                     : LengthUnits::Millimetres);
+            ShowParameters();
         } else {
             SetOptionValue(row, value, Job);
         }
-        if (row.member == FieldMember(&JobParameters::ThreadType)) {
+        if (row.member == FieldMember(&JobParameters::ThreadType) ||
+            row.member == FieldMember(&JobParameters::Standard) ||
+            row.member == FieldMember(&JobParameters::Units)) {
             ShowThreadType();
         }
         Regenerate();
@@ -709,14 +748,34 @@ void TExtForm::ThreadSize1Click() {
         if (RunModal(dialog) != QDialog::Accepted) {
             return;
         }
-        const std::optional<ThreadSize> size = dialog.SelectedSize();
-        if (!size) {
+        const std::optional<JobParameters> sized = dialog.SelectedJob();
+        if (!sized) {
             return;
         }
-        // D and P into their fields as the program shows numbers, then one regeneration.
-        const FieldTexts texts = spirocut::ShowParameters(dialog.SizedJob(*size), DecimalSeparator);
+        // The size's standard, D and P into their fields as the program shows numbers, then
+        // one regeneration.
+        if (Job.Standard != sized->Standard) {
+            Job.Standard = sized->Standard;
+            ShowThreadType();
+        }
+        const FieldTexts texts = spirocut::ShowParameters(*sized, DecimalSeparator);
         Driver->WriteField(ui->DEdit, texts[&JobParameters::D]);
         Driver->WriteField(ui->PEdit, texts[&JobParameters::P]);
+        Regenerate();
+    });
+}
+
+// The callout sets the standard, the size, the starts, the hand and (with a class) the thread
+// type and fit; the fields show it and the program is written once.
+void TExtForm::ThreadCallout1Click() {
+    RunEvent([this] {
+        ThreadCalloutDialog dialog(this);
+        if (RunModal(dialog) != QDialog::Accepted || !dialog.Callout()) {
+            return;
+        }
+        dialog.ApplyTo(Job);
+        ShowThreadType();
+        ShowParameters();
         Regenerate();
     });
 }

@@ -193,6 +193,7 @@ private:
     void Holes1Click();
     // "Thread Size...": D and P from a size of the table.
     void ThreadSize1Click();
+    void ThreadCallout1Click();
 
     // The captions of the Thread Fit items and the thread diagrams for the record's thread
     // type: a bolt's for the external thread, a nut's for the internal one.

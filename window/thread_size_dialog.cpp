@@ -2,6 +2,7 @@
 
 #include "gcode/program.h"
 #include "gcode/thread_geometry.h"
+#include "params/thread_callout.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -16,13 +17,19 @@
 #include <cstddef>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace spirocut {
 
 namespace {
 
-// Each item keeps its size's place in the table.
+// Each item keeps its size's place in its table, and whether that is the Unified one.
 constexpr int kSizeIndexRole = Qt::UserRole;
+constexpr int kUnifiedRole = Qt::UserRole + 1;
+
+bool IsUnifiedItem(const QListWidgetItem* item) {
+    return item->data(kUnifiedRole).toBool();
+}
 
 QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
@@ -49,7 +56,19 @@ ThreadSizeDialog::ThreadSizeDialog(const JobParameters& job, QWidget* parent)
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         auto* item = new QListWidgetItem(FromStd(ThreadSizeName(sizes[i])), list_);
         item->setData(kSizeIndexRole, static_cast<int>(i));
+        item->setData(kUnifiedRole, false);
         if (current && current->diameter == sizes[i].diameter && current->pitch == sizes[i].pitch) {
+            list_->setCurrentItem(item);
+        }
+    }
+    const std::optional<UnifiedSize> currentUnified = JobUnifiedSize(job_);
+    const auto unified = UnifiedSizes();
+    for (std::size_t i = 0; i < unified.size(); ++i) {
+        auto* item = new QListWidgetItem(FromStd(UnifiedSizeDesignation(unified[i])), list_);
+        item->setData(kSizeIndexRole, static_cast<int>(i));
+        item->setData(kUnifiedRole, true);
+        if (currentUnified && currentUnified->diameter == unified[i].diameter &&
+            currentUnified->tpi == unified[i].tpi) {
             list_->setCurrentItem(item);
         }
     }
@@ -71,14 +90,15 @@ ThreadSizeDialog::ThreadSizeDialog(const JobParameters& job, QWidget* parent)
     layout->addLayout(form);
     layout->addWidget(buttons_);
 
-    fit_->setText(QString::fromLatin1(IsInternal(job_) ? InternalFitText(job_.ThreadFit)
-                                                       : FitText(job_.ThreadFit)));
-
     connect(filter_, &QLineEdit::textChanged, this, &ThreadSizeDialog::ApplyFilter);
     connect(list_, &QListWidget::currentItemChanged, this, &ThreadSizeDialog::ShowRange);
     connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // At first the list holds the sizes of the job's standard.
+    for (int row = 0; row < list_->count(); ++row) {
+        list_->item(row)->setHidden(IsUnifiedItem(list_->item(row)) != IsUnified(job_));
+    }
     if (list_->currentItem() != nullptr) {
         list_->scrollToItem(list_->currentItem(), QAbstractItemView::PositionAtCenter);
     }
@@ -105,10 +125,18 @@ bool ThreadSizeDialog::eventFilter(QObject* watched, QEvent* event) {
 
 std::optional<ThreadSize> ThreadSizeDialog::SelectedSize() const {
     const QListWidgetItem* item = list_->currentItem();
-    if (item == nullptr || item->isHidden()) {
+    if (item == nullptr || item->isHidden() || IsUnifiedItem(item)) {
         return std::nullopt;
     }
     return ThreadSizes()[static_cast<std::size_t>(item->data(kSizeIndexRole).toInt())];
+}
+
+std::optional<UnifiedSize> ThreadSizeDialog::SelectedUnifiedSize() const {
+    const QListWidgetItem* item = list_->currentItem();
+    if (item == nullptr || item->isHidden() || !IsUnifiedItem(item)) {
+        return std::nullopt;
+    }
+    return UnifiedSizes()[static_cast<std::size_t>(item->data(kSizeIndexRole).toInt())];
 }
 
 JobParameters ThreadSizeDialog::SizedJob(const ThreadSize& size) const {
@@ -117,16 +145,68 @@ JobParameters ThreadSizeDialog::SizedJob(const ThreadSize& size) const {
     return sized;
 }
 
+JobParameters ThreadSizeDialog::SizedJob(const UnifiedSize& size) const {
+    JobParameters sized = job_;
+    ApplyUnifiedSize(size, sized);
+    return sized;
+}
+
+std::optional<JobParameters> ThreadSizeDialog::SelectedJob() const {
+    if (const std::optional<ThreadSize> size = SelectedSize()) {
+        return SizedJob(*size);
+    }
+    if (const std::optional<UnifiedSize> size = SelectedUnifiedSize()) {
+        return SizedJob(*size);
+    }
+    return std::nullopt;
+}
+
 void ThreadSizeDialog::ApplyFilter() {
     const std::string filter = filter_->text().toStdString();
+    const bool unifiedJob = IsUnified(job_);
+    const auto matches = [&filter](const QListWidgetItem* item) {
+        const auto index = static_cast<std::size_t>(item->data(kSizeIndexRole).toInt());
+        return IsUnifiedItem(item) ? UnifiedSizeMatches(UnifiedSizes()[index], filter)
+                                   : ThreadSizeMatches(ThreadSizes()[index], filter);
+    };
+    // The sizes of the job's standard first; then those of the other one; then a callout.
+    std::vector<bool> shown(static_cast<std::size_t>(list_->count()), false);
+    bool any = false;
+    for (const bool own : {true, false}) {
+        if (any || (!own && filter.find_first_not_of(' ') == std::string::npos)) {
+            break;
+        }
+        for (int row = 0; row < list_->count(); ++row) {
+            const QListWidgetItem* item = list_->item(row);
+            if ((IsUnifiedItem(item) == unifiedJob) == own && matches(item)) {
+                shown[static_cast<std::size_t>(row)] = true;
+                any = true;
+            }
+        }
+    }
+    if (!any) {
+        if (const std::optional<ThreadCallout> callout = ParseThreadCallout(filter).callout) {
+            const bool unifiedCallout = callout->standard == StandardKind::Unified;
+            for (int row = 0; row < list_->count(); ++row) {
+                const QListWidgetItem* item = list_->item(row);
+                const auto index = static_cast<std::size_t>(item->data(kSizeIndexRole).toInt());
+                if (IsUnifiedItem(item) != unifiedCallout) {
+                    continue;
+                }
+                const double diameter =
+                    unifiedCallout ? UnifiedSizes()[index].diameter : ThreadSizes()[index].diameter;
+                const double pitch = unifiedCallout ? UnifiedPitch(UnifiedSizes()[index])
+                                                    : ThreadSizes()[index].pitch;
+                shown[static_cast<std::size_t>(row)] =
+                    diameter == callout->diameter && pitch == callout->pitch;
+            }
+        }
+    }
     QListWidgetItem* firstShown = nullptr;
     for (int row = 0; row < list_->count(); ++row) {
         QListWidgetItem* item = list_->item(row);
-        const ThreadSize& size =
-            ThreadSizes()[static_cast<std::size_t>(item->data(kSizeIndexRole).toInt())];
-        const bool shown = ThreadSizeMatches(size, filter);
-        item->setHidden(!shown);
-        if (shown && firstShown == nullptr) {
+        item->setHidden(!shown[static_cast<std::size_t>(row)]);
+        if (shown[static_cast<std::size_t>(row)] && firstShown == nullptr) {
             firstShown = item;
         }
     }
@@ -138,15 +218,19 @@ void ThreadSizeDialog::ApplyFilter() {
 }
 
 void ThreadSizeDialog::ShowRange() {
-    const std::optional<ThreadSize> size = SelectedSize();
-    buttons_->button(QDialogButtonBox::Ok)->setEnabled(size.has_value());
-    if (!size) {
+    const std::optional<JobParameters> sized = SelectedJob();
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(sized.has_value());
+    // The fit as the chosen size's standard names it (6g, 2A, ...).
+    const JobParameters& fitJob = sized ? *sized : job_;
+    fit_->setText(
+        QString::fromLatin1(StandardOf(fitJob).FitName(fitJob.ThreadFit, IsInternal(fitJob))));
+    if (!sized) {
         range_->setText(tr("No size chosen"));
         return;
     }
     // The range the program's opening comment states, without its words.
     try {
-        std::string comment = StockComment(SizedJob(*size));
+        std::string comment = StockComment(*sized);
         const std::size_t colon = comment.find(": ");
         range_->setText(FromStd(colon == std::string::npos ? comment : comment.substr(colon + 2)));
     } catch (const std::exception& error) {

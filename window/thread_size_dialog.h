@@ -1,10 +1,14 @@
 #pragma once
-// "Machining > Thread Size...": picks an ISO metric thread size from the table, narrowed by a
-// filter, and shows the shank (external) or bore (internal) range the program would print for
-// it with the job's thread type, fit and number of starts.
+// "Machining > Thread Size...": picks a thread size from the tables, narrowed by a filter, and
+// shows the shank (external) or bore (internal) range the program would print for it with the
+// job's thread type, fit and number of starts. The list holds the sizes of the job's standard
+// (ISO metric M1 to M64, or the Unified UNC, UNF, UNEF and 8-UN series); a filter that matches
+// none of them shows the other standard's sizes it matches ("1/4-20", "#10", "UNF"), and a
+// filter that matches no size at all is read as a thread callout ("M12x1.75-6H").
 
 #include "params/job_parameters.h"
 #include "params/thread_sizes.h"
+#include "params/unified_sizes.h"
 
 #include <QDialog>
 
@@ -25,11 +29,16 @@ public:
     // and P / N name one, is chosen at first.
     explicit ThreadSizeDialog(const JobParameters& job, QWidget* parent = nullptr);
 
-    // The size chosen in the list; empty when none is (the filter hides every size).
+    // The size chosen in the list; empty when none is (the filter hides every size) or the
+    // chosen one is of the other standard.
     std::optional<ThreadSize> SelectedSize() const;
+    std::optional<UnifiedSize> SelectedUnifiedSize() const;
 
-    // The job with the chosen size's D and P, the other values as given.
+    // The job with the chosen size's standard, D and P, the other values as given.
     JobParameters SizedJob(const ThreadSize& size) const;
+    JobParameters SizedJob(const UnifiedSize& size) const;
+    // The job with the size chosen in the list, of either standard; empty when none is.
+    std::optional<JobParameters> SelectedJob() const;
 
 protected:
     // Up, Down, Page Up and Page Down typed into the filter move through the list.

@@ -8,7 +8,7 @@ _spirocut_gcode() {
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD - 1]}
     case $prev in
-        --settings)
+        --settings | --holes)
             COMPREPLY=($(compgen -f -- "$cur"))
             return
             ;;
@@ -48,13 +48,13 @@ _spirocut_gcode() {
             compopt -o nospace 2>/dev/null
             return
             ;;
-        --decimal-separator | --size)
+        --decimal-separator | --size | --thread)
             return
             ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "--settings --fit --decimal-separator --output --set --size
-            --strict --check --holes --tools --tool --help" -- "$cur"))
+            --thread --holes --strict --check --tools --tool --help" -- "$cur"))
     fi
 }
 complete -F _spirocut_gcode spirocut-gcode

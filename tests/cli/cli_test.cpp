@@ -869,6 +869,23 @@ const SameProgramCase kSameProgramCases[] = {
      {"--settings", "{dir}/job.spirocut", "--fit", "0"},
      {"--set", "D=20", "--set", "P=1.5", "--set", "Header=M3 S10000"},
      "(Thread Fit Specified: Machine to Size - default)"},
+    {"calloutOfAnInternalThread",
+     {"--thread", "M12x1.75-6H"},
+     {"--size", "M12", "--set", "ThreadType=1", "--fit", "2"},
+     "(Thread Fit Specified: Medium Fit - 6H)"},
+    {"calloutWithHandAndStarts",
+     {"--thread", "m16 x Ph3 P1.5 - 6g LH"},
+     {"--set", "D=16", "--set", "P=3", "--set", "N=2", "--set", "Hand=1", "--fit", "2"},
+     "(M16x3, 10 Long)"},
+    {"calloutAfterFileSetAndFit",
+     {"--settings", "{dir}/job.spirocut", "--set", "D=30", "--fit", "1", "--thread", "M8-7H"},
+     {"--settings", "{dir}/job.spirocut", "--set", "D=8", "--set", "P=1.25", "--set",
+      "ThreadType=1", "--fit", "3"},
+     "(Thread Fit Specified: Free Fit - 7H)"},
+    {"unifiedCalloutAndSize",
+     {"--thread", "1/4-20 UNC-2A"},
+     {"--size", "1/4-20 UNC", "--fit", "2"},
+     "(Thread Fit Specified: Medium Fit - 2A)"},
 };
 
 class CliSameProgramTest
@@ -1049,6 +1066,60 @@ TEST(CliHolesFileTest, shouldWriteTheProgramOfTheSameHolesInTheSettingsFile) {
     EXPECT_NE(std::string::npos, fromCsv.out.find("(Hole 2 of 2 at X-4.00000 Y8.25000 Z-2.00000)"));
     EXPECT_NE(std::string::npos, fromCsv.out.find("Z15"));
     EXPECT_EQ(fromSettings.out, fromCsv.out);
+}
+
+struct RefusedCalloutCase {
+    std::string name;
+    std::vector<std::string> request;
+    std::string error;
+};
+
+class CliRefusedCalloutTest : public testing::TestWithParam<RefusedCalloutCase> {};
+
+// A callout that is not understood, or one beside --size, is a usage error that writes
+// nothing and names the part not understood.
+TEST_P(CliRefusedCalloutTest, shouldBeAUsageErrorNamingThePart) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome outcome = RunProgram(GetParam().request, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(2, outcome.exitStatus);
+    EXPECT_EQ("", outcome.out);
+    EXPECT_EQ("spirocut-gcode: " + GetParam().error + " (see --help)\n", outcome.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliRefusedCalloutTest,
+    testing::Values(
+        RefusedCalloutCase{"mixedSystems",
+                           {"--thread", "M12x1.75-2B"},
+                           "thread callout 'M12x1.75-2B' not understood: the class '2B' is a "
+                           "Unified class; an ISO metric thread takes 4h, 6g or 8g (external), "
+                           "4H, 6H or 7H (internal)"},
+        RefusedCalloutCase{"noSuchUnifiedSize",
+                           {"--thread", "1/4-21 UNC-2A"},
+                           "thread callout '1/4-21 UNC-2A' not understood: 1/4-21 is no size of "
+                           "the Unified standard series (1/4-20 UNC, 1/4-28 UNF, 1/4-32 UNEF)"},
+        RefusedCalloutCase{"withSize",
+                           {"--size", "M12", "--thread", "M12"},
+                           "options --thread and --size both set the thread; give one of them"},
+        RefusedCalloutCase{"unknownUnifiedSize",
+                           {"--size", "1/4-21 UNC"},
+                           "unknown thread size '1/4-21 UNC'; Unified sizes are written as "
+                           "1/4-20 UNC or #10-32 UNF, from #0 to 6 inch"}),
+    [](const testing::TestParamInfo<RefusedCalloutCase>& info) { return info.param.name; });
+
+TEST(CliHelpTest, shouldDescribeTheCalloutAndTheKeysOfInchThreads) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome outcome = RunProgram({"--help"}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(0, outcome.exitStatus);
+    for (const char* text :
+         {"  --thread CALLOUT ", "[--thread CALLOUT]", "  [Machining] Units (default 0)\n",
+          "  [Machining] Standard (default 0)\n", "  [Machining] Tolerances (default 0)\n"}) {
+        EXPECT_NE(std::string::npos, outcome.out.find(text)) << text;
+    }
 }
 
 TEST(CliHelpTest, shouldDescribeTheHolesFileAndTheKeysOfSeveralHoles) {

@@ -132,6 +132,9 @@ JobParameters ChangedRecord() {
     job.StartBlock = true;
     job.Coolant = 2;
     job.WorkOffset = 4;
+    job.Units = 1;
+    job.Standard = 1;
+    job.Tolerances = 1;
     job.ThreadFit = Fit::MediumFit;
     return job;
 }

@@ -1,0 +1,41 @@
+#pragma once
+// A thread as a drawing calls it out, on one line: "M12x1.75-6H", "M20x1.5-6g LH",
+// "M16xPh3P1.5-6g" (lead 3, pitch 1.5: two starts), "1/4-20 UNC-2B", "#10-32 UNF-3A",
+// "0.250-28 UNF". Letter case and blanks are free and "×" reads as "x"; a class of capital H
+// or B makes an internal thread, of small letters or A an external one.
+
+#include "params/job_parameters.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace spirocut {
+
+struct ThreadCallout {
+    StandardKind standard = StandardKind::IsoMetric;
+    double diameter = 0.0; // the size's major diameter: mm (ISO) or inch (Unified)
+    double pitch = 0.0;    // between neighbouring crests, in the same unit
+    std::int32_t starts = 1;
+    // Set only when the callout names a class.
+    std::optional<ThreadKind> kind;
+    std::optional<Fit> fit;
+    ThreadHand hand = ThreadHand::Right;
+};
+
+// The callout read, or the message that says which part was not understood.
+struct CalloutReading {
+    std::optional<ThreadCallout> callout;
+    std::string error;
+};
+
+// Reads a callout. A size the tables lack (ISO M1 to M64, the Unified standard series), a
+// class that is none of the fits, and a class of the other system ("M12x1.75-2B") are refused.
+CalloutReading ParseThreadCallout(std::string_view text);
+
+// Puts the callout into the job: the standard, D, P (the pitch times the starts: the lead),
+// N, the hand, and the thread type and fit when it names a class; D and P in the job's units.
+void ApplyThreadCallout(const ThreadCallout& callout, JobParameters& job);
+
+} // namespace spirocut

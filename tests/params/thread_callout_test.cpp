@@ -1,0 +1,192 @@
+// The thread callout: a table of texts and what each sets, the refusals with the part they
+// name, and the Unified sizes it reads.
+
+#include "params/thread_callout.h"
+#include "params/unified_sizes.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace spirocut {
+namespace {
+
+struct CalloutRow {
+    const char* name;
+    const char* text;
+    StandardKind standard;
+    double diameter;
+    double pitch;
+    std::int32_t starts;
+    std::optional<ThreadKind> kind;
+    std::optional<Fit> fit;
+    ThreadHand hand;
+};
+
+constexpr auto kIso = StandardKind::IsoMetric;
+constexpr auto kUnified = StandardKind::Unified;
+constexpr auto kExternal = ThreadKind::External;
+constexpr auto kInternal = ThreadKind::Internal;
+constexpr auto kRight = ThreadHand::Right;
+constexpr auto kLeft = ThreadHand::Left;
+constexpr std::optional<ThreadKind> kNoKind;
+constexpr std::optional<Fit> kNoFit;
+
+class CalloutTable : public ::testing::TestWithParam<CalloutRow> {};
+
+TEST_P(CalloutTable, shouldSetWhatTheCalloutNames) {
+    const CalloutRow& row = GetParam();
+    const CalloutReading reading = ParseThreadCallout(row.text);
+    ASSERT_TRUE(reading.callout.has_value()) << reading.error;
+    const ThreadCallout& callout = *reading.callout;
+    EXPECT_EQ(row.standard, callout.standard);
+    EXPECT_DOUBLE_EQ(row.diameter, callout.diameter);
+    EXPECT_DOUBLE_EQ(row.pitch, callout.pitch);
+    EXPECT_EQ(row.starts, callout.starts);
+    EXPECT_EQ(row.kind, callout.kind);
+    EXPECT_EQ(row.fit, callout.fit);
+    EXPECT_EQ(row.hand, callout.hand);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CalloutTable,
+    ::testing::Values(
+        CalloutRow{"isoCoarse", "M12", kIso, 12, 1.75, 1, kNoKind, kNoFit, kRight},
+        CalloutRow{"isoFine", "M12x1.25", kIso, 12, 1.25, 1, kNoKind, kNoFit, kRight},
+        CalloutRow{"isoInternalMedium", "M12x1.75-6H", kIso, 12, 1.75, 1, kInternal, Fit::MediumFit,
+                   kRight},
+        CalloutRow{"isoExternalLeftHand", "M20x1.5-6g LH", kIso, 20, 1.5, 1, kExternal,
+                   Fit::MediumFit, kLeft},
+        CalloutRow{"isoMultiStart", "M16xPh3P1.5-6g", kIso, 16, 1.5, 2, kExternal, Fit::MediumFit,
+                   kRight},
+        CalloutRow{"isoLowerCaseTimesSignAndBlanks", "m 12 \xC3\x97 1.5 - 4h", kIso, 12, 1.5, 1,
+                   kExternal, Fit::CloseFit, kRight},
+        CalloutRow{"isoFree", "M8x1.25-8g", kIso, 8, 1.25, 1, kExternal, Fit::FreeFit, kRight},
+        CalloutRow{"isoInternalFree", "M8-7H", kIso, 8, 1.25, 1, kInternal, Fit::FreeFit, kRight},
+        CalloutRow{"unifiedInternal", "1/4-20 UNC-2B", kUnified, 0.25, 0.05, 1, kInternal,
+                   Fit::MediumFit, kRight},
+        CalloutRow{"unifiedNumbered", "#10-32 UNF-3A", kUnified, 0.19, 1.0 / 32.0, 1, kExternal,
+                   Fit::CloseFit, kRight},
+        CalloutRow{"unifiedLeftHand", "1/2-13 UNC-2A LH", kUnified, 0.5, 1.0 / 13.0, 1, kExternal,
+                   Fit::MediumFit, kLeft},
+        CalloutRow{"unifiedDecimalNoClass", "0.250-28 UNF", kUnified, 0.25, 1.0 / 28.0, 1, kNoKind,
+                   kNoFit, kRight},
+        CalloutRow{"unifiedNoSeries", "1/4-20", kUnified, 0.25, 0.05, 1, kNoKind, kNoFit, kRight},
+        CalloutRow{"unifiedClass1B", "3/8-16 unc-1b", kUnified, 0.375, 1.0 / 16.0, 1, kInternal,
+                   Fit::FreeFit, kRight},
+        CalloutRow{"unifiedMixedNumber", "1 1/8-8 UN-2A", kUnified, 1.125, 0.125, 1, kExternal,
+                   Fit::MediumFit, kRight},
+        CalloutRow{"unifiedWithoutBlank", "1/4-20UNC-2A", kUnified, 0.25, 0.05, 1, kExternal,
+                   Fit::MediumFit, kRight}),
+    [](const ::testing::TestParamInfo<CalloutRow>& info) { return std::string(info.param.name); });
+
+struct RefusalRow {
+    const char* name;
+    const char* text;
+    const char* named; // the part the message must name
+};
+
+class CalloutRefusals : public ::testing::TestWithParam<RefusalRow> {};
+
+TEST_P(CalloutRefusals, shouldNameThePartNotUnderstood) {
+    const RefusalRow& row = GetParam();
+    const CalloutReading reading = ParseThreadCallout(row.text);
+    EXPECT_FALSE(reading.callout.has_value());
+    EXPECT_NE(std::string::npos, reading.error.find(row.named)) << reading.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CalloutRefusals,
+    ::testing::Values(RefusalRow{"mixesSystems", "M12x1.75-2B", "'2B' is a Unified class"},
+                      RefusalRow{"isoClassOnUnified", "1/4-20 UNC-6H", "'6H' is an ISO metric"},
+                      RefusalRow{"noSuchIsoSize", "M13", "M13 is no ISO metric size"},
+                      RefusalRow{"noSuchIsoPitch", "M12x1.3", "M12x1.3 is no ISO metric size"},
+                      RefusalRow{"notAFit", "M12x1.75-6h", "'6h' is not understood"},
+                      RefusalRow{"unknownSize", "Q12", "'Q12' is not understood"},
+                      RefusalRow{"noSuchTpi", "1/4-21 UNC", "1/4-21 is no size"},
+                      RefusalRow{"wrongSeries", "1/4-20 UNF", "is UNC, not UNF"},
+                      RefusalRow{"unknownSeries", "1/4-20 UNX", "'UNX' is not understood"},
+                      RefusalRow{"badPitch", "M12xabc", "the pitch 'abc'"},
+                      RefusalRow{"leadNotWhole", "M16xPh2.5P1.5", "not a whole number of pitches"},
+                      RefusalRow{"noTpi", "1/4 UNC", "needs its threads per inch"},
+                      RefusalRow{"badFraction", "1/0-20 UNC", "the size '1/0'"},
+                      RefusalRow{"empty", "  ", "empty"}),
+    [](const ::testing::TestParamInfo<RefusalRow>& info) { return std::string(info.param.name); });
+
+// The callout's sizes go into the job in its units, P as the lead.
+TEST(ApplyThreadCallout, shouldSetTheJobInItsUnits) {
+    JobParameters job;
+    job.ThreadType = ThreadKind::Internal;
+    job.ThreadFit = Fit::FreeFit;
+    ApplyThreadCallout(*ParseThreadCallout("M16xPh3P1.5 LH").callout, job);
+    EXPECT_EQ(16.0, job.D);
+    EXPECT_EQ(3.0, job.P);
+    EXPECT_EQ(2, job.N);
+    EXPECT_EQ(ThreadHand::Left, job.Hand);
+    EXPECT_EQ(ThreadKind::Internal, job.ThreadType) << "no class: the thread type stays";
+    EXPECT_EQ(Fit::FreeFit, job.ThreadFit) << "no class: the fit stays";
+
+    ApplyThreadCallout(*ParseThreadCallout("1/4-20 UNC-2A").callout, job);
+    EXPECT_TRUE(IsUnified(job));
+    EXPECT_DOUBLE_EQ(0.25 * 25.4, job.D);
+    EXPECT_DOUBLE_EQ(0.05 * 25.4, job.P);
+    EXPECT_EQ(1, job.N);
+    EXPECT_EQ(ThreadHand::Right, job.Hand);
+    EXPECT_EQ(ThreadKind::External, job.ThreadType);
+    EXPECT_EQ(Fit::MediumFit, job.ThreadFit);
+
+    job.Units = static_cast<std::int32_t>(LengthUnits::Inches);
+    ApplyThreadCallout(*ParseThreadCallout("1/4-20 UNC-2A").callout, job);
+    EXPECT_EQ(0.25, job.D);
+    EXPECT_EQ(0.05, job.P);
+    ApplyThreadCallout(*ParseThreadCallout("M12x1.75").callout, job);
+    EXPECT_FALSE(IsUnified(job));
+    EXPECT_DOUBLE_EQ(12.0 / 25.4, job.D);
+}
+
+struct UnifiedSizeRow {
+    const char* designation;
+    double diameter;
+    double tpi;
+    UnifiedSeries series;
+};
+
+class UnifiedSizeTable : public ::testing::TestWithParam<UnifiedSizeRow> {};
+
+// ASME B1.1 table 1 (standard series), as efunda.com lists it.
+TEST_P(UnifiedSizeTable, shouldReadTheDesignation) {
+    const UnifiedSizeRow& row = GetParam();
+    const std::optional<UnifiedSize> size = ParseUnifiedSize(row.designation);
+    ASSERT_TRUE(size.has_value());
+    EXPECT_DOUBLE_EQ(row.diameter, size->diameter);
+    EXPECT_EQ(row.tpi, size->tpi);
+    EXPECT_EQ(row.series, size->series);
+    EXPECT_TRUE(UnifiedSizeMatches(*size, row.designation));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, UnifiedSizeTable,
+    ::testing::Values(UnifiedSizeRow{"1/4-20 UNC", 0.25, 20, UnifiedSeries::Coarse},
+                      UnifiedSizeRow{"#10-32 UNF", 0.19, 32, UnifiedSeries::Fine},
+                      UnifiedSizeRow{"#0-80 UNF", 0.06, 80, UnifiedSeries::Fine},
+                      UnifiedSizeRow{"1/2-28 UNEF", 0.5, 28, UnifiedSeries::ExtraFine},
+                      UnifiedSizeRow{"1 1/2-8 UN", 1.5, 8, UnifiedSeries::EightUn},
+                      UnifiedSizeRow{"2-4.5 UNC", 2.0, 4.5, UnifiedSeries::Coarse},
+                      UnifiedSizeRow{"1-8 UNC", 1.0, 8, UnifiedSeries::Coarse}));
+
+TEST(UnifiedSizes, shouldListEachSizeOnceAndFilterBySeries) {
+    int coarse = 0;
+    for (const UnifiedSize& size : UnifiedSizes()) {
+        EXPECT_EQ(size.diameter, FindUnifiedSize(size.diameter, size.tpi)->diameter);
+        EXPECT_EQ(size.series, ParseUnifiedSize(UnifiedSizeDesignation(size))->series)
+            << UnifiedSizeDesignation(size);
+        coarse += UnifiedSizeMatches(size, "UNC") ? 1 : 0;
+    }
+    EXPECT_EQ(33, coarse); // #1 to 4 inch
+    EXPECT_FALSE(ParseUnifiedSize("1/4-20 UNF"));
+    EXPECT_FALSE(ParseUnifiedSize("1/4-19"));
+}
+
+} // namespace
+} // namespace spirocut
