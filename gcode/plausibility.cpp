@@ -323,8 +323,11 @@ void CompensationChecks(const JobParameters& job, const ThreadPlan& plan,
 // The checks of a job with cutting data, in the order of CheckIds.
 void CuttingDataChecks(const JobParameters& job, std::vector<CheckResult>& checks) {
     const double speed = SpindleSpeed(job).value_or(0.0);
-    const std::string speedText = "The spindle speed S = round(1000 x Vc " + Input(job.Vc) +
-                                  " m/min / (pi x TD " + Input(job.toolD) + " mm)) = ";
+    const std::string speedText = IsInch(job)
+                                      ? "The spindle speed S = round(12 x Vc " + Input(job.Vc) +
+                                            " ft/min / (pi x TD " + Input(job.toolD) + " mm)) = "
+                                      : "The spindle speed S = round(1000 x Vc " + Input(job.Vc) +
+                                            " m/min / (pi x TD " + Input(job.toolD) + " mm)) = ";
     if (!std::isfinite(speed)) {
         checks.push_back(Fired(CheckIds::SpindleSpeedInRange,
                                "The spindle speed cannot be computed from the cutting data: the "
@@ -345,10 +348,10 @@ void CuttingDataChecks(const JobParameters& job, std::vector<CheckResult>& check
     } else {
         checks.push_back(Quiet(CheckIds::SpindleSpeedInRange));
     }
-    if (job.Fz < kMinFeedPerTooth) {
+    if (job.Fz < JobLength(job, kMinFeedPerTooth)) {
         checks.push_back(Fired(CheckIds::FeedPerToothCuts,
                                "The feed per tooth Fz " + Input(job.Fz) + " mm is below " +
-                                   Input(kMinFeedPerTooth) +
+                                   Input(JobLength(job, kMinFeedPerTooth)) +
                                    " mm: so thin a chip lets the cutter rub instead of cutting, "
                                    "and it wears fast. Raise Fz."));
     } else {

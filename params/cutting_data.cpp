@@ -13,6 +13,10 @@ std::optional<double> SpindleSpeed(const JobParameters& job) {
     if (!HasCuttingData(job)) {
         return std::nullopt;
     }
+    if (IsInch(job)) {
+        // Vc in feet per minute, TD in inches.
+        return std::round(12.0 * job.Vc / (std::numbers::pi * job.toolD));
+    }
     return std::round(1000.0 * job.Vc / (std::numbers::pi * job.toolD));
 }
 

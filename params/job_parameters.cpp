@@ -104,6 +104,24 @@ double ToMillimetres(double inches) {
     return Significant(inches * kMillimetresPerInch, kKeptDigits);
 }
 
+// A cutting speed in metres per minute to feet per minute, the shortest decimal that comes
+// back, and back.
+double ToFeetPerMinute(double metresPerMinute) {
+    const double exact = metresPerMinute / kMetresPerFoot;
+    for (int digits = 1; digits <= 17; ++digits) {
+        const double feet = Significant(exact, digits);
+        if (Significant(feet * kMetresPerFoot, kKeptDigits) ==
+            Significant(metresPerMinute, kKeptDigits)) {
+            return feet;
+        }
+    }
+    return exact;
+}
+
+double ToMetresPerMinute(double feetPerMinute) {
+    return Significant(feetPerMinute * kMetresPerFoot, kKeptDigits);
+}
+
 } // namespace
 
 void ConvertJobUnits(JobParameters& job, LengthUnits units) {
@@ -119,9 +137,12 @@ void ConvertJobUnits(JobParameters& job, LengthUnits units) {
          {&JobParameters::toolD, &JobParameters::toolD1, &JobParameters::toolL,
           &JobParameters::toolL1, &JobParameters::CX, &JobParameters::CY, &JobParameters::CZ,
           &JobParameters::D, &JobParameters::F, &JobParameters::G, &JobParameters::L,
-          &JobParameters::P}) {
+          &JobParameters::P, &JobParameters::Fz, &JobParameters::MinPitch,
+          &JobParameters::MaxPitch}) {
         convert(job.*member);
     }
+    // The cutting speed is in m/min with millimetres, in ft/min with inches.
+    job.Vc = toInches ? ToFeetPerMinute(job.Vc) : ToMetresPerMinute(job.Vc);
     for (Hole& hole : job.Holes) {
         convert(hole.X);
         convert(hole.Y);

@@ -122,8 +122,9 @@ enum class StandardKind : std::int32_t { IsoMetric = 0, Unified = 1 };
 // tabulate them.
 enum class ToleranceSource : std::int32_t { Computed = 0, Tabulated = 1 };
 
-// The millimetres of one inch.
+// The millimetres of one inch, the metres of one foot.
 inline constexpr double kMillimetresPerInch = 25.4;
+inline constexpr double kMetresPerFoot = 0.3048;
 
 inline bool IsInch(const JobParameters& job) {
     return job.Units == static_cast<std::int32_t>(LengthUnits::Inches);
@@ -142,13 +143,13 @@ inline double JobLength(const JobParameters& job, double millimetres) {
 }
 
 // Switches the job to the units, converting every length (the tool, the centre, D, P, G, L,
-// the holes and the safe height) and the feed rate F, so that it stays the same physical job.
+// the holes and the safe height, the feed per tooth Fz and the cutter's pitch range), the feed
+// rate F and the cutting speed Vc (m/min or ft/min), so that it stays the same physical job.
 // Inches become millimetres to 15 significant digits; millimetres become the shortest inch
 // value that comes back to them, so that a job converted there and back again is the job it
 // was (and an inch job of typed values likewise). Nothing changes when the job is in those units
 // already.
 void ConvertJobUnits(JobParameters& job, LengthUnits units);
-
 
 // The order of the holes. The record keeps HoleOrder as read; any value but ShortestTravel
 // acts as AsListed.

@@ -121,7 +121,10 @@ void StoreTool(const std::string& path, const ToolEntry& tool, char decimalSepar
     });
 }
 
-ToolEntry ToolOfJob(const JobParameters& job, std::string name) {
+ToolEntry ToolOfJob(const JobParameters& inJobUnits, std::string name) {
+    // The library keeps millimetres and m/min, whatever the job's units.
+    JobParameters job = inJobUnits;
+    ConvertJobUnits(job, LengthUnits::Millimetres);
     ToolEntry tool;
     tool.name = std::string(TrimBlanks(name));
     tool.values = StoredDefaults();
@@ -134,9 +137,15 @@ ToolEntry ToolOfJob(const JobParameters& job, std::string name) {
 }
 
 void ApplyTool(const ToolEntry& tool, JobParameters& job) {
+    // The library's millimetres and m/min, in the job's units.
+    JobParameters values = tool.values;
+    values.Units = static_cast<std::int32_t>(LengthUnits::Millimetres);
+    if (IsInch(job)) {
+        ConvertJobUnits(values, LengthUnits::Inches);
+    }
     for (const std::string_view key : ToolKeys()) {
         if (const JobField* field = FindJobField(key)) {
-            LoadStoredValue(*field, StoredValueText(*field, tool.values, '.'), job, '.');
+            LoadStoredValue(*field, StoredValueText(*field, values, '.'), job, '.');
         }
     }
     job.ToolName = tool.name;

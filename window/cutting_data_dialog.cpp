@@ -66,11 +66,15 @@ CuttingDataDialog::CuttingDataDialog(const JobParameters& job, char decimalSepar
     auto* cutting = new QGroupBox(tr("The cutter's data"), this);
     auto* cuttingForm = new QFormLayout(cutting);
     cuttingForm->addRow(tr("&Teeth:"), teeth_);
-    cuttingForm->addRow(tr("Cutting speed &Vc (m/min):"), vc_);
-    cuttingForm->addRow(tr("Feed per tooth &Fz (mm):"), fz_);
+    // A job in inches takes Vc in feet per minute and the lengths in inches.
+    const bool inches = IsInch(job);
+    const QString length = inches ? QStringLiteral("in") : QStringLiteral("mm");
+    cuttingForm->addRow(
+        inches ? tr("Cutting speed &Vc (ft/min):") : tr("Cutting speed &Vc (m/min):"), vc_);
+    cuttingForm->addRow(tr("Feed per tooth &Fz (%1):").arg(length), fz_);
     cuttingForm->addRow(tr("They give:"), result_);
-    cuttingForm->addRow(tr("Finest pitch it cuts (mm):"), minPitch_);
-    cuttingForm->addRow(tr("Coarsest pitch it cuts (mm):"), maxPitch_);
+    cuttingForm->addRow(tr("Finest pitch it cuts (%1):").arg(length), minPitch_);
+    cuttingForm->addRow(tr("Coarsest pitch it cuts (%1):").arg(length), maxPitch_);
 
     startBlock_ = new QCheckBox(tr("Write a start block after the header"), this);
     startBlock_->setObjectName(QStringLiteral("StartBlockCheck"));
@@ -145,9 +149,10 @@ QString CuttingDataDialog::ResultText() const {
     if (!speed || !feed) {
         return tr("No cutting data: the feed F is typed, the spindle started by the header.");
     }
-    return tr("S%1 rev/min, feed at the edge %2 mm/min (tool diameter %3 mm)")
+    const QString length = IsInch(job) ? QStringLiteral("in") : QStringLiteral("mm");
+    return tr("S%1 rev/min, feed at the edge %2 %3/min (tool diameter %4 %3)")
         .arg(FromStd(FormatFixed(*speed, kSpeedDecimals, separator_)),
-             FromStd(FormatFixed(*feed, kFeedDecimals, separator_)),
+             FromStd(FormatFixed(*feed, kFeedDecimals, separator_)), length,
              FromStd(FormatGeneral(job.toolD, separator_)));
 }
 

@@ -77,6 +77,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CuttingRow>& info) { return std::string(info.param.name); });
 
 // A tool diameter of 0 gives no speed a spindle can take.
+// In an inch job Vc is in feet per minute and TD and Fz in inches: S = round(12 Vc / (pi TD)),
+// the edge feed in inches per minute. The same cutter given in millimetres turns as fast.
+TEST(CuttingData, shouldTakeFeetPerMinuteAndInchesInAnInchJob) {
+    JobParameters job;
+    job.Units = static_cast<std::int32_t>(LengthUnits::Inches);
+    job.Teeth = 3;
+    job.Vc = 400.0; // ft/min
+    job.Fz = 0.002; // in
+    job.toolD = 0.5;
+    // 12 x 400 / (pi x 0.5) = 3055.77
+    EXPECT_EQ(SpindleSpeed(job), 3056.0);
+    ASSERT_TRUE(EdgeFeed(job).has_value());
+    EXPECT_NEAR(*EdgeFeed(job), 3056.0 * 0.002 * 3, 1e-12);
+    JobParameters millimetres = job;
+    ConvertJobUnits(millimetres, LengthUnits::Millimetres);
+    EXPECT_NEAR(millimetres.Vc, 121.92, 1e-9);
+    EXPECT_EQ(SpindleSpeed(millimetres), SpindleSpeed(job));
+    EXPECT_NEAR(*EdgeFeed(millimetres), *EdgeFeed(job) * 25.4, 1e-9);
+}
+
 TEST(CuttingData, shouldGiveNoFiniteSpeedForAToolOfNoDiameter) {
     JobParameters job = StoredDefaults();
     job.Teeth = 3;

@@ -44,6 +44,11 @@ JobParameters Odd() {
     job.FitTarget = 40;
     job.Holes = {{10.5, -20.25, 0}, {0.3, 0.7, -4.4}};
     job.SafeZ = 25.0;
+    job.Teeth = 3;
+    job.Vc = 120.0;
+    job.Fz = 0.05;
+    job.MinPitch = 1.0;
+    job.MaxPitch = 2.5;
     return job;
 }
 
@@ -52,7 +57,8 @@ void ExpectSameJob(const JobParameters& expected, const JobParameters& actual) {
          {&JobParameters::toolD, &JobParameters::toolD1, &JobParameters::toolL,
           &JobParameters::toolL1, &JobParameters::CX, &JobParameters::CY, &JobParameters::CZ,
           &JobParameters::D, &JobParameters::F, &JobParameters::G, &JobParameters::L,
-          &JobParameters::P, &JobParameters::SA, &JobParameters::FitTarget}) {
+          &JobParameters::P, &JobParameters::SA, &JobParameters::FitTarget, &JobParameters::Vc,
+          &JobParameters::Fz, &JobParameters::MinPitch, &JobParameters::MaxPitch}) {
         EXPECT_DOUBLE_EQ(expected.*member, actual.*member);
     }
     EXPECT_EQ(expected.N, actual.N);
@@ -76,6 +82,8 @@ TEST_P(JobUnits, shouldBeTheSameJobAfterInchesAndBack) {
     EXPECT_NEAR(millimetres.D / 25.4, job.D, 1e-14 * millimetres.D);
     EXPECT_NEAR(millimetres.F / 25.4, job.F, 1e-14 * millimetres.F);
     EXPECT_EQ(millimetres.SA, job.SA) << "an angle has no units";
+    EXPECT_NEAR(millimetres.Vc / 0.3048, job.Vc, 1e-12 * (1.0 + millimetres.Vc)) << "ft/min";
+    EXPECT_NEAR(millimetres.Fz / 25.4, job.Fz, 1e-14 * (1.0 + millimetres.Fz));
     EXPECT_EQ(millimetres.N, job.N);
     ConvertJobUnits(job, LengthUnits::Millimetres);
     ExpectSameJob(millimetres, job);

@@ -3,6 +3,7 @@
 // the sections of the cutting data and the start block, which files hold only once they are
 // chosen.
 
+#include "params/cutting_data.h"
 #include "params/settings_file.h"
 #include "params/tool_library.h"
 
@@ -120,6 +121,29 @@ TEST(ToolLibrary, shouldPutTheCutterIntoTheJobWithItsName) {
     EXPECT_EQ("TM 10", job.ToolName);
     EXPECT_EQ(14.0, job.L) << "the thread length is limited to the new tool length";
     EXPECT_EQ(16.0, job.D) << "the thread is left alone";
+}
+
+// The library keeps millimetres and m/min: a cutter saved from an inch job is stored in them,
+// and put into an inch job in inches and ft/min again.
+TEST(ToolLibrary, shouldKeepMillimetresWhateverTheJobsUnits) {
+    JobParameters cutter = TenMillimetreCutter();
+    JobParameters inches = cutter;
+    ConvertJobUnits(inches, LengthUnits::Inches);
+    const ToolEntry stored = ToolOfJob(inches, "TM 10");
+    EXPECT_DOUBLE_EQ(cutter.toolD, stored.values.toolD);
+    EXPECT_DOUBLE_EQ(cutter.Vc, stored.values.Vc);
+    EXPECT_DOUBLE_EQ(cutter.Fz, stored.values.Fz);
+
+    JobParameters job = StoredDefaults();
+    ConvertJobUnits(job, LengthUnits::Inches);
+    ApplyTool(stored, job);
+    EXPECT_TRUE(IsInch(job));
+    // As the library's text holds them: to 15 significant digits.
+    EXPECT_NEAR(inches.toolD, job.toolD, 1e-14 * inches.toolD);
+    EXPECT_NEAR(inches.toolL, job.toolL, 1e-14 * inches.toolL);
+    EXPECT_NEAR(inches.Vc, job.Vc, 1e-14 * inches.Vc);
+    EXPECT_NEAR(inches.Fz, job.Fz, 1e-14 * inches.Fz);
+    EXPECT_EQ(SpindleSpeed(inches), SpindleSpeed(job));
 }
 
 struct NearestRow {
