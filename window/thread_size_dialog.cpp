@@ -1,5 +1,7 @@
 #include "window/thread_size_dialog.h"
 
+#include "window/list_filter_keys.h"
+
 #include "gcode/program.h"
 #include "gcode/thread_geometry.h"
 #include "params/thread_callout.h"
@@ -103,24 +105,8 @@ ThreadSizeDialog::ThreadSizeDialog(const JobParameters& job, QWidget* parent)
         list_->scrollToItem(list_->currentItem(), QAbstractItemView::PositionAtCenter);
     }
     ShowRange();
-    filter_->installEventFilter(this);
+    ForwardListKeys(*filter_, *list_);
     filter_->setFocus();
-}
-
-bool ThreadSizeDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == filter_ && event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            QCoreApplication::sendEvent(list_, event);
-            return true;
-        default:
-            break;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 std::optional<ThreadSize> ThreadSizeDialog::SelectedSize() const {

@@ -40,10 +40,6 @@ public:
     // The job with the size chosen in the list, of either standard; empty when none is.
     std::optional<JobParameters> SelectedJob() const;
 
-protected:
-    // Up, Down, Page Up and Page Down typed into the filter move through the list.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // Hides the sizes the filter does not match; keeps a visible choice when there is one.
     void ApplyFilter();

@@ -2,6 +2,7 @@
 
 #include "params/number_text.h"
 
+#include "window/list_filter_keys.h"
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -102,25 +103,9 @@ ToolPickDialog::ToolPickDialog(std::vector<ToolEntry> tools, const QString& curr
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     ShowChoice();
-    filter_->installEventFilter(this);
+    ForwardListKeys(*filter_, *list_);
     filter_->setFocus();
     resize(560, 320);
-}
-
-bool ToolPickDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == filter_ && event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            QCoreApplication::sendEvent(list_, event);
-            return true;
-        default:
-            break;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 std::optional<ToolEntry> ToolPickDialog::SelectedTool() const {

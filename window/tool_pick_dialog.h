@@ -27,10 +27,6 @@ public:
     // The cutter chosen in the list; empty when none is (the filter hides every cutter).
     std::optional<ToolEntry> SelectedTool() const;
 
-protected:
-    // Up, Down, Page Up and Page Down typed into the filter move through the list.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void ApplyFilter();
     void ShowChoice();
