@@ -55,6 +55,8 @@ JobParameters WithCuttingData(JobParameters job, std::int32_t teeth, double vc, 
     return job;
 }
 
+// Only on a list that outlives the pointer.
+const CheckResult* FindCheck(std::vector<CheckResult>&& checks, std::string_view id) = delete;
 const CheckResult* FindCheck(const std::vector<CheckResult>& checks, std::string_view id) {
     const auto found = std::find_if(checks.begin(), checks.end(),
                                     [id](const CheckResult& check) { return check.id == id; });
@@ -180,7 +182,8 @@ TEST_P(StartBlockUnderPreset, shouldWriteWhatTheControllerTakes) {
     EXPECT_EQ(0u, reading.problemCount)
         << (reading.problems.empty() ? "" : reading.problems.front().reason);
     // The start block starts the spindle, so the spindle check keeps quiet.
-    const CheckResult* spindle = FindCheck(CheckPlausibility(job), CheckIds::HeaderStartsSpindle);
+    const std::vector<CheckResult> checks = CheckPlausibility(job);
+    const CheckResult* spindle = FindCheck(checks, CheckIds::HeaderStartsSpindle);
     ASSERT_NE(nullptr, spindle);
     EXPECT_FALSE(spindle->fired);
 }
@@ -206,7 +209,8 @@ TEST(StartBlock, shouldLeaveTheSpindleToTheHeaderWithoutCuttingData) {
     EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
         return line.find("M3") == 0 || line.find('S') == 0;
     }));
-    const CheckResult* spindle = FindCheck(CheckPlausibility(job), CheckIds::HeaderStartsSpindle);
+    const std::vector<CheckResult> checks = CheckPlausibility(job);
+    const CheckResult* spindle = FindCheck(checks, CheckIds::HeaderStartsSpindle);
     ASSERT_NE(nullptr, spindle);
     EXPECT_TRUE(spindle->fired);
 }
