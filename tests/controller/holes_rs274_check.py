@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-from rs274_home import rs274_environment
+from rs274_home import Tally, rs274_environment
 
 
 TOLERANCE = 0.00006  # rs274 prints four decimals
@@ -100,7 +100,7 @@ def main():
         print(__doc__)
         return 2
     writer, rs274 = sys.argv[1], sys.argv[2]
-    passed = failed = 0
+    tally = Tally()
     with tempfile.TemporaryDirectory() as folder:
         run = subprocess.run([writer, folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, check=False)
         if run.returncode != 0:
@@ -111,16 +111,8 @@ def main():
                 problems = check_job(rs274, folder, name)
             except RuntimeError as error:
                 problems = [str(error)]
-            if problems:
-                failed += 1
-                print("FAIL %s" % name)
-                for problem in problems[:10]:
-                    print("     " + problem)
-            else:
-                passed += 1
-                print("ok   %s" % name)
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed or passed == 0 else 0
+            tally.record(name, problems)
+    return tally.status(require_some=True)
 
 
 if __name__ == "__main__":

@@ -23,7 +23,7 @@ import subprocess
 import sys
 import tempfile
 
-from rs274_home import rs274_environment
+from rs274_home import Tally, rs274_environment
 
 MM_PER_INCH = 25.4
 # Four decimals of an inch, rounded twice (the program, rs274's print), and rs274's four
@@ -140,23 +140,15 @@ def main():
         print(__doc__)
         return 2
     gcode, rs274 = sys.argv[1], sys.argv[2]
-    passed = failed = 0
+    tally = Tally()
     with tempfile.TemporaryDirectory() as folder:
         for name, callout, extra in jobs():
             try:
                 problems, count, worst = check_job(gcode, rs274, folder, callout, extra)
             except RuntimeError as error:
                 problems, count, worst = [str(error)], 0, 0.0
-            if problems:
-                failed += 1
-                print("FAIL %s" % name)
-                for p in problems[:10]:
-                    print("    " + p)
-            else:
-                passed += 1
-                print("ok   %s: %d moves, largest difference %.4f mm" % (name, count, worst))
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+            tally.record(name, problems, ": %d moves, largest difference %.4f mm" % (count, worst))
+    return tally.status()
 
 
 if __name__ == "__main__":

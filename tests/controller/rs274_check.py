@@ -43,7 +43,7 @@ import subprocess
 import sys
 import tempfile
 
-from rs274_home import rs274_environment
+from rs274_home import Tally, rs274_environment
 
 
 # rs274 prints four decimals.
@@ -588,31 +588,14 @@ def main():
         print(__doc__)
         return 2
     gcode, rs274 = sys.argv[1], sys.argv[2]
-    passed = failed = 0
+    tally = Tally()
     with tempfile.TemporaryDirectory() as folder:
         for name, settings, rotation, extra in JOBS:
-            problems = check_job(gcode, rs274, folder, name, settings, rotation, extra)
-            if problems:
-                failed += 1
-                print("FAIL %s" % name)
-                for p in problems[:10]:
-                    print("    " + p)
-            else:
-                passed += 1
-                print("ok   %s" % name)
+            tally.record(name, check_job(gcode, rs274, folder, name, settings, rotation, extra))
         for name, settings, check_id in MISREAD_JOBS:
-            problems = check_misread(gcode, rs274, folder, settings, check_id)
-            name = "misread and flagged: " + name
-            if problems:
-                failed += 1
-                print("FAIL %s" % name)
-                for p in problems[:10]:
-                    print("    " + p)
-            else:
-                passed += 1
-                print("ok   %s" % name)
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+            tally.record("misread and flagged: " + name,
+                         check_misread(gcode, rs274, folder, settings, check_id))
+    return tally.status()
 
 
 if __name__ == "__main__":

@@ -24,7 +24,7 @@ import subprocess
 import sys
 import tempfile
 
-from rs274_home import rs274_environment
+from rs274_home import Tally, rs274_environment
 
 PRESETS = ((0, "as set", True), (1, "LinuxCNC", True), (2, "GRBL", False),
            (3, "Fanuc / Haas", True), (4, "Mach", True))
@@ -142,7 +142,7 @@ def main():
         print(__doc__)
         return 2
     gcode, rs274 = sys.argv[1], sys.argv[2]
-    passed = failed = 0
+    tally = Tally()
     with tempfile.TemporaryDirectory() as folder:
         for name, settings, preset, cutting, coolant, offset in jobs():
             try:
@@ -150,16 +150,8 @@ def main():
                                      offset)
             except RuntimeError as error:
                 problems = [str(error)]
-            if problems:
-                failed += 1
-                print("FAIL %s" % name)
-                for p in problems[:10]:
-                    print("    " + p)
-            else:
-                passed += 1
-                print("ok   %s" % name)
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+            tally.record(name, problems)
+    return tally.status()
 
 
 if __name__ == "__main__":
