@@ -449,12 +449,16 @@ std::string NothingCutReason(const JobParameters& job) {
 
 // Runs the generator on the texts the window's start-up shows for the record; the record of
 // what was written (its arcs, and what the controller checks need) is kept.
-RunOutcome Generate(JobParameters& job, char separator, LineSink& sink, ProgramRecord& record) {
+RunOutcome Generate(JobParameters& job, char separator, LineSink& sink, ProgramRecord& record,
+                    std::optional<ProgramPlan>& plan) {
     FieldCorrections corrections;
     RunOutcome outcome;
     try {
-        RegenerateProgram(ShowParameters(job, separator), job, separator, sink, corrections,
-                          record);
+        const ParameterTexts quoted =
+            PrepareRegeneration(ShowParameters(job, separator), job, separator, corrections);
+        // Planned once: the program and its checks read the same plan.
+        plan.emplace(PlanProgram(job, quoted));
+        WritePlannedProgram(*plan, sink, record);
     } catch (const GenerationError& error) {
         outcome.stopped = std::string(error.what());
         return outcome;
@@ -629,6 +633,7 @@ int Run(int argc, char** argv) {
 
     RunOutcome stopped;
     ProgramRecord record;
+    std::optional<ProgramPlan> plan;
     if (options.output) {
         const std::string fullPath = AbsolutePath(*options.output);
         std::optional<OutputFile> file = OutputFile::Open(fullPath);
@@ -637,7 +642,7 @@ int Run(int argc, char** argv) {
             return kExitBadRequest;
         }
         ChunkedSink sink([&file](std::string_view bytes) { return file->Write(bytes); });
-        stopped = Generate(job, separator, sink, record);
+        stopped = Generate(job, separator, sink, record, plan);
         if (!sink.Flush() || !file->Finish()) {
             PrintError("Unable to write to " + fullPath);
             return kExitBadRequest;
@@ -646,7 +651,7 @@ int Run(int argc, char** argv) {
         ChunkedSink sink([](std::string_view bytes) {
             return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
         });
-        stopped = Generate(job, separator, sink, record);
+        stopped = Generate(job, separator, sink, record, plan);
         if (!sink.Flush() || std::fflush(stdout) != 0) {
             PrintError("Unable to write to standard output");
             return kExitBadRequest;
@@ -654,7 +659,8 @@ int Run(int argc, char** argv) {
     }
     bool checksFired = false;
     if (options.check) {
-        for (const CheckResult& check : AllFiredChecks(job, record)) {
+        for (const CheckResult& check :
+             plan ? AllFiredChecks(*plan, record) : AllFiredChecks(job, record)) {
             const std::string line = "check " + std::string(check.id) + ": " + check.message + "\n";
             std::fwrite(line.data(), 1, line.size(), stderr);
             checksFired = true;

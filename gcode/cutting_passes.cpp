@@ -51,40 +51,15 @@ void PlanRightHandStarts(const JobParameters& job, const ThreadPlan& plan, doubl
     }
 }
 
-std::uint64_t CountRightHandStartLines(const JobParameters& job, const ThreadPlan& plan,
-                                       double radius, const ArcNotation& notation) {
+MoveTally TallyRightHandStarts(const JobParameters& job, const ThreadPlan& plan, double radius) {
     if (PlannedFromDescription(job)) {
         const bool up = RightHandStartsRise(job);
-        return CountStartLines(job, plan, up, RightHandSense(up), notation);
+        return TallyStarts(job, plan, up, RightHandSense(up));
     }
-    return CountHelicalPathLines(job, plan, radius, notation);
+    return TallyHelicalPaths(job, plan, radius);
 }
 
 } // namespace
-
-std::vector<double> PassRadii(double r0, double rf, std::int32_t passes, bool springPass) {
-    using namespace checked;
-    std::vector<double> radii;
-    const std::int32_t n = passes < 1 ? 1 : passes;
-    const double depth = Sub(rf, r0);
-    for (std::int32_t i = 1; i < n; ++i) {
-        radii.push_back(
-            Add(r0, Mul(depth, Sqrt(Div(static_cast<double>(i), static_cast<double>(n))))));
-    }
-    radii.push_back(rf);
-    if (springPass) {
-        radii.push_back(rf);
-    }
-    return radii;
-}
-
-double TouchRadius(const JobParameters& job, double shankUpper, double minorDiameter) {
-    using namespace checked;
-    if (IsInternal(job)) {
-        return Mul(Sub(minorDiameter, job.toolD), 0.5);
-    }
-    return Mul(Add(shankUpper, job.toolD), 0.5);
-}
 
 ArcSense HelixSense(const JobParameters& job) {
     // Climb milling: clockwise around a stud, anticlockwise inside a hole.
@@ -96,10 +71,6 @@ bool TravelsUp(const JobParameters& job) {
     // A right-hand helix rises as it turns anticlockwise, a left-hand one as it turns
     // clockwise.
     return (HelixSense(job) == ArcSense::CounterClockwise) != IsLeftHand(job);
-}
-
-bool HasPassComments(const JobParameters& job) {
-    return job.RadialPasses > 1 || job.SpringPass;
 }
 
 void PlanPasses(const JobParameters& job, const ThreadPlan& plan, MoveSink& sink) {
@@ -137,21 +108,19 @@ void PlanPasses(const JobParameters& job, const ThreadPlan& plan, MoveSink& sink
     }
 }
 
-std::uint64_t CountPassLines(const JobParameters& job, const ThreadPlan& plan,
-                             const ArcNotation& notation) {
-    const std::vector<double>& radii = plan.passRadii.Get();
-    const std::uint64_t perPassHead = plan.namedPasses
-                                          ? LineCountOf(PlannedMove::Kind::Comment, notation) +
-                                                LineCountOf(PlannedMove::Kind::FeedRate, notation)
-                                          : 0;
-    std::uint64_t total = 0;
-    for (const double radius : radii) {
-        total += perPassHead + CountRightHandStartLines(job, plan, radius, notation);
-        if (total > kMaxProgramLines) {
-            return kMaxProgramLines + 1;
+MoveTally TallyPasses(const JobParameters& job, const ThreadPlan& plan) {
+    MoveTally tally;
+    for (const double radius : plan.passRadii.Get()) {
+        if (plan.namedPasses) {
+            tally.Add(PlannedMove::Kind::Comment);
+            tally.Add(PlannedMove::Kind::FeedRate);
+        }
+        tally.Add(TallyRightHandStarts(job, plan, radius));
+        if (tally.Saturated()) {
+            break;
         }
     }
-    return total;
+    return tally;
 }
 
 } // namespace spirocut

@@ -16,7 +16,6 @@
 // A right-hand helix rises as it turns anticlockwise; with the spindle turning clockwise,
 // climb milling runs clockwise around a stud and anticlockwise inside a hole.
 
-#include "gcode/program_writer.h"
 #include "gcode/thread_plan.h"
 #include "gcode/toolpath.h"
 #include "params/job_parameters.h"
@@ -26,22 +25,9 @@
 
 namespace spirocut {
 
-// The radii of the passes for n (1 to 50) passes from the radius at which the tip touches
-// the material, r0, to the final radius rf: pass i (1 to n) runs on r0 + (rf - r0) sqrt(i/n),
-// so each removes about the same area of the thread's section, and pass n exactly on rf. A
-// spring pass adds rf once more. Throws GenerationError on a floating-point fault.
-std::vector<double> PassRadii(double r0, double rf, std::int32_t passes, bool springPass);
-
-// The radius at which the tool's tip touches the material: (shank upper limit + TD) / 2
-// outside a stud, (D1 - TD) / 2 inside a hole.
-double TouchRadius(const JobParameters& job, double shankUpper, double minorDiameter);
-
 // Whether the job's starts are cut with anticlockwise arcs (G3), and whether they travel up.
 ArcSense HelixSense(const JobParameters& job);
 bool TravelsUp(const JobParameters& job);
-
-// Whether the program names its passes: more than one, or a spring pass.
-bool HasPassComments(const JobParameters& job);
 
 // Hands the moves of every pass of the plan (its passRadii) to the sink: with pass
 // comments, each pass's comment and its own feed rate, compensated for its radius, before
@@ -49,8 +35,8 @@ bool HasPassComments(const JobParameters& job);
 // lines.
 void PlanPasses(const JobParameters& job, const ThreadPlan& plan, MoveSink& sink);
 
-// The lines PlanPasses makes in the notation, saturating at kMaxProgramLines + 1.
-std::uint64_t CountPassLines(const JobParameters& job, const ThreadPlan& plan,
-                             const ArcNotation& notation);
+// The moves PlanPasses hands over, tallied without planning them; saturated when there are
+// more than any program may have.
+MoveTally TallyPasses(const JobParameters& job, const ThreadPlan& plan);
 
 } // namespace spirocut

@@ -1,9 +1,5 @@
 #include "gcode/cutting_time.h"
 
-#include "gcode/cutting_passes.h"
-#include "gcode/program_limits.h"
-#include "gcode/program_plan.h"
-#include "gcode/program_writer.h"
 #include "params/cutting_data.h"
 #include "params/number_text.h"
 
@@ -82,47 +78,6 @@ void CuttingTimeSink::Take(const PlannedMove& move) {
         length_ += length;
         minutes_ += length / feed_;
     }
-}
-
-std::optional<double> CuttingMinutes(const JobParameters& job, const ThreadPlan& plan) {
-    if (job.P == 0.0 || std::isnan(job.P) || plan.fault) {
-        return std::nullopt;
-    }
-    try {
-        if (CountPassLines(job, plan, NotationOf(job)) > kMaxProgramLines) {
-            return std::nullopt;
-        }
-        CuttingTimeSink sink;
-        // The passes start at the clearance height the opening (or the move down to the hole)
-        // leaves the tool at.
-        sink.SetHeight(plan.clearanceZ.Get());
-        // A single pass runs at the feed the opening sets; named passes set their own.
-        if (!plan.namedPasses) {
-            sink.SetFeed(plan.feedRate.Get());
-        }
-        PlanPasses(job, plan, sink);
-        return sink.Minutes();
-    } catch (const GenerationError&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<double> CuttingMinutes(const JobParameters& job) {
-    if (job.Holes.empty()) {
-        return CuttingMinutes(job, PlanThread(job));
-    }
-    JobParameters holeJob = job;
-    holeJob.Holes.clear();
-    double minutes = 0.0;
-    for (const Hole& hole : job.Holes) {
-        SetHole(holeJob, hole);
-        const std::optional<double> one = CuttingMinutes(holeJob, PlanThread(holeJob));
-        if (!one) {
-            return std::nullopt;
-        }
-        minutes += *one;
-    }
-    return minutes;
 }
 
 std::string CuttingTimeComment(double minutes) {

@@ -5,7 +5,6 @@
 // taken together), entries and exits included. Rapids are left out: their speed is the
 // machine's.
 
-#include "gcode/thread_plan.h"
 #include "gcode/toolpath.h"
 #include "params/job_parameters.h"
 
@@ -46,13 +45,6 @@ private:
 // The length of a helical arc: its sweep about the centre from start to end in its sense (a
 // whole turn for a full circle) at the start's radius, and its rise.
 double HelixLength(const PlannedMove& arc);
-
-// The cutting time of the job's program, minutes: every hole's passes and starts as the
-// program plans them. Empty when the program writes no start (a pitch of 0, a fault in the
-// plan) or would be longer than any program may be.
-std::optional<double> CuttingMinutes(const JobParameters& job);
-// The same for a job without holes from its plan (PlanThread(job)).
-std::optional<double> CuttingMinutes(const JobParameters& job, const ThreadPlan& plan);
 
 // The opening comment that gives it: "Cutting time 2:05 at the programmed feeds".
 std::string CuttingTimeComment(double minutes);

@@ -1,9 +1,6 @@
 #include "gcode/dialect.h"
 
 #include "gcode/gcode_words.h"
-#include "gcode/program.h"
-#include "gcode/program_plan.h"
-#include "gcode/program_writer.h"
 #include "params/number_text.h"
 
 #include <algorithm>
@@ -172,31 +169,6 @@ void ProgramRecorder::Line(std::string_view line) {
         }
         begin = end + 1;
     }
-}
-
-namespace {
-
-// Records every line and hands nothing on.
-class RecordingOnly final : public LineSink {
-public:
-    void AppendLine(std::string_view) override {}
-};
-
-} // namespace
-
-ProgramRecord RecordProgram(const JobParameters& job) {
-    // The quoted field texts only reach comments, which no controller reads, so the record's
-    // own values stand in for them.
-    const ParameterTexts texts = TextsOfValues(job);
-    RecordingOnly nothing;
-    ProgramRecorder recorder(DialectOf(job.Controller).lineLimit);
-    try {
-        ProgramWriter writer(NotationOf(job), nothing, &recorder);
-        PlanProgram(job, texts, writer);
-    } catch (const std::exception&) {
-        // The lines written before the fault are what the controller would get.
-    }
-    return recorder.Take();
 }
 
 } // namespace spirocut

@@ -119,8 +119,4 @@ private:
     ProgramRecord record_;
 };
 
-// The record of the whole program of a normalised job, written into nothing: for callers
-// that did not write the program themselves. Lines written before a fault are recorded.
-ProgramRecord RecordProgram(const JobParameters& job);
-
 } // namespace spirocut

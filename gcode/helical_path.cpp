@@ -8,7 +8,7 @@
 #include "gcode/thread_geometry.h"
 #include "params/number_text.h"
 
-#include <array>
+#include <initializer_list>
 #include <string>
 
 namespace spirocut {
@@ -37,26 +37,24 @@ struct BudgetExceeded {};
 // before it.
 template <bool kPlan> class PathWalker {
 public:
-    PathWalker(const JobParameters& job, const ThreadPlan& plan, double pathRadius, MoveSink* sink,
-               const ArcNotation& notation)
+    PathWalker(const JobParameters& job, const ThreadPlan& plan, double pathRadius, MoveSink* sink)
         : job_(job), plan_(plan), pathRadius_(pathRadius), out_(sink), noteZ_(IsInch(job)) {
         text_.reserve(96);
-        for (std::size_t kind = 0; kind < lineCounts_.size(); ++kind) {
-            lineCounts_[kind] = LineCountOf(static_cast<Kind>(kind), notation);
-        }
     }
 
     void Run();
-    std::uint64_t Lines() const { return lines_; }
+    const MoveTally& Tally() const { return tally_; }
 
 private:
     void WalkStart(std::int32_t k);
 
-    // Counting walk: accounts for the lines of the next moves before they are planned.
-    void Expect(std::uint64_t n) {
+    // Counting walk: tallies the next moves before they are planned.
+    void Expect(std::initializer_list<Kind> kinds) {
         if constexpr (!kPlan) {
-            lines_ += n;
-            if (lines_ > kMaxProgramLines) {
+            for (const Kind kind : kinds) {
+                tally_.Add(kind);
+            }
+            if (tally_.Saturated()) {
                 Exceeded();
             }
         }
@@ -69,8 +67,6 @@ private:
             throw BudgetExceeded{};
         }
     }
-    std::uint64_t LinesOf(Kind kind) const { return lineCounts_[static_cast<std::size_t>(kind)]; }
-
     void Comment(std::string_view text) { out_.Comment(text); }
     void Straight(Kind kind, const Point3& end, bool xy) { out_.Straight(kind, end, xy, !xy); }
     // Every arc of this plan turns clockwise about the thread's centre.
@@ -85,9 +81,7 @@ private:
     const ThreadPlan& plan_;
     const double pathRadius_;
     MoveEmitter out_;
-    // The lines the writer makes of a move, by kind.
-    std::array<std::uint64_t, kMoveKindCount> lineCounts_{};
-    std::uint64_t lines_ = 0;
+    MoveTally tally_;
 
     double clearanceZ_ = 0.0;
     double clearanceLimit_ = 0.0;
@@ -152,7 +146,7 @@ template <bool kPlan> void PathWalker<kPlan>::WalkStart(std::int32_t k) {
         start = OnCircle(pathRadius_, startAngle);
     }
     start.Z = clearanceZ_;
-    Expect(LinesOf(Kind::Comment) + LinesOf(Kind::Rapid));
+    Expect({Kind::Comment, Kind::Rapid});
     std::string number;
     if constexpr (kPlan) {
         number = FormatInteger(k + 1);
@@ -166,9 +160,9 @@ template <bool kPlan> void PathWalker<kPlan>::WalkStart(std::int32_t k) {
     // clearance height that runs into the helix along its tangent, as long as the entry
     // half circle of the starts that come in from outside the stud, and the compensation is
     // switched on for it.
-    Expect(job_.CutterComp
-               ? LinesOf(Kind::Comment) + LinesOf(Kind::CompensationOn) + LinesOf(Kind::Feed)
-               : 0);
+    if (job_.CutterComp) {
+        Expect({Kind::Comment, Kind::CompensationOn, Kind::Feed});
+    }
     if constexpr (kPlan) {
         if (job_.CutterComp) {
             const Point3 centre{job_.CX, job_.CY, 0.0};
@@ -209,7 +203,7 @@ template <bool kPlan> void PathWalker<kPlan>::WalkStart(std::int32_t k) {
 
     const double bottomZ = plan_.threadBottomZ.Get();
     const double noteZ = plan_.toolBottomZ.Get();
-    Expect(2 * LinesOf(Kind::Comment));
+    Expect({Kind::Comment, Kind::Comment});
     if constexpr (kPlan) {
         text_.assign("NOTE Bottom of tool feeds down to Z")
             .append(noteZ_.Of(noteZ))
@@ -217,14 +211,14 @@ template <bool kPlan> void PathWalker<kPlan>::WalkStart(std::int32_t k) {
         Comment(text_);
         Comment("Initial partial Arc");
     }
-    Expect(LinesOf(Kind::ArcModeEnter) + LinesOf(Kind::Arc));
+    Expect({Kind::ArcModeEnter, Kind::Arc});
     if constexpr (kPlan) {
         out_.Emit(Kind::ArcModeEnter);
         Arc(start, end, partialIsFullTurn);
     }
 
     // Complete circles while more than half a pitch is left above the thread bottom.
-    Expect(LinesOf(Kind::Comment));
+    Expect({Kind::Comment});
     if constexpr (kPlan) {
         Comment("Complete circles down to the bottom of the thread");
     }
@@ -233,15 +227,14 @@ template <bool kPlan> void PathWalker<kPlan>::WalkStart(std::int32_t k) {
     while (Sub(position.Z, bottomZ) > halfPitch) {
         const Point3 circleStart = position;
         position.Z = Sub(position.Z, P);
-        Expect(LinesOf(Kind::Arc));
+        Expect({Kind::Arc});
         if constexpr (kPlan) {
             Arc(circleStart, position, true);
         }
     }
 
     // Feed straight out along the end radius, then rapid up to clearance height.
-    Expect(LinesOf(Kind::Comment) + LinesOf(Kind::ModeRestore) + LinesOf(Kind::Feed) +
-           LinesOf(Kind::Comment) + LinesOf(Kind::Rapid));
+    Expect({Kind::Comment, Kind::ModeRestore, Kind::Feed, Kind::Comment, Kind::Rapid});
     if constexpr (kPlan) {
         const Point3 away = OnCircle(retractRadius_, endAngle);
         text_.assign("Feed away from end of Thread ").append(number);
@@ -251,7 +244,9 @@ template <bool kPlan> void PathWalker<kPlan>::WalkStart(std::int32_t k) {
     }
     // With cutter compensation it is switched off on a straight line on from there, as long
     // as the entry line.
-    Expect(job_.CutterComp ? LinesOf(Kind::CompensationOff) + LinesOf(Kind::Feed) : 0);
+    if (job_.CutterComp) {
+        Expect({Kind::CompensationOff, Kind::Feed});
+    }
     if constexpr (kPlan) {
         Point3 end = OnCircle(retractRadius_, endAngle);
         if (job_.CutterComp) {
@@ -271,39 +266,22 @@ template <bool kPlan> void PathWalker<kPlan>::WalkStart(std::int32_t k) {
 
 void PlanHelicalPaths(const JobParameters& job, const ThreadPlan& plan, double pathRadius,
                       MoveSink& sink) {
-    PathWalker<true> walker(job, plan, pathRadius, &sink, NotationOf(job));
+    PathWalker<true> walker(job, plan, pathRadius, &sink);
     walker.Run();
 }
 
-std::uint64_t CountHelicalPathLines(const JobParameters& job, const ThreadPlan& plan,
-                                    double pathRadius, const ArcNotation& notation) {
-    PathWalker<false> walker(job, plan, pathRadius, nullptr, notation);
+MoveTally TallyHelicalPaths(const JobParameters& job, const ThreadPlan& plan, double pathRadius) {
+    PathWalker<false> walker(job, plan, pathRadius, nullptr);
     try {
         walker.Run();
     } catch (const BudgetExceeded&) {
-        return kMaxProgramLines + 1;
+        MoveTally saturated;
+        saturated.Saturate();
+        return saturated;
     } catch (const GenerationError&) {
-        // The planning walk stops at this fault too, after at most the lines counted so far.
+        // The planning walk stops at this fault too, after at most the moves tallied so far.
     }
-    return walker.Lines();
-}
-
-std::uint64_t CountHelicalPathLines(const JobParameters& job, double pathRadius,
-                                    const ArcNotation& notation) {
-    return CountHelicalPathLines(job, PlanThread(job), pathRadius, notation);
-}
-
-std::uint64_t CountHelicalPathLines(const JobParameters& job, double pathRadius) {
-    return CountHelicalPathLines(job, pathRadius, NotationOf(job));
-}
-
-void WriteHelicalPaths(const JobParameters& job, double pathRadius, LineSink& sink) {
-    const ThreadPlan plan = PlanThread(job);
-    if (CountHelicalPathLines(job, plan, pathRadius, NotationOf(job)) > kMaxProgramLines) {
-        throw GenerationError(LengthLimitMessage());
-    }
-    ProgramWriter writer(NotationOf(job), sink);
-    PlanHelicalPaths(job, plan, pathRadius, writer);
+    return walker.Tally();
 }
 
 } // namespace spirocut

@@ -87,9 +87,13 @@ PlannedPath PlanPath(const JobParameters& job, const ParameterTexts& texts) {
 }
 
 std::string PlanPathInto(const JobParameters& job, const ParameterTexts& texts, MoveSink& sink) {
+    return PlanPathInto(PlanProgram(job, texts), sink);
+}
+
+std::string PlanPathInto(const ProgramPlan& plan, MoveSink& sink) {
     PathCollector collector(&sink);
     try {
-        PlanProgram(job, texts, collector);
+        EmitProgram(plan, collector);
     } catch (const GenerationError& error) {
         return error.what();
     }

@@ -4,6 +4,7 @@
 
 #include "gcode/point3.h"
 #include "gcode/program.h"
+#include "gcode/program_plan.h"
 #include "gcode/toolpath.h"
 #include "params/job_parameters.h"
 
@@ -51,5 +52,7 @@ PlannedPath PlanPath(const JobParameters& job, const ParameterTexts& texts);
 // The same moves handed to the sink one by one as they are planned, none kept; returns the
 // message of the fault that stopped the run early (empty when none).
 std::string PlanPathInto(const JobParameters& job, const ParameterTexts& texts, MoveSink& sink);
+// The same from the program's plan.
+std::string PlanPathInto(const ProgramPlan& plan, MoveSink& sink);
 
 } // namespace spirocut

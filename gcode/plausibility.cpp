@@ -4,8 +4,10 @@
 #include "gcode/dialect.h"
 #include "gcode/gcode_words.h"
 #include "gcode/line_sink.h"
+#include "gcode/plan_writer.h"
 #include "gcode/program.h"
 #include "gcode/program_limits.h"
+#include "gcode/program_plan.h"
 #include "gcode/thread_geometry.h"
 #include "gcode/thread_plan.h"
 #include "params/controller_preset.h"
@@ -409,7 +411,7 @@ CheckResult PitchRangeCheck(const JobParameters& job) {
 } // namespace
 
 std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
-    return CheckPlausibility(job, PlanThread(job));
+    return CheckPlausibility(job, PlanProgram(job, TextsOfValues(job)).thread);
 }
 
 std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const ThreadPlan& plan) {
@@ -623,8 +625,12 @@ std::vector<double> SpindleSpeedsOf(std::string_view gcode) {
 }
 
 std::vector<CheckResult> FiredChecks(const JobParameters& job) {
+    return FiredChecks(job, PlanProgram(job, TextsOfValues(job)).thread);
+}
+
+std::vector<CheckResult> FiredChecks(const JobParameters& job, const ThreadPlan& plan) {
     std::vector<CheckResult> fired;
-    for (CheckResult& check : CheckPlausibility(job)) {
+    for (CheckResult& check : CheckPlausibility(job, plan)) {
         if (check.fired) {
             fired.push_back(std::move(check));
         }
@@ -837,9 +843,9 @@ std::vector<CheckResult> CheckController(const JobParameters& job) {
     return CheckController(job, RecordProgram(job));
 }
 
-std::vector<CheckResult> AllFiredChecks(const JobParameters& job, const ProgramRecord& record) {
-    std::vector<CheckResult> fired = FiredChecks(job);
-    for (CheckResult& check : CheckController(job, record)) {
+std::vector<CheckResult> AllFiredChecks(const ProgramPlan& plan, const ProgramRecord& record) {
+    std::vector<CheckResult> fired = FiredChecks(plan.job, plan.thread);
+    for (CheckResult& check : CheckController(plan.job, record)) {
         if (check.fired) {
             fired.push_back(std::move(check));
         }
@@ -847,14 +853,13 @@ std::vector<CheckResult> AllFiredChecks(const JobParameters& job, const ProgramR
     return fired;
 }
 
+std::vector<CheckResult> AllFiredChecks(const JobParameters& job, const ProgramRecord& record) {
+    return AllFiredChecks(PlanProgram(job, TextsOfValues(job)), record);
+}
+
 std::vector<CheckResult> AllFiredChecks(const JobParameters& job) {
-    std::vector<CheckResult> fired = FiredChecks(job);
-    for (CheckResult& check : CheckController(job)) {
-        if (check.fired) {
-            fired.push_back(std::move(check));
-        }
-    }
-    return fired;
+    const ProgramPlan plan = PlanProgram(job, TextsOfValues(job));
+    return AllFiredChecks(plan, RecordPlan(plan));
 }
 
 std::vector<int> GCodesOf(std::string_view gcode) {

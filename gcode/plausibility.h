@@ -4,6 +4,7 @@
 // none of them changes the job or the program.
 
 #include "gcode/dialect.h"
+#include "gcode/program_plan.h"
 #include "gcode/thread_geometry.h"
 #include "gcode/thread_plan.h"
 #include "params/job_parameters.h"
@@ -79,7 +80,7 @@ struct CheckResult {
 // Every check, fired or not, in a fixed order (an internal thread's list has the bore check
 // after the neck's). Never throws.
 std::vector<CheckResult> CheckPlausibility(const JobParameters& job);
-// The same for the job's plan (PlanThread(job)), which the checks of fits, bores, radii and
+// The same for the thread of the job's program plan, which the checks of fits, bores, radii and
 // passes read.
 std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const ThreadPlan& plan);
 
@@ -93,6 +94,7 @@ std::vector<double> SpindleSpeedsOf(std::string_view gcode);
 
 // Only the checks that fired.
 std::vector<CheckResult> FiredChecks(const JobParameters& job);
+std::vector<CheckResult> FiredChecks(const JobParameters& job, const ThreadPlan& plan);
 
 // Checks of what the controller makes of the program, fired or not, in a fixed order: are the
 // arcs read the way they were written, is every number one a controller reads (no more than
@@ -108,6 +110,9 @@ std::vector<CheckResult> CheckController(const JobParameters& job, const Program
 // preview and the command line report.
 std::vector<CheckResult> AllFiredChecks(const JobParameters& job);
 std::vector<CheckResult> AllFiredChecks(const JobParameters& job, const ProgramRecord& record);
+// The same from the program's plan and the record the writer kept while writing it: what a
+// regeneration reports, with nothing planned or written again.
+std::vector<CheckResult> AllFiredChecks(const ProgramPlan& plan, const ProgramRecord& record);
 
 // The G codes of a text outside its comments (in parentheses, after a semicolon), each as ten
 // times its number (G90.1 is 901, G041 is 410); -1 for a code with more than one decimal.

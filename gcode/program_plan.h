@@ -1,6 +1,12 @@
 #pragma once
-// The plan of the whole program for one job: the moves from the opening comments to the
-// footer, handed over one at a time as they are planned.
+// The plan of the whole program for one job, made once per regeneration: the opening with its
+// comments as data, the holes in the order they are cut with the heights of each, one thread
+// plan that every hole shares, and the footer. The writer, the line count, the cutting time,
+// the checks and the preview all read this one value; none of them plans the thread again.
+//
+// A hole is the thread moved to the hole's centre and top: its fits, radii, passes and feeds
+// are the plan's own, and only its heights (clearance, thread bottom, tool bottom, the helix's
+// rise) are the hole's, computed from its top as the plan of its own job would compute them.
 
 #include "gcode/program.h"
 #include "gcode/thread_plan.h"
@@ -8,7 +14,11 @@
 #include "params/hole_list.h"
 #include "params/job_parameters.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace spirocut {
 
@@ -24,24 +34,71 @@ inline constexpr std::string_view kHoleOrderShortestTravel = "Hole Order: Shorte
 inline constexpr std::string_view kHoleOrderPrefix = "Order: ";
 } // namespace words
 
-// Hands every move of the program for a normalised job to the sink; a pitch of 0 (or not a
-// number) plans nothing. Throws GenerationError where the run stops, the moves handed over
-// before staying handed over; before the first start when the program would be longer
-// than kMaxProgramLines lines in the job's notation.
-//
-// A job with a hole list cuts its thread in every hole, in the job's order: the opening
-// once, where the centre's comment gives way to the number of holes, the safe height and the
-// order, and the rapid to clearance height to the rapid to the safe height; then for each
-// hole its comment, the rapid across to it at the safe height, the rapid down to its
-// clearance height, every pass and start its own job (the job with CX, CY, CZ of the hole)
-// makes, and the rapid up to the safe height; the footer once. Before the first line it
-// stops where a hole's clearance height or the safe height is not a number, or the list is
-// longer than kMaxHoles; the bound on the lines covers every hole.
+// One move of the opening or the footer, with the text of a comment or a line as it stands
+// held here.
+struct PlanItem {
+    PlannedMove move;
+    std::string text;
+};
+
+// A hole of the program, in the order the holes are cut.
+struct PlannedHole {
+    std::size_t number = 0; // its place in the job's list, from 1
+    Hole hole;
+    PlanHeights heights; // the thread's heights at the hole's top
+    std::string comment; // "Hole 3 of 8 at X.. Y.. Z.."
+    MoveTally passes;    // the moves of its passes and starts
+};
+
+struct ProgramPlan {
+    // The normalised job as planned and the field texts the opening quotes.
+    JobParameters job;
+    ParameterTexts texts;
+    // A pitch of 0 (or not a number): the program has no line at all.
+    bool empty = false;
+
+    // The thread, planned once: at the job's centre, or at the first hole cut.
+    ThreadPlan thread;
+    // The holes in the order they are cut, and the height of the moves between them; empty
+    // for the one thread at the job's centre.
+    std::vector<PlannedHole> holes;
+    double safeZ = 0.0;
+    bool automaticSafeZ = true;
+
+    // The opening, from the header to the feed rate of a single pass, as far as it goes: a
+    // fault stops the program after the opening's items (before its first line when there
+    // are none), with this message.
+    std::vector<PlanItem> opening;
+    std::optional<std::string> fault;
+    // The footer: the end block of a start block and the G Code footer.
+    std::vector<PlanItem> footer;
+
+    // The moves of the whole program, tallied, and the lines the job's notation makes of
+    // them (saturating at kMaxProgramLines + 1); kept also when the plan stops.
+    MoveTally tally;
+    std::uint64_t lines = 0;
+
+    // The cutting time, minutes, when the opening writes it (WritesCuttingTime).
+    std::optional<double> cuttingMinutes;
+};
+
+// Plans the program of a normalised job. Never throws a GenerationError: where the run stops
+// is in the plan.
+ProgramPlan PlanProgram(const JobParameters& job, const ParameterTexts& texts);
+
+// Hands every move of the plan to the sink, in program order. Throws GenerationError where
+// the run stops, the moves handed over before staying handed over.
+void EmitProgram(const ProgramPlan& plan, MoveSink& sink);
+
+// Plans the job and hands its moves to the sink: EmitProgram(PlanProgram(job, texts), sink).
 void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink& sink);
-// The same from the job's plan, PlanThread(job), where the caller has it already. With a hole
-// list each hole's plan is made from its own job, and the plan given is not read.
-void PlanProgram(const JobParameters& job, const ThreadPlan& plan, const ParameterTexts& texts,
-                 MoveSink& sink);
+
+// The cutting time of the plan's program, minutes: every hole's passes and starts. Empty
+// when the program writes no start (a pitch of 0, a fault in the plan) or would be longer
+// than any program may be.
+std::optional<double> CuttingMinutes(const ProgramPlan& plan);
+// The same for a job, planned here.
+std::optional<double> CuttingMinutes(const JobParameters& job);
 
 // Puts the hole's centre and top into CX, CY and CZ.
 void SetHole(JobParameters& job, const Hole& hole);

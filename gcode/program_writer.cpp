@@ -1,7 +1,10 @@
 #include "gcode/program_writer.h"
 
 #include "gcode/checked_math.h"
+#include "gcode/program_limits.h"
 #include "params/number_text.h"
+
+#include <algorithm>
 
 namespace spirocut {
 
@@ -69,6 +72,75 @@ std::uint64_t LineCountOf(PlannedMove::Kind kind, const ArcNotation& notation) {
         break;
     }
     return 1;
+}
+
+StartBlockWords StartBlockWordsOf(const JobParameters& job) {
+    StartBlockWords words;
+    words.tool = job.toolN;
+    words.workOffset = WorkOffsetOf(job);
+    words.spindleSpeed = SpindleSpeed(job);
+    words.coolant = CoolantOf(job);
+    return words;
+}
+
+std::vector<std::string> StartBlockLines(const ControllerDialect& row,
+                                         const StartBlockWords& words) {
+    // The largest spindle speed written as a whole number.
+    constexpr double kLargestSpindleWord = 2147483647.0;
+    std::vector<std::string> lines;
+    const std::string tool = FormatInteger(words.tool);
+    if ((row.refused & CodeBit(ControllerCode::ToolChange)) == 0) {
+        lines.push_back("T" + tool + " M6 (Tool Change)");
+    }
+    if (row.toolLengthOffset) {
+        lines.push_back("G43 H" + tool + " (Tool Length Offset)");
+    }
+    if (words.workOffset != 0) {
+        lines.push_back("G" + FormatInteger(53 + words.workOffset) + " (Work Offset)");
+    }
+    if (const std::optional<double>& speed = words.spindleSpeed) {
+        if (!(*speed >= 0.0 && *speed <= kLargestSpindleWord)) {
+            throw GenerationError("The spindle speed S cannot be computed from the cutting data: "
+                                  "the tool diameter TD must be above 0.");
+        }
+        lines.push_back("S" + FormatInteger(static_cast<std::int32_t>(*speed)) +
+                        " M3 (Spindle On, Clockwise)");
+    }
+    switch (words.coolant) {
+    case CoolantKind::Flood:
+        lines.emplace_back("M8 (Coolant Flood)");
+        break;
+    case CoolantKind::Mist:
+        lines.emplace_back("M7 (Coolant Mist)");
+        break;
+    case CoolantKind::None:
+        break;
+    }
+    return lines;
+}
+
+std::vector<std::string> EndBlockLines(const StartBlockWords& words) {
+    std::vector<std::string> lines;
+    if (words.coolant != CoolantKind::None) {
+        lines.emplace_back("M9 (Coolant Off)");
+    }
+    lines.emplace_back("M5 (Spindle Stop)");
+    return lines;
+}
+
+std::uint64_t LinesOf(const MoveTally& tally, const ArcNotation& notation) {
+    constexpr std::uint64_t kOver = kMaxProgramLines + 1;
+    if (tally.Saturated()) {
+        return kOver;
+    }
+    std::uint64_t lines = 0;
+    for (std::size_t kind = 0; kind < kMoveKindCount; ++kind) {
+        const auto k = static_cast<PlannedMove::Kind>(kind);
+        // Each count is at most MoveTally::kMaxTalliedMoves and each kind makes at most two
+        // lines: the sum cannot overflow.
+        lines += tally.Of(k) * LineCountOf(k, notation);
+    }
+    return std::min(lines, kOver);
 }
 
 ProgramWriter::ProgramWriter(const ArcNotation& notation, LineSink& sink, ProgramRecorder* recorder)

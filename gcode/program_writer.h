@@ -9,11 +9,14 @@
 #include "gcode/line_sink.h"
 #include "gcode/program_text.h"
 #include "gcode/toolpath.h"
+#include "params/cutting_data.h"
 #include "params/job_parameters.h"
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace spirocut {
 
@@ -81,6 +84,32 @@ inline ArcNotation NotationOf(const JobParameters& job) {
 
 // The number of lines the writer makes of a move of this kind.
 std::uint64_t LineCountOf(PlannedMove::Kind kind, const ArcNotation& notation);
+
+// The lines the writer makes of the moves tallied, saturating at kMaxProgramLines + 1 (also
+// for a saturated tally). The one count of a program's lines: every bound on a program's
+// length is this count of its plan's tally.
+std::uint64_t LinesOf(const MoveTally& tally, const ArcNotation& notation);
+
+// The start block as words: what the program asks of the machine before the thread, and
+// after it (the end block), whatever controller it is written for.
+struct StartBlockWords {
+    std::int32_t tool = 0;
+    std::int32_t workOffset = 0;        // 1 to 6 for G54 to G59; 0 for none
+    std::optional<double> spindleSpeed; // rev/min, from the cutting data
+    CoolantKind coolant = CoolantKind::None;
+};
+
+StartBlockWords StartBlockWordsOf(const JobParameters& job);
+
+// The lines of the start block for the controller's row, each with its comment: the tool
+// change and the tool length offset where the row has them, the work offset, the spindle
+// start when the cutting data give a speed, the coolant. Throws GenerationError when the
+// speed is not a number a controller reads.
+std::vector<std::string> StartBlockLines(const ControllerDialect& row,
+                                         const StartBlockWords& words);
+// The end block before the footer: coolant off when the start block switched it on, then the
+// spindle stop.
+std::vector<std::string> EndBlockLines(const StartBlockWords& words);
 
 // Straight moves are written in absolute positions ("G0 X.. Y..", "G1 X.. Y..", and the rise
 // "G0 Z.." without trailing zeros). An arc is G2 clockwise and G3 counter-clockwise, its X, Y,

@@ -1,8 +1,8 @@
 #include "gcode/regeneration.h"
 
+#include "gcode/plan_writer.h"
 #include "gcode/program.h"
 #include "gcode/program_plan.h"
-#include "gcode/program_writer.h"
 #include "params/cutting_data.h"
 #include "params/number_text.h"
 
@@ -57,16 +57,19 @@ ParameterTexts PrepareRegeneration(const FieldTexts& texts, JobParameters& job,
 
 void WritePreparedProgram(const JobParameters& job, const ParameterTexts& quoted, LineSink& sink,
                           ProgramRecord& record) {
+    WritePlannedProgram(PlanProgram(job, quoted), sink, record);
+}
+
+void WritePlannedProgram(const ProgramPlan& plan, LineSink& sink, ProgramRecord& record) {
     record = {};
-    ProgramRecorder recorder(DialectOf(job.Controller).lineLimit);
+    ProgramRecorder recorder(DialectOf(plan.job.Controller).lineLimit);
     // The record holds the lines written before a fault as well.
     struct Keep {
         ProgramRecorder& recorder;
         ProgramRecord& record;
         ~Keep() { record = recorder.Take(); }
     } keep{recorder, record};
-    ProgramWriter writer(NotationOf(job), sink, &recorder);
-    PlanProgram(job, quoted, writer);
+    WritePlan(plan, sink, &recorder);
 }
 
 } // namespace spirocut

@@ -6,6 +6,7 @@
 #include "gcode/dialect.h"
 #include "gcode/line_sink.h"
 #include "gcode/program.h"
+#include "gcode/program_plan.h"
 #include "params/job_parameters.h"
 
 #include <optional>
@@ -41,5 +42,8 @@ ParameterTexts PrepareRegeneration(const FieldTexts& texts, JobParameters& job,
                                    char decimalSeparator, FieldCorrections& corrections);
 void WritePreparedProgram(const JobParameters& job, const ParameterTexts& quoted, LineSink& sink,
                           ProgramRecord& record);
+// The second half for a plan made of that record (PlanProgram(job, quoted)), which the caller
+// keeps for the checks, the cutting time and the preview.
+void WritePlannedProgram(const ProgramPlan& plan, LineSink& sink, ProgramRecord& record);
 
 } // namespace spirocut

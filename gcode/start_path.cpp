@@ -370,29 +370,27 @@ void PlanStarts(const JobParameters& job, const ThreadPlan& plan, bool up, ArcSe
     emitter.Run(rise, clearanceZ);
 }
 
-std::uint64_t CountStartLines(const JobParameters& job, const ThreadPlan& plan, bool up,
-                              ArcSense sense, const ArcNotation& notation) {
+MoveTally TallyStarts(const JobParameters& job, const ThreadPlan& plan, bool up, ArcSense sense) {
+    MoveTally tally;
     if (job.N < 1) {
-        return 0;
+        return tally;
     }
     const HelixRise* rise = plan.helixRise.IfKnown();
     if (rise == nullptr) {
         // The planning stops at this fault too, before the first move of a start.
-        return 0;
+        return tally;
     }
     if (rise->tooMany) {
-        return kMaxProgramLines + 1;
+        tally.Saturate();
+        return tally;
     }
-    std::uint64_t perStart = 0;
+    MoveTally perStart;
     for (const StartStep& step :
          DescribeStart(plan.internal, up, sense, *rise, job.CutterComp).steps) {
-        perStart += step.times * LineCountOf(step.kind, notation);
+        perStart.Add(step.kind, step.times);
     }
-    const auto starts = static_cast<std::uint64_t>(job.N);
-    if (perStart != 0 && starts > (kMaxProgramLines + 1) / perStart) {
-        return kMaxProgramLines + 1;
-    }
-    return std::min<std::uint64_t>(perStart * starts, kMaxProgramLines + 1);
+    tally.Add(perStart, static_cast<std::uint64_t>(job.N));
+    return tally;
 }
 
 } // namespace spirocut

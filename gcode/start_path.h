@@ -137,10 +137,10 @@ Point3 TangentLineEnd(const Point3& point, double centreX, double centreY, ArcSe
 void PlanStarts(const JobParameters& job, const ThreadPlan& plan, bool up, ArcSense sense,
                 double pathRadius, MoveSink& sink);
 
-// The lines of every start in the notation (saturating at kMaxProgramLines + 1), counted
-// over the same description; 0 where the planning stops at a fault before the first move.
-std::uint64_t CountStartLines(const JobParameters& job, const ThreadPlan& plan, bool up,
-                              ArcSense sense, const ArcNotation& notation);
+// The moves of every start, tallied over the same description; empty where the planning
+// stops at a fault before the first move, saturated when the helix has more circles than any
+// program may.
+MoveTally TallyStarts(const JobParameters& job, const ThreadPlan& plan, bool up, ArcSense sense);
 
 // The distance from the thread axis of the point outside the stud where a start goes down:
 // the whole tool clears the stud by 1 mm, D/2 + TD/2 + 1.

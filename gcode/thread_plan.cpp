@@ -1,16 +1,18 @@
 #include "gcode/thread_plan.h"
 
 #include "gcode/checked_math.h"
-#include "gcode/cutting_passes.h"
 #include "gcode/program_limits.h"
 #include "params/cutting_data.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 
 namespace spirocut {
 
 namespace {
+
+std::atomic<std::uint64_t> threadPlansMade{0};
 
 // A final partial arc rising less than this is left out: the helix then ends within a tenth
 // of a micron of its top height, and so short an arc would be written with its end on its
@@ -68,6 +70,34 @@ std::vector<double> ThreadPlan::RadialPassRadii() const {
             radii->begin() + static_cast<std::ptrdiff_t>(std::min(n, radii->size()))};
 }
 
+std::vector<double> PassRadii(double r0, double rf, std::int32_t passes, bool springPass) {
+    using namespace checked;
+    std::vector<double> radii;
+    const std::int32_t n = passes < 1 ? 1 : passes;
+    const double depth = Sub(rf, r0);
+    for (std::int32_t i = 1; i < n; ++i) {
+        radii.push_back(
+            Add(r0, Mul(depth, Sqrt(Div(static_cast<double>(i), static_cast<double>(n))))));
+    }
+    radii.push_back(rf);
+    if (springPass) {
+        radii.push_back(rf);
+    }
+    return radii;
+}
+
+double TouchRadius(const JobParameters& job, double shankUpper, double minorDiameter) {
+    using namespace checked;
+    if (IsInternal(job)) {
+        return Mul(Sub(minorDiameter, job.toolD), 0.5);
+    }
+    return Mul(Add(shankUpper, job.toolD), 0.5);
+}
+
+bool HasPassComments(const JobParameters& job) {
+    return job.RadialPasses > 1 || job.SpringPass;
+}
+
 ThreadPlan PlanThread(const JobParameters& job) {
     using namespace checked;
     ThreadPlan plan;
@@ -76,8 +106,7 @@ ThreadPlan PlanThread(const JobParameters& job) {
     plan.internal = IsInternal(job);
     const bool internal = plan.internal;
 
-    plan.clearanceZ = PlanValue<double>([&] { return ClearanceHeight(job); });
-    NoteFault(plan, PlanStage::Clearance, plan.clearanceZ);
+    threadPlansMade.fetch_add(1, std::memory_order_relaxed);
 
     // The stock: only the one the thread type needs.
     if (internal) {
@@ -196,14 +225,38 @@ ThreadPlan PlanThread(const JobParameters& job) {
         }
     }
 
-    plan.threadBottomZ = PlanValue<double>([&] { return ThreadBottomZ(job); });
-    plan.toolBottomZ = PlanValue<double>([&] { return ToolBottomZ(job); });
+    plan.threadFault = plan.fault;
+    PlaceHeights(plan, HeightsAt(plan, job));
+    return plan;
+}
+
+PlanHeights HeightsAt(const ThreadPlan& plan, const JobParameters& job) {
+    PlanHeights heights;
+    heights.clearanceZ = PlanValue<double>([&] { return ClearanceHeight(job); });
+    heights.threadBottomZ = PlanValue<double>([&] { return ThreadBottomZ(job); });
+    heights.toolBottomZ = PlanValue<double>([&] { return ToolBottomZ(job); });
     // The heights of a helix entered from its end (every start but the default climb down a
     // stud, which finds its own ends from the start angle).
-    if (internal || IsConventional(job) != IsLeftHand(job)) {
-        plan.helixRise = PlanValue<HelixRise>([&] { return HelixRiseOf(job); });
+    if (plan.internal || IsConventional(job) != IsLeftHand(job)) {
+        heights.helixRise = PlanValue<HelixRise>([&] { return HelixRiseOf(job); });
     }
-    return plan;
+    return heights;
+}
+
+void PlaceHeights(ThreadPlan& plan, const PlanHeights& heights) {
+    plan.clearanceZ = heights.clearanceZ;
+    plan.threadBottomZ = heights.threadBottomZ;
+    plan.toolBottomZ = heights.toolBottomZ;
+    plan.helixRise = heights.helixRise;
+    // The clearance height is the first value the program writes: its fault comes first.
+    plan.fault = plan.clearanceZ.Faulted()
+                     ? std::optional<PlanFault>(
+                           PlanFault{PlanStage::Clearance, plan.clearanceZ.FaultMessage()})
+                     : plan.threadFault;
+}
+
+std::uint64_t ThreadPlansMade() {
+    return threadPlansMade.load(std::memory_order_relaxed);
 }
 
 } // namespace spirocut

@@ -143,8 +143,11 @@ struct ThreadPlan {
     // climb down a stud).
     Planned<HelixRise> helixRise;
 
-    // The first fault the opening of the program meets, and where; empty when none.
+    // The first fault the opening of the program meets, and where; empty when none. The
+    // thread's own first fault, wherever it is placed, is threadFault: fault is the
+    // clearance height's fault where the heights have one, else that.
     std::optional<PlanFault> fault;
+    std::optional<PlanFault> threadFault;
 
     // Throws the plan's fault when the opening stops at the stage.
     void StopAt(PlanStage stage) const {
@@ -157,7 +160,38 @@ struct ThreadPlan {
     std::vector<double> RadialPassRadii() const;
 };
 
+// The radii of the passes for n (1 to 50) passes from the radius at which the tip touches
+// the material, r0, to the final radius rf: pass i (1 to n) runs on r0 + (rf - r0) sqrt(i/n),
+// so each removes about the same area of the thread's section, and pass n exactly on rf. A
+// spring pass adds rf once more. Throws GenerationError on a floating-point fault.
+std::vector<double> PassRadii(double r0, double rf, std::int32_t passes, bool springPass);
+
+// The radius at which the tool's tip touches the material: (shank upper limit + TD) / 2
+// outside a stud, (D1 - TD) / 2 inside a hole.
+double TouchRadius(const JobParameters& job, double shankUpper, double minorDiameter);
+
+// Whether the program names its passes: more than one, or a spring pass.
+bool HasPassComments(const JobParameters& job);
+
 // Plans the job; never throws a GenerationError (the faults stay in the plan).
 ThreadPlan PlanThread(const JobParameters& job);
+
+// The heights of a plan: the clearance, the thread bottom, the tool's bottom and the helix's
+// rise. Nothing else of a thread plan depends on where the thread is.
+struct PlanHeights {
+    Planned<double> clearanceZ;
+    Planned<double> threadBottomZ;
+    Planned<double> toolBottomZ;
+    Planned<HelixRise> helixRise;
+};
+
+// The plan's heights at the job's centre and top, computed as for a plan of that job.
+PlanHeights HeightsAt(const ThreadPlan& plan, const JobParameters& job);
+
+// Puts the heights into the plan, which is then the plan of the job they were computed for.
+void PlaceHeights(ThreadPlan& plan, const PlanHeights& heights);
+
+// How many thread plans this process has made: for tests that a regeneration plans once.
+std::uint64_t ThreadPlansMade();
 
 } // namespace spirocut

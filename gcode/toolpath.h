@@ -6,6 +6,8 @@
 
 #include "gcode/point3.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -89,6 +91,46 @@ class MoveSink {
 public:
     virtual ~MoveSink() = default;
     virtual void Take(const PlannedMove& move) = 0;
+};
+
+// How many moves of each kind a part of a plan hands over, found from the plan's structure
+// without planning the moves. A tally past kMaxTalliedMoves is saturated: it stands for a
+// program longer than any program may be, whatever the notation.
+class MoveTally {
+public:
+    static constexpr std::uint64_t kMaxTalliedMoves = 4'000'000;
+
+    void Add(PlannedMove::Kind kind, std::uint64_t times = 1) {
+        std::uint64_t& count = counts_[static_cast<std::size_t>(kind)];
+        if (times > kMaxTalliedMoves - std::min(count, kMaxTalliedMoves)) {
+            saturated_ = true;
+            count = kMaxTalliedMoves;
+            return;
+        }
+        count += times;
+    }
+    void Add(const MoveTally& other, std::uint64_t times = 1) {
+        saturated_ = saturated_ || other.saturated_;
+        for (std::size_t kind = 0; kind < kMoveKindCount; ++kind) {
+            if (other.counts_[kind] != 0 && times != 0 &&
+                other.counts_[kind] > kMaxTalliedMoves / times) {
+                saturated_ = true;
+                counts_[kind] = kMaxTalliedMoves;
+                continue;
+            }
+            Add(static_cast<PlannedMove::Kind>(kind), other.counts_[kind] * times);
+        }
+    }
+    void Saturate() { saturated_ = true; }
+
+    bool Saturated() const { return saturated_; }
+    std::uint64_t Of(PlannedMove::Kind kind) const {
+        return counts_[static_cast<std::size_t>(kind)];
+    }
+
+private:
+    std::array<std::uint64_t, kMoveKindCount> counts_{};
+    bool saturated_ = false;
 };
 
 } // namespace spirocut

@@ -1,5 +1,6 @@
 #include "preview/preview_scene.h"
 
+#include "gcode/plan_writer.h"
 #include "gcode/planned_path.h"
 #include "gcode/program_plan.h"
 #include "gcode/thread_geometry.h"
@@ -331,7 +332,8 @@ std::optional<double> SaneHeight(const JobParameters& job, double (*height)(cons
     }
 }
 
-SceneReference ComputeReference(const JobParameters& job) {
+SceneReference ComputeReference(const ProgramPlan& program) {
+    const JobParameters& job = program.job;
     SceneReference reference;
     if (!Sane(job.CX) || !Sane(job.CY)) {
         return reference;
@@ -344,7 +346,7 @@ SceneReference ComputeReference(const JobParameters& job) {
     // The minor circle from the job's plan: the bore's smallest diameter in a hole, the minor
     // diameter the tool cuts (aimed into the tolerance) on a stud; none where the plan holds
     // a fault instead.
-    const ThreadPlan plan = PlanThread(job);
+    const ThreadPlan& plan = program.thread;
     reference.internal = plan.internal;
     double minor = 0.0;
     if (reference.internal) {
@@ -458,12 +460,16 @@ ReaderOptions PreviewReaderOptions(const JobParameters& job, char decimalSeparat
     return options;
 }
 
-PreviewScene BuildPreviewScene(ProgramReading reading, const JobParameters& job,
-                               const SceneOptions& options) {
+namespace {
+
+// The scene of a reading, with the reference and the checks from the plan of the job.
+PreviewScene SceneOfReading(ProgramReading reading, const ProgramPlan& plan,
+                            const SceneOptions& options) {
     PreviewScene scene;
     scene.reading = std::move(reading);
-    scene.checks = options.checks != nullptr ? *options.checks : AllFiredChecks(job);
-    scene.reference = ComputeReference(job);
+    scene.checks =
+        options.checks != nullptr ? *options.checks : AllFiredChecks(plan, RecordPlan(plan));
+    scene.reference = ComputeReference(plan);
     const std::vector<PlannedMove>& moves = scene.reading.moves;
     BuildPaths(
         scene,
@@ -474,6 +480,13 @@ PreviewScene BuildPreviewScene(ProgramReading reading, const JobParameters& job,
         },
         options);
     return scene;
+}
+
+} // namespace
+
+PreviewScene BuildPreviewScene(ProgramReading reading, const JobParameters& job,
+                               const SceneOptions& options) {
+    return SceneOfReading(std::move(reading), PlanProgram(job, TextsOfValues(job)), options);
 }
 
 namespace {
@@ -500,31 +513,35 @@ private:
 
 } // namespace
 
-PreviewScene BuildPlannedPreviewScene(const JobParameters& job, const SceneOptions& options) {
-    // The field texts only reach the program's comments; the record's values stand in.
-    const ParameterTexts texts = TextsOfValues(job);
+PreviewScene BuildPlannedPreviewScene(const ProgramPlan& plan, const SceneOptions& options) {
     if (options.keepMoves) {
         ProgramReading reading;
         const auto keep = [&reading](const PlannedMove& move) { reading.moves.push_back(move); };
         PlannedMoveFilter filter(reading, keep);
-        PlanPathInto(job, texts, filter);
-        return BuildPreviewScene(std::move(reading), job, options);
+        PlanPathInto(plan, filter);
+        return SceneOfReading(std::move(reading), plan, options);
     }
-    // The moves are planned twice and never held: once to count, once to draw.
+    // The moves are walked twice from the plan and never held: once to count, once to draw.
     PreviewScene scene;
-    scene.checks = options.checks != nullptr ? *options.checks : AllFiredChecks(job);
-    scene.reference = ComputeReference(job);
+    scene.checks =
+        options.checks != nullptr ? *options.checks : AllFiredChecks(plan, RecordPlan(plan));
+    scene.reference = ComputeReference(plan);
     BuildPaths(
         scene,
         [&](const std::function<void(const PlannedMove&)>& take) {
             ProgramReading counts;
             PlannedMoveFilter filter(counts, take);
-            PlanPathInto(job, texts, filter);
+            PlanPathInto(plan, filter);
             scene.reading.startCount = counts.startCount;
             scene.reading.passCount = counts.passCount;
         },
         options);
     return scene;
+}
+
+PreviewScene BuildPlannedPreviewScene(const JobParameters& job, const SceneOptions& options) {
+    // The field texts only reach the program's comments; the record's values stand in.
+    return BuildPlannedPreviewScene(PlanProgram(job, TextsOfValues(job)), options);
 }
 
 PreviewScene BuildPreviewScene(std::string_view programText, const JobParameters& job,

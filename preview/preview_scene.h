@@ -4,6 +4,7 @@
 // plausibility checks that fired. No widget here; the painter and the window use it.
 
 #include "gcode/plausibility.h"
+#include "gcode/program_plan.h"
 #include "gcode/program_reader.h"
 #include "params/job_parameters.h"
 
@@ -118,6 +119,8 @@ PreviewScene BuildPreviewScene(ProgramReading reading, const JobParameters& job,
 // left out): what the preview draws of the program the generator wrote, before any hand edit.
 // A plan stopped by a fault keeps the moves before it, as the program keeps its lines.
 PreviewScene BuildPlannedPreviewScene(const JobParameters& job, const SceneOptions& options = {});
+// The same from the program's plan, made once for the writer, the checks and the preview.
+PreviewScene BuildPlannedPreviewScene(const ProgramPlan& plan, const SceneOptions& options = {});
 
 // The options the preview reads a job's program with: the job's notation as the fallback.
 ReaderOptions PreviewReaderOptions(const JobParameters& job, char decimalSeparator);

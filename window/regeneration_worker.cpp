@@ -1,7 +1,7 @@
 #include "window/regeneration_worker.h"
 
-#include "gcode/cutting_time.h"
 #include "gcode/line_sink.h"
+#include "gcode/program_plan.h"
 #include "gcode/regeneration.h"
 
 #include <QMetaObject>
@@ -147,8 +147,11 @@ WorkerResult RegenerationWorker::RunJob(const Request& request) {
     result.pane.text.reserve(LastSize.first);
     result.pane.lineStarts.reserve(LastSize.second);
     CancellableSink sink(result.pane, Latest, request.serial);
+    // The job is planned once; the writer, the checks, the cutting time and the preview read
+    // that plan.
+    const ProgramPlan plan = PlanProgram(request.job, request.quoted);
     try {
-        WritePreparedProgram(request.job, request.quoted, sink, result.record);
+        WritePlannedProgram(plan, sink, result.record);
     } catch (const Cancelled&) {
         throw;
     } catch (const std::exception&) {
@@ -157,16 +160,16 @@ WorkerResult RegenerationWorker::RunJob(const Request& request) {
     sink.ThrowIfCancelled();
     LastSize = {result.pane.text.size() + result.pane.text.size() / 16,
                 result.pane.lineStarts.size() + result.pane.lineStarts.size() / 16};
-    result.checks = AllFiredChecks(request.job, result.record);
+    result.checks = AllFiredChecks(plan, result.record);
     sink.ThrowIfCancelled();
-    result.cuttingMinutes = CuttingMinutes(request.job);
+    result.cuttingMinutes = plan.cuttingMinutes ? plan.cuttingMinutes : CuttingMinutes(plan);
     sink.ThrowIfCancelled();
     if (request.withScene) {
         SceneOptions options;
         options.keepMoves = false;
         options.checks = &result.checks;
         options.checkpoint = [&sink] { sink.ThrowIfCancelled(); };
-        result.scene = BuildPlannedPreviewScene(request.job, options);
+        result.scene = BuildPlannedPreviewScene(plan, options);
     }
     return result;
 }

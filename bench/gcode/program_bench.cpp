@@ -6,10 +6,13 @@
 #include "gcode/thread_geometry.h"
 #include "tests/support/generated_program.h"
 #include "tests/support/line_sinks.h"
+#include "tests/support/pass_lines.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+
+using spirocut::testing_support::CountHelicalPathLines;
 
 namespace {
 

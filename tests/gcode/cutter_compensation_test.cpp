@@ -13,12 +13,15 @@
 #include "params/job_parameters.h"
 #include "tests/support/generated_program.h"
 #include "tests/support/line_sinks.h"
+#include "tests/support/pass_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+using spirocut::testing_support::CountPassLines;
 
 namespace spirocut {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "gcode/cutting_time.h"
 #include "gcode/plausibility.h"
+#include "gcode/program_plan.h"
 #include "gcode/program_reader.h"
 #include "gcode/thread_plan.h"
 #include "params/controller_preset.h"
@@ -393,7 +394,7 @@ TEST(CuttingTime, shouldAddTheHelixLengthsOfOneStartOverItsFeed) {
     const std::optional<double> minutes = CuttingMinutes(job);
     ASSERT_TRUE(minutes.has_value());
     EXPECT_NEAR(length / feed, *minutes, 1e-9);
-    EXPECT_EQ(*minutes, *CuttingMinutes(job, plan));
+    EXPECT_EQ(*minutes, *CuttingMinutes(PlanProgram(job, TextsOfValues(job))));
     // 0.886 minutes: 53 seconds.
     EXPECT_TRUE(HasLine(ProgramLines(job), "(Cutting time 0:53 at the programmed feeds)"));
     EXPECT_TRUE(HasLine(ProgramLines(job), "(" + CuttingTimeComment(length / feed) + ")"));

@@ -5,10 +5,14 @@
 #include "gcode/thread_geometry.h"
 #include "params/number_text.h"
 #include "program_lines.h"
+#include "tests/support/pass_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using spirocut::testing_support::CountHelicalPathLines;
+using spirocut::testing_support::WriteHelicalPaths;
 
 namespace spirocut {
 namespace {

@@ -13,6 +13,7 @@
 #include "params/number_text.h"
 #include "program_lines.h"
 #include "tests/support/generated_program.h"
+#include "tests/support/pass_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+using spirocut::testing_support::CountStartLines;
 
 namespace spirocut {
 namespace {

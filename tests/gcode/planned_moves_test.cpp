@@ -10,6 +10,7 @@
 #include "gcode/thread_geometry.h"
 #include "tests/support/generated_program.h"
 #include "tests/support/line_sinks.h"
+#include "tests/support/pass_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+using spirocut::testing_support::CountHelicalPathLines;
+using spirocut::testing_support::WriteHelicalPaths;
 
 namespace spirocut {
 namespace {

@@ -4,6 +4,7 @@
 // Cutting Passes dialog.
 
 #include "gcode/cutting_time.h"
+#include "gcode/program_plan.h"
 #include "params/job_parameters.h"
 #include "params/number_text.h"
 #include "tests/support/window_session.h"

@@ -1,0 +1,566 @@
+#include "gcode/program_plan.h"
+
+#include "gcode/checked_math.h"
+#include "gcode/cutting_passes.h"
+#include "gcode/cutting_time.h"
+#include "gcode/hole_order.h"
+#include "gcode/program_text.h"
+#include "gcode/program_writer.h"
+#include "gcode/thread_geometry.h"
+#include "params/controller_preset.h"
+#include "params/cutting_data.h"
+#include "params/number_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace spirocut {
+
+namespace {
+
+constexpr int kShankDecimals = 3;
+constexpr int kMinorDiameterDecimals = 5;
+constexpr int kFeedDecimals = 2;
+// An inch program gives its stock and pitch diameters, and the diameter its tip cuts, to four
+// decimals.
+constexpr int kInchDiameterDecimals = 4;
+
+// The words of the program's units: "mm" or "in".
+struct UnitWords {
+    const char* length = "mm";
+    const char* feed = "mm/min";
+    int stockDecimals = kShankDecimals;
+    int cutDecimals = kMinorDiameterDecimals;
+};
+
+UnitWords WordsOf(bool inch) {
+    return inch ? UnitWords{"in", "in/min", kInchDiameterDecimals, kInchDiameterDecimals}
+                : UnitWords{};
+}
+
+std::string ShankComment(const FitValues& fit, const UnitWords& units = {}) {
+    const std::string upper = FormatFixed(fit.shankUpper, units.stockDecimals, '.') + units.length;
+    if (!fit.hasLowerLimit) {
+        return "Shank diameter prior to threading: " + upper;
+    }
+    return "Shank diameter prior to threading: " +
+           FormatFixed(fit.shankLower, units.stockDecimals, '.') + units.length + " - " + upper;
+}
+
+std::string BoreComment(const BoreValues& bore, const UnitWords& units = {}) {
+    const std::string lower = FormatFixed(bore.boreLower, units.stockDecimals, '.') + units.length;
+    if (!bore.hasUpperLimit) {
+        return "Bore diameter prior to threading: " + lower;
+    }
+    return "Bore diameter prior to threading: " + lower + " - " +
+           FormatFixed(bore.boreUpper, units.stockDecimals, '.') + units.length;
+}
+
+// The cutting strategy in words, for a job whose options are not all at their defaults.
+std::string StrategyComment(const JobParameters& job) {
+    std::string text = IsLeftHand(job) ? "Left-Hand Thread" : "Right-Hand Thread";
+    text += IsConventional(job) ? ", Conventional Milling" : ", Climb Milling";
+    text += ", " + FormatInteger(job.RadialPasses) +
+            (job.RadialPasses == 1 ? " Radial Pass" : " Radial Passes");
+    if (job.SpringPass) {
+        text += ", Spring Pass";
+    }
+    if (job.FitTarget > 0.0) {
+        text += ", Aimed " + FormatGeneral(job.FitTarget, '.') + "% into the Tolerance";
+    }
+    return text;
+}
+
+std::string PitchDiameterComment(const PitchDiameterValues& values, const UnitWords& units) {
+    const bool internal = values.minMaterial > values.maxMaterial;
+    const double low = internal ? values.maxMaterial : values.minMaterial;
+    const double high = internal ? values.minMaterial : values.maxMaterial;
+    const int decimals = units.stockDecimals;
+    return "Pitch diameter " + FormatFixed(low, decimals, '.') + units.length + " - " +
+           FormatFixed(high, decimals, '.') + units.length + ", aimed at " +
+           FormatFixed(values.aimed, decimals, '.') + units.length;
+}
+
+// The thread as the program names it: "M12x1.75" with the fields' texts for an ISO thread;
+// a Unified one by its diameter and threads per inch, "0.25 Dia, 20 TPI".
+std::string ThreadComment(const JobParameters& job, const ParameterTexts& texts) {
+    if (!IsUnified(job) && !IsInch(job)) {
+        return "M" + CommentSafeText(texts.D) + "x" + CommentSafeText(texts.P) + ", " +
+               CommentSafeText(texts.L) + " Long";
+    }
+    if (!IsUnified(job)) {
+        // A metric thread in inches is named in millimetres, as its size is.
+        const auto millimetres = [](double inches) {
+            std::string text = FormatFixed(inches * kMillimetresPerInch, 4, '.');
+            while (text.find('.') != std::string::npos &&
+                   (text.back() == '0' || text.back() == '.')) {
+                text.pop_back();
+            }
+            return text;
+        };
+        return "M" + millimetres(job.D) + "x" + millimetres(job.P) + ", " +
+               CommentSafeText(texts.L) + " Long";
+    }
+    const double inchesPerUnit = IsInch(job) ? 1.0 : 1.0 / kMillimetresPerInch;
+    const double pitch = job.N >= 1 ? job.P / static_cast<double>(job.N) : job.P;
+    std::string tpi = FormatFixed(1.0 / (pitch * inchesPerUnit), 3, '.');
+    while (tpi.find('.') != std::string::npos && (tpi.back() == '0' || tpi.back() == '.')) {
+        tpi.pop_back();
+    }
+    return "Unified " + CommentSafeText(texts.D) + " Dia, " + tpi + " TPI, " +
+           CommentSafeText(texts.L) + " Long";
+}
+
+constexpr std::size_t kOrderNumbersPerLine = 16;
+
+std::string HoleComment(std::size_t number, std::size_t count, const Hole& hole, bool inch) {
+    std::string text(words::kHolePrefix);
+    text.append(std::to_string(number))
+        .append(words::kHoleOf)
+        .append(std::to_string(count))
+        .append(words::kHoleAt)
+        .append("X")
+        .append(CoordinateWordText(hole.X, inch))
+        .append(" Y")
+        .append(CoordinateWordText(hole.Y, inch))
+        .append(" Z")
+        .append(CoordinateWordText(hole.Z, inch));
+    return text;
+}
+
+// Collects the items of the opening or the footer.
+class ItemList {
+public:
+    explicit ItemList(std::vector<PlanItem>& items) : items_(items) {}
+
+    void Comment(std::string text) {
+        PlanItem item;
+        item.move.kind = PlannedMove::Kind::Comment;
+        item.text = std::move(text);
+        items_.push_back(std::move(item));
+    }
+    void Text(std::string text) {
+        PlanItem item;
+        item.move.kind = PlannedMove::Kind::Text;
+        item.text = std::move(text);
+        items_.push_back(std::move(item));
+    }
+    void Take(const PlannedMove& move) {
+        PlanItem item;
+        item.move = move;
+        items_.push_back(std::move(item));
+    }
+
+private:
+    std::vector<PlanItem>& items_;
+};
+
+// The comments that say where the thread is cut: its centre for one hole; for several, their
+// number, the safe height and the order (the hole comments below give each centre).
+void LocationComments(const ProgramPlan& program, ItemList& out) {
+    const JobParameters& job = program.job;
+    const ParameterTexts& texts = program.texts;
+    if (program.holes.empty()) {
+        out.Comment("Centre X" + CommentSafeText(texts.CX) + ", Y" + CommentSafeText(texts.CY) +
+                    ", Z" + CommentSafeText(texts.CZ) + ", Start Angle " +
+                    CommentSafeText(texts.SA) + "deg.");
+        return;
+    }
+    const std::size_t count = program.holes.size();
+    out.Comment(std::to_string(count) + " Holes, Start Angle " + CommentSafeText(texts.SA) +
+                "deg.");
+    // No parentheses inside: a controller refuses a nested comment.
+    out.Comment("Safe Height Z" + ClearanceText(program.safeZ, IsInch(job)) + " between Holes" +
+                (program.automaticSafeZ ? ", the Clearance of the Highest Hole" : ""));
+    if (OrderingOf(job) != HoleOrdering::ShortestTravel) {
+        out.Comment(std::string(words::kHoleOrderAsListed));
+        return;
+    }
+    out.Comment(std::string(words::kHoleOrderShortestTravel));
+    std::string text;
+    for (std::size_t k = 0; k < count; ++k) {
+        text.append(text.empty() ? std::string(words::kHoleOrderPrefix) : std::string(" "))
+            .append(std::to_string(program.holes[k].number));
+        if ((k + 1) % kOrderNumbersPerLine == 0 || k + 1 == count) {
+            out.Comment(text);
+            text.clear();
+        }
+    }
+}
+
+// The opening of the program, from the header to the feed rate of a single pass. Throws
+// GenerationError where it stops, the items before staying in the list.
+void PlanOpening(const ProgramPlan& program, ItemList& out) {
+    const JobParameters& job = program.job;
+    const ThreadPlan& plan = program.thread;
+    const ParameterTexts& texts = program.texts;
+    const bool severalHoles = !program.holes.empty();
+    const double clearanceZ = plan.clearanceZ.Get();
+    if (!job.Header.empty()) {
+        out.Comment("Header");
+        out.Text(job.Header);
+    }
+    if (job.StartBlock) {
+        for (std::string& line :
+             StartBlockLines(DialectOf(job.Controller), StartBlockWordsOf(job))) {
+            out.Text(std::move(line));
+        }
+    }
+    const bool internal = IsInternal(job);
+    out.Comment((internal ? "Internal Thread, " : "External Thread, ") + FormatInteger(job.N) +
+                " Start");
+    // A program made for one controller says so, beside what it cuts.
+    if (const std::string_view controller = ControllerName(job.Controller); !controller.empty()) {
+        out.Comment("For " + std::string(controller) + " controllers");
+    }
+    // The fields' texts are quoted as typed, with their parentheses made harmless.
+    const bool inch = IsInch(job);
+    const UnitWords units = WordsOf(inch);
+    out.Comment("Tool Dia " + CommentSafeText(texts.toolD) + units.length);
+    out.Comment(ThreadComment(job, texts));
+    LocationComments(program, out);
+    out.Comment(std::string("Thread Fit Specified: ") +
+                plan.standard->FitName(job.ThreadFit, internal));
+    if (!HasDefaultStrategy(job)) {
+        out.Comment(StrategyComment(job));
+    }
+    if (job.CutterComp) {
+        out.Comment("Cutter compensation G41/G42 D" + FormatInteger(job.toolN) +
+                    " for wear: a positive value leaves an external thread larger and an "
+                    "internal one smaller, a negative one cuts deeper");
+    }
+    if (program.cuttingMinutes) {
+        out.Comment(CuttingTimeComment(*program.cuttingMinutes));
+    }
+
+    // The external thread's fit is computed before its radius, the internal one's bore with
+    // its radius: each stops at a fault with the lines before it delivered.
+    plan.StopAt(PlanStage::Stock);
+    out.Comment(internal ? BoreComment(plan.boreRange.Get(), units)
+                         : ShankComment(plan.shankFit.Get(), units));
+    // Aimed into the pitch-diameter tolerance, the final path moves by a share of half of it:
+    // inward on a stud, outward in a hole.
+    plan.StopAt(PlanStage::PitchDiameter);
+    if (plan.writesPitchDiameter) {
+        out.Comment(PitchDiameterComment(plan.pitchDiameter.Get(), units));
+    }
+    out.Comment(inch ? "XY Plane, Inch units, Abs co-ords, Abs arc centre pos'ns if possible"
+                     : "XY Plane, Metric units, Abs co-ords, Abs arc centre pos'ns if possible");
+    PlannedMove move;
+    move.kind = PlannedMove::Kind::Setup;
+    out.Take(move);
+    // Several holes: the tool starts at the safe height, from where it goes to each hole.
+    out.Comment(severalHoles ? "Rapid to Safe Height" : "Rapid to Clearance Height");
+    move.kind = PlannedMove::Kind::Rapid;
+    move.hasZ = true;
+    move.end.Z = severalHoles ? program.safeZ : clearanceZ;
+    out.Take(move);
+
+    // The tip's reach across the roots; inside a hole the tool runs on a smaller circle.
+    plan.StopAt(PlanStage::PathRadius);
+    out.Comment((internal ? "Major Diameter = " : "Minor Diameter = ") +
+                FormatFixed(plan.cutDiameter.Get(), units.cutDecimals, '.') + units.length + " ");
+    out.Comment("Set Feed Rate. Surface feed rate = " +
+                FormatFixed(SurfaceFeed(job), kFeedDecimals, '.') + units.feed);
+    out.Comment(internal ? "The tool is at a smaller radius, so moves slower"
+                         : "The tool is at a greater radius, so moves faster");
+
+    // One pass writes its feed rate here; several passes each write their own.
+    plan.StopAt(PlanStage::Passes);
+    if (!plan.namedPasses) {
+        move = PlannedMove{};
+        move.kind = PlannedMove::Kind::FeedRate;
+        move.value = plan.feedRate.Get();
+        out.Take(move);
+    }
+}
+
+void PlanFooter(const JobParameters& job, ItemList& out) {
+    if (job.StartBlock) {
+        for (std::string& line : EndBlockLines(StartBlockWordsOf(job))) {
+            out.Text(std::move(line));
+        }
+    }
+    if (!job.Footer.empty()) {
+        out.Comment("Footer");
+        out.Text(job.Footer);
+    }
+}
+
+PlannedMove Rapid(bool xy, const Point3& end) {
+    PlannedMove move;
+    move.kind = PlannedMove::Kind::Rapid;
+    move.hasX = move.hasY = xy;
+    move.hasZ = !xy;
+    move.end = end;
+    return move;
+}
+
+// The job of one hole: the job's own, without the list, at the hole's centre and top.
+JobParameters HoleJob(const JobParameters& job) {
+    JobParameters holeJob = job;
+    holeJob.Holes.clear();
+    return holeJob;
+}
+
+// The holes in order, the thread planned once at the first of them and the heights of each,
+// and the safe height; throws GenerationError when a hole's clearance height or the safe
+// height is not a number the program can write.
+void PlanHoles(ProgramPlan& program) {
+    const JobParameters& job = program.job;
+    if (job.Holes.size() > kMaxHoles) {
+        throw GenerationError(TooManyHolesMessage(job.Holes.size()));
+    }
+    const std::vector<std::size_t> order = OrderHoles(job.Holes, OrderingOf(job));
+    JobParameters holeJob = HoleJob(job);
+    program.holes.reserve(order.size());
+    double highest = -HUGE_VAL;
+    for (const std::size_t index : order) {
+        SetHole(holeJob, job.Holes[index]);
+        if (program.holes.empty()) {
+            program.thread = PlanThread(holeJob);
+        }
+        PlannedHole hole;
+        hole.number = index + 1;
+        hole.hole = job.Holes[index];
+        hole.heights = HeightsAt(program.thread, holeJob);
+        // The program stops before its first line where a hole's clearance cannot be computed.
+        if (hole.heights.clearanceZ.Faulted()) {
+            throw GenerationError(hole.heights.clearanceZ.FaultMessage());
+        }
+        highest = std::max(highest, hole.heights.clearanceZ.Get());
+        program.holes.push_back(std::move(hole));
+    }
+    program.automaticSafeZ = !job.SafeZ.has_value();
+    program.safeZ = job.SafeZ.value_or(highest);
+    if (!std::isfinite(program.safeZ)) {
+        throw GenerationError("The safe height between holes is not a number.");
+    }
+    const std::size_t count = program.holes.size();
+    for (PlannedHole& hole : program.holes) {
+        hole.comment = HoleComment(hole.number, count, hole.hole, IsInch(job));
+    }
+}
+
+// The tally of every hole's passes, stopping once the program is too long.
+void TallyHoles(ProgramPlan& program, const ArcNotation& notation) {
+    const JobParameters& job = program.job;
+    JobParameters holeJob = HoleJob(job);
+    ThreadPlan placed = program.thread;
+    for (PlannedHole& hole : program.holes) {
+        SetHole(holeJob, hole.hole);
+        PlaceHeights(placed, hole.heights);
+        hole.passes = TallyPasses(holeJob, placed);
+        program.tally.Add(PlannedMove::Kind::Comment);
+        program.tally.Add(PlannedMove::Kind::Rapid, 3);
+        program.tally.Add(hole.passes);
+        if (LinesOf(program.tally, notation) > kMaxProgramLines) {
+            return;
+        }
+    }
+}
+
+void Emit(const std::vector<PlanItem>& items, MoveSink& sink) {
+    for (const PlanItem& item : items) {
+        if (item.text.empty()) {
+            sink.Take(item.move);
+            continue;
+        }
+        PlannedMove move = item.move;
+        move.text = item.text;
+        sink.Take(move);
+    }
+}
+
+void Tally(const std::vector<PlanItem>& items, MoveTally& tally) {
+    for (const PlanItem& item : items) {
+        tally.Add(item.move.kind);
+    }
+}
+
+// The cutting time of one placed thread: its passes and starts, from the clearance height.
+std::optional<double> ThreadMinutes(const JobParameters& job, const ThreadPlan& plan,
+                                    const ArcNotation& notation) {
+    if (plan.fault) {
+        return std::nullopt;
+    }
+    try {
+        if (LinesOf(TallyPasses(job, plan), notation) > kMaxProgramLines) {
+            return std::nullopt;
+        }
+        CuttingTimeSink sink;
+        // The passes start at the clearance height the opening (or the move down to the hole)
+        // leaves the tool at.
+        sink.SetHeight(plan.clearanceZ.Get());
+        // A single pass runs at the feed the opening sets; named passes set their own.
+        if (!plan.namedPasses) {
+            sink.SetFeed(plan.feedRate.Get());
+        }
+        PlanPasses(job, plan, sink);
+        return sink.Minutes();
+    } catch (const GenerationError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+ProgramPlan PlanProgram(const JobParameters& job, const ParameterTexts& texts) {
+    ProgramPlan program;
+    program.job = job;
+    program.texts = texts;
+    if (job.P == 0.0 || std::isnan(job.P)) {
+        // No program, but the checks still read the thread's plan.
+        program.empty = true;
+        program.thread = PlanThread(HoleJob(job));
+        return program;
+    }
+    const ArcNotation notation = NotationOf(job);
+    try {
+        if (job.Holes.empty()) {
+            program.thread = PlanThread(job);
+            program.thread.StopAt(PlanStage::Clearance);
+        } else {
+            PlanHoles(program);
+        }
+        if (WritesCuttingTime(job)) {
+            program.cuttingMinutes = CuttingMinutes(program);
+        }
+        ItemList opening(program.opening);
+        PlanOpening(program, opening);
+    } catch (const GenerationError& error) {
+        program.fault = error.what();
+    }
+    if (program.thread.standard == nullptr) {
+        // The holes stopped the program before the thread was planned; the checks still
+        // read its plan.
+        program.thread = PlanThread(HoleJob(job));
+    }
+    Tally(program.opening, program.tally);
+    if (program.fault) {
+        program.lines = LinesOf(program.tally, notation);
+        return program;
+    }
+    ItemList footer(program.footer);
+    PlanFooter(job, footer);
+    Tally(program.footer, program.tally);
+    // Refuse, before the first start, a program that would be longer than the bound: the
+    // starts of every pass (of every hole) are counted once, here.
+    if (program.holes.empty()) {
+        program.tally.Add(TallyPasses(job, program.thread));
+    } else {
+        TallyHoles(program, notation);
+    }
+    program.lines = LinesOf(program.tally, notation);
+    if (program.lines > kMaxProgramLines) {
+        program.fault = LengthLimitMessage();
+    }
+    return program;
+}
+
+void EmitProgram(const ProgramPlan& program, MoveSink& sink) {
+    if (program.empty) {
+        return;
+    }
+    Emit(program.opening, sink);
+    if (program.fault) {
+        throw GenerationError(*program.fault);
+    }
+    if (program.holes.empty()) {
+        PlanPasses(program.job, program.thread, sink);
+    } else {
+        JobParameters holeJob = HoleJob(program.job);
+        ThreadPlan placed = program.thread;
+        for (const PlannedHole& planned : program.holes) {
+            const Hole& hole = planned.hole;
+            SetHole(holeJob, hole);
+            PlaceHeights(placed, planned.heights);
+            PlannedMove comment;
+            comment.kind = PlannedMove::Kind::Comment;
+            comment.text = planned.comment;
+            sink.Take(comment);
+            // Across at the safe height, down at rapid to the hole's clearance height, the
+            // hole's thread as its own job cuts it, and up to the safe height again.
+            sink.Take(Rapid(true, Point3{hole.X, hole.Y, program.safeZ}));
+            sink.Take(Rapid(false, Point3{hole.X, hole.Y, placed.clearanceZ.Get()}));
+            PlanPasses(holeJob, placed, sink);
+            sink.Take(Rapid(false, Point3{hole.X, hole.Y, program.safeZ}));
+        }
+    }
+    Emit(program.footer, sink);
+}
+
+void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink& sink) {
+    EmitProgram(PlanProgram(job, texts), sink);
+}
+
+std::optional<double> CuttingMinutes(const ProgramPlan& program) {
+    if (program.empty) {
+        return std::nullopt;
+    }
+    const ArcNotation notation = NotationOf(program.job);
+    if (program.job.Holes.empty()) {
+        return ThreadMinutes(program.job, program.thread, notation);
+    }
+    if (program.holes.size() != program.job.Holes.size()) {
+        return std::nullopt; // the program stops before its first line
+    }
+    JobParameters holeJob = HoleJob(program.job);
+    ThreadPlan placed = program.thread;
+    double minutes = 0.0;
+    // Hole by hole in the list's order, each its own job.
+    std::vector<const PlannedHole*> listed(program.holes.size());
+    for (const PlannedHole& hole : program.holes) {
+        listed[hole.number - 1] = &hole;
+    }
+    for (const PlannedHole* hole : listed) {
+        SetHole(holeJob, hole->hole);
+        PlaceHeights(placed, hole->heights);
+        const std::optional<double> one = ThreadMinutes(holeJob, placed, notation);
+        if (!one) {
+            return std::nullopt;
+        }
+        minutes += *one;
+    }
+    return minutes;
+}
+
+std::optional<double> CuttingMinutes(const JobParameters& job) {
+    return CuttingMinutes(PlanProgram(job, TextsOfValues(job)));
+}
+
+void SetHole(JobParameters& job, const Hole& hole) {
+    job.CX = hole.X;
+    job.CY = hole.Y;
+    job.CZ = hole.Z;
+}
+
+double SafeHeight(const JobParameters& job) {
+    if (job.SafeZ) {
+        return *job.SafeZ;
+    }
+    JobParameters holeJob = job;
+    holeJob.Holes.clear();
+    double highest = -HUGE_VAL;
+    for (const Hole& hole : job.Holes) {
+        SetHole(holeJob, hole);
+        highest = std::max(highest, ClearanceHeight(holeJob));
+    }
+    return job.Holes.empty() ? ClearanceHeight(job) : highest;
+}
+
+std::string StockComment(const JobParameters& job) {
+    const ThreadPlan plan = PlanThread(job);
+    if (plan.internal) {
+        return BoreComment(plan.boreRange.Get(), WordsOf(IsInch(job)));
+    }
+    return ShankComment(plan.shankFit.Get(), WordsOf(IsInch(job)));
+}
+
+} // namespace spirocut
