@@ -2,8 +2,11 @@
 // written, a burst of keystrokes ends with the last job's program (never an older one), Save
 // right after a keystroke writes the new program, and a long run is told in the status bar.
 
+#include "gcode/program.h"
+#include "gcode/thread_plan.h"
 #include "tests/support/window_session.h"
 #include "window/output_commands.h"
+#include "window/regeneration_worker.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,7 +18,10 @@
 #include <QTest>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <numbers>
 
 using spirocut::ProgramPane;
 using spirocut::testing_support::WindowSession;
@@ -75,6 +81,8 @@ private slots:
     void saveRightAfterAKeystrokeWritesTheNewProgram();
     void copyAndSelectAllWaitForTheNewProgram();
     void onlyALongRunIsToldInTheStatusBar();
+    void aRunWithThePreviewPlansTheThreadOnce_data();
+    void aRunWithThePreviewPlansTheThreadOnce();
 };
 
 void BackgroundRegenerationTest::keystrokeBurstEndsWithTheLastJobsProgram() {
@@ -171,6 +179,45 @@ void BackgroundRegenerationTest::onlyALongRunIsToldInTheStatusBar() {
         QVERIFY2(messages.contains(notice), qPrintable(messages.join('|')));
         QCOMPARE(session.form->statusBar()->currentMessage(), QString());
     }
+}
+
+void BackgroundRegenerationTest::aRunWithThePreviewPlansTheThreadOnce_data() {
+    QTest::addColumn<int>("holes");
+    QTest::addColumn<bool>("internal");
+    QTest::newRow("stud") << 0 << false;
+    QTest::newRow("internalInThreePasses") << 0 << true;
+    QTest::newRow("boltCircleOf200") << 200 << true;
+}
+
+// The worker's one run writes the program, runs every check, times the cut and builds the
+// preview's scene from one plan: the thread is planned once, whatever the number of holes.
+void BackgroundRegenerationTest::aRunWithThePreviewPlansTheThreadOnce() {
+    QFETCH(int, holes);
+    QFETCH(bool, internal);
+    spirocut::JobParameters job = spirocut::StoredDefaults();
+    if (internal) {
+        job.ThreadType = spirocut::ThreadKind::Internal;
+        job.D = 8.0;
+        job.P = 1.25;
+        job.toolD = 5.0;
+        job.toolD1 = 3.8;
+        job.RadialPasses = 3;
+    }
+    for (int i = 0; i < holes; ++i) {
+        const double angle = 2.0 * std::numbers::pi * i / holes;
+        job.Holes.push_back({50.0 * std::cos(angle), 50.0 * std::sin(angle), 0.0});
+    }
+    spirocut::RegenerationWorker worker;
+    const std::uint64_t before = spirocut::ThreadPlansMade();
+    const std::uint64_t serial = worker.Submit(job, spirocut::TextsOfValues(job), true);
+    const std::optional<spirocut::WorkerResult> result =
+        worker.Wait(serial, std::chrono::minutes(1));
+    QVERIFY(result.has_value());
+    QCOMPARE(spirocut::ThreadPlansMade() - before, std::uint64_t{1});
+    QVERIFY(!result->failure);
+    QVERIFY(result->scene.has_value());
+    QVERIFY(result->cuttingMinutes.has_value());
+    QVERIFY(result->pane.lineStarts.size() > 20);
 }
 
 QTEST_MAIN(BackgroundRegenerationTest)

@@ -1,0 +1,203 @@
+// The program plan: its line count is the number of lines the writer makes of it, for every
+// controller row and notation, with and without holes, compensation, a start block and inch
+// units; and a program, however many holes it has, plans its thread once.
+
+#include "gcode/plan_writer.h"
+#include "gcode/plausibility.h"
+#include "gcode/program.h"
+#include "gcode/program_limits.h"
+#include "gcode/program_plan.h"
+#include "gcode/program_text.h"
+#include "gcode/thread_plan.h"
+#include "params/controller_preset.h"
+#include "params/hole_list.h"
+#include "tests/support/generated_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace spirocut {
+namespace {
+
+using testing_support::M8InternalThreePassesJob;
+using testing_support::TextsOf;
+
+struct Variant {
+    bool holes = false;
+    bool compensation = false;
+    bool startBlock = false;
+    bool inch = false;
+    bool internal = false;
+};
+
+std::string VariantName(const Variant& v) {
+    std::string name;
+    name += v.internal ? "internal" : "stud";
+    name += v.holes ? "+holes" : "";
+    name += v.compensation ? "+comp" : "";
+    name += v.startBlock ? "+block" : "";
+    name += v.inch ? "+inch" : "";
+    return name;
+}
+
+std::vector<Variant> AllVariants() {
+    std::vector<Variant> variants;
+    for (int bits = 0; bits < 32; ++bits) {
+        variants.push_back(
+            {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0});
+    }
+    return variants;
+}
+
+// The notations a job can be written in: each controller row as it sets them, and the AsSet
+// row with every notation, with and without the mode codes, and a value outside the five.
+struct NotationCase {
+    ControllerPreset preset = ControllerPreset::AsSet;
+    ArcCentre centre = ArcCentre::Absolute;
+    bool useG901 = false;
+};
+
+std::vector<NotationCase> AllNotations() {
+    std::vector<NotationCase> cases;
+    for (const ControllerDialect& row : ControllerDialects()) {
+        if (row.notation) {
+            cases.push_back({row.preset, row.notation->centre, row.notation->useG901});
+        }
+    }
+    for (const std::int8_t centre : {0, 1, 2, 3, 4, 7}) {
+        for (const bool codes : {false, true}) {
+            cases.push_back({ControllerPreset::AsSet, static_cast<ArcCentre>(centre), codes});
+        }
+    }
+    return cases;
+}
+
+JobParameters JobOf(const Variant& v, const NotationCase& n) {
+    JobParameters job = v.internal ? M8InternalThreePassesJob() : StoredDefaults();
+    if (!v.internal) {
+        job.ThreadFit = Fit::ExactSize;
+        job.Hand = ThreadHand::Left; // the mirrored path as well as the default one
+    }
+    job.CutterComp = v.compensation;
+    job.toolN = 7;
+    if (v.startBlock) {
+        job.StartBlock = true;
+        job.Teeth = 3;
+        job.Vc = 120.0;
+        job.Fz = 0.05;
+        job.Coolant = 1;
+        job.WorkOffset = 2;
+    }
+    if (v.holes) {
+        job.Holes = {{0.0, 0.0, 0.0}, {30.0, 0.0, -2.0}, {30.0, 25.0, 0.0}};
+    }
+    job.Controller = n.preset;
+    job.CentreType = n.centre;
+    job.UseG901 = n.useG901;
+    if (v.inch) {
+        ConvertJobUnits(job, LengthUnits::Inches);
+    }
+    return job;
+}
+
+TEST(ProgramPlanLines, shouldCountExactlyTheLinesTheWriterWritesForEveryRowAndNotation) {
+    int compared = 0;
+    for (const NotationCase& notation : AllNotations()) {
+        for (const Variant& variant : AllVariants()) {
+            const JobParameters job = JobOf(variant, notation);
+            const ProgramPlan plan = PlanProgram(job, TextsOf(job));
+            ASSERT_FALSE(plan.fault.has_value()) << *plan.fault;
+            LineListSink sink;
+            WritePlan(plan, sink);
+            EXPECT_EQ(plan.lines, sink.lines.size())
+                << VariantName(variant) << ", controller " << static_cast<int>(notation.preset)
+                << ", notation " << static_cast<int>(notation.centre)
+                << (notation.useG901 ? " with G90.1" : "");
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 16 * 32);
+}
+
+// Where the plan stops, the count is that of the lines written before the fault.
+TEST(ProgramPlanLines, shouldCountTheLinesWrittenBeforeAFault) {
+    struct Case {
+        const char* name;
+        void (*spoil)(JobParameters&);
+    };
+    const Case cases[] = {
+        {"feedNotANumber", [](JobParameters& job) { job.F = NAN; }},
+        {"holeTopNotANumber",
+         [](JobParameters& job) {
+             job.Holes = {{0.0, 0.0, NAN}};
+         }},
+        {"unreadableSpindleSpeed",
+         [](JobParameters& job) {
+             job.StartBlock = true;
+             job.Teeth = 3;
+             job.Vc = 1e300;
+             job.Fz = 0.05;
+         }},
+    };
+    for (const Case& c : cases) {
+        JobParameters job = StoredDefaults();
+        c.spoil(job);
+        const ProgramPlan plan = PlanProgram(job, TextsOf(job));
+        LineListSink sink;
+        EXPECT_THROW(WritePlan(plan, sink), GenerationError) << c.name;
+        ASSERT_TRUE(plan.fault.has_value()) << c.name;
+        EXPECT_EQ(plan.lines, sink.lines.size()) << c.name;
+    }
+}
+
+// A program longer than the bound is refused before its first start: the count says by how
+// much without writing a line of the starts.
+TEST(ProgramPlanLines, shouldRefuseAProgramBeyondTheBoundFromTheCount) {
+    JobParameters job = StoredDefaults();
+    job.L = 1000.0;
+    job.P = 0.001;
+    const ProgramPlan plan = PlanProgram(job, TextsOf(job));
+    ASSERT_TRUE(plan.fault.has_value());
+    EXPECT_GT(plan.lines, kMaxProgramLines);
+    EXPECT_EQ(*plan.fault, LengthLimitMessage());
+}
+
+// A bolt circle of holes: the thread is planned once, whatever the number of holes, and the
+// checks, the cutting time and the record read that plan without planning it again.
+TEST(ProgramPlanOnce, shouldPlanTheThreadOnceForEveryConsumerOfABoltCircle) {
+    for (const int count : {1, 8, 200}) {
+        JobParameters job = M8InternalThreePassesJob();
+        job.StartBlock = true;
+        job.Teeth = 3;
+        job.Vc = 120.0;
+        job.Fz = 0.05;
+        for (int i = 0; i < count; ++i) {
+            const double angle = 2.0 * std::numbers::pi * i / count;
+            job.Holes.push_back({40.0 * std::cos(angle), 40.0 * std::sin(angle), 0.0});
+        }
+        const std::uint64_t before = ThreadPlansMade();
+        const ProgramPlan plan = PlanProgram(job, TextsOf(job));
+        LineListSink sink;
+        WritePlan(plan, sink);
+        const ProgramRecord record = RecordPlan(plan);
+        const std::vector<CheckResult> checks = AllFiredChecks(plan, record);
+        const std::optional<double> minutes = CuttingMinutes(plan);
+        EXPECT_EQ(ThreadPlansMade() - before, 1u) << count << " holes";
+        EXPECT_EQ(plan.holes.size(), static_cast<std::size_t>(count));
+        EXPECT_EQ(plan.lines, sink.lines.size());
+        EXPECT_TRUE(minutes.has_value());
+        // The checks read the plan's heights at every hole: a sound bolt circle fires none
+        // about its safe height.
+        for (const CheckResult& check : checks) {
+            EXPECT_NE(check.id, CheckIds::SafeHeightClearsHoles) << check.message;
+        }
+    }
+}
+
+} // namespace
+} // namespace spirocut
