@@ -295,7 +295,7 @@ void CompensationChecks(const JobParameters& job, const ThreadPlan& plan,
     } else {
         checks.push_back(Quiet(CheckIds::CompensationToolNumber));
     }
-    if (!DialectOf(job.Controller).cutterCompensation) {
+    if (Refuses(DialectOf(job.Controller), ControllerCode::CutterCompensation)) {
         checks.push_back(Fired(CheckIds::CompensationOnController,
                                "Cutter compensation is on, and " +
                                    std::string(ControllerName(job.Controller)) +
@@ -381,8 +381,8 @@ void CuttingDataChecks(const JobParameters& job, std::vector<CheckResult>& check
 
 CheckResult StartBlockToolCheck(const JobParameters& job) {
     const ControllerDialect& dialect = DialectOf(job.Controller);
-    const bool namesTool =
-        (dialect.refused & CodeBit(ControllerCode::ToolChange)) == 0 || dialect.toolLengthOffset;
+    const bool namesTool = !Refuses(dialect, ControllerCode::ToolChange) ||
+                           !Refuses(dialect, ControllerCode::ToolLengthOffset);
     if (!namesTool || job.toolN >= 1) {
         return Quiet(CheckIds::StartBlockToolNumber);
     }
@@ -702,71 +702,63 @@ std::optional<RecordedLine> FirstRefused(const ProgramRecord& record,
     std::optional<RecordedLine> first;
     for (const ControllerCode code : codes) {
         const std::optional<RecordedLine>& found = record.First(code);
-        if ((dialect.refused & CodeBit(code)) != 0 && found &&
-            (!first || found->number < first->number)) {
+        if (Refuses(dialect, code) && found && (!first || found->number < first->number)) {
             first = found;
         }
     }
     return first;
 }
 
-CheckResult GrblCheck(const JobParameters& job, const ProgramRecord& record) {
-    const ControllerDialect& dialect = DialectOf(ControllerPreset::Grbl);
+// What the job's controller refuses in the program written, each with the first line that
+// holds it: the arc-centre mode codes, a line longer than it takes, cutter compensation, a tool
+// change, a tool length offset from the table, a program number or subprogram call. Read from
+// the controller's row: its refused codes, its line limit and its names.
+CheckResult RefusalCheck(const JobParameters& job, const ProgramRecord& record,
+                         const ControllerDialect& row) {
+    const std::string lacks = ", which " + std::string(row.shortName) + " does not have";
     std::vector<std::string> faults;
-    if (const auto found = FirstRefused(record, dialect, {ControllerCode::AbsoluteArcCentre})) {
-        faults.push_back(LineText(*found) +
-                         " holds G90.1, which GRBL does not have: " + CodeAdvice(job));
+    if (const auto found = FirstRefused(
+            record, row,
+            {ControllerCode::AbsoluteArcCentre, ControllerCode::IncrementalArcCentre})) {
+        faults.push_back(LineText(*found) + " holds " + CodeName(found->code) + lacks + ": " +
+                         CodeAdvice(job));
     }
-    if (record.firstLongLine) {
+    if (row.lineLimit != 0 && record.firstLongLine) {
         faults.push_back(LineText(*record.firstLongLine) + " keeps " +
                          FormatInteger(static_cast<std::int32_t>(record.firstLongLineLength)) +
-                         " characters once blanks and comments are stripped, and GRBL takes at "
-                         "most " +
-                         FormatInteger(static_cast<std::int32_t>(dialect.lineLimit)) +
+                         " characters once blanks and comments are stripped, and " +
+                         std::string(row.shortName) + " takes at most " +
+                         FormatInteger(static_cast<std::int32_t>(row.lineLimit)) +
                          ": shorten the G Code Header or Footer");
     }
-    if (const auto found = FirstRefused(record, dialect, {ControllerCode::CutterCompensation})) {
+    if (const auto found = FirstRefused(record, row, {ControllerCode::CutterCompensation})) {
         faults.push_back(LineText(*found) + " asks for cutter compensation (" +
-                         CodeName(found->code) + "), which GRBL does not have");
+                         CodeName(found->code) + ")" + lacks);
     }
-    if (const auto found = FirstRefused(record, dialect, {ControllerCode::ToolChange})) {
-        faults.push_back(LineText(*found) +
-                         " asks for a tool change (M6), which GRBL does not have: change the "
-                         "tool by hand and take M6 out of the G Code Header or Footer");
+    if (const auto found = FirstRefused(record, row, {ControllerCode::ToolChange})) {
+        faults.push_back(LineText(*found) + " asks for a tool change (M6)" + lacks +
+                         ": change the tool by hand and take M6 out of the G Code Header or "
+                         "Footer");
     }
-    if (const auto found = FirstRefused(record, dialect, {ControllerCode::ToolLengthOffset})) {
+    if (const auto found = FirstRefused(record, row, {ControllerCode::ToolLengthOffset})) {
         faults.push_back(LineText(*found) +
-                         " asks for a tool length offset from the tool table (G43 H), which "
-                         "GRBL does not have: take it out of the G Code Header or Footer");
+                         " asks for a tool length offset from the tool table (G43 H)" + lacks +
+                         ": take it out of the G Code Header or Footer");
     }
     if (const auto found = FirstRefused(
-            record, dialect, {ControllerCode::ProgramNumber, ControllerCode::SubprogramCall})) {
+            record, row, {ControllerCode::ProgramNumber, ControllerCode::SubprogramCall})) {
         faults.push_back(LineText(*found) +
-                         " holds a program number or a subprogram call (O word, M98), which "
-                         "GRBL does not have: take it out of the G Code Header or Footer");
+                         " holds a program number or a subprogram call (O word, M98)" + lacks +
+                         ": take it out of the G Code Header or Footer");
     }
     if (faults.empty()) {
-        return Quiet(CheckIds::GrblAcceptsProgram);
+        return Quiet(row.refusalCheck);
     }
-    std::string message = "GRBL / grblHAL refuses this program: ";
+    std::string message = std::string(row.name) + " refuses this program: ";
     for (std::size_t i = 0; i < faults.size(); ++i) {
         message += (i == 0 ? "" : "; ") + faults[i];
     }
-    return Fired(CheckIds::GrblAcceptsProgram, message + ".");
-}
-
-CheckResult FanucCheck(const JobParameters& job, const ProgramRecord& record) {
-    const std::optional<RecordedLine> found =
-        FirstRefused(record, DialectOf(ControllerPreset::FanucHaas),
-                     {ControllerCode::AbsoluteArcCentre, ControllerCode::IncrementalArcCentre});
-    if (!found) {
-        return Quiet(CheckIds::FanucAcceptsCodes);
-    }
-    return Fired(CheckIds::FanucAcceptsCodes, "Fanuc and Haas controls have no arc-centre mode "
-                                              "codes, and " +
-                                                  LineText(*found) + " holds " +
-                                                  CodeName(found->code) + ": " + CodeAdvice(job) +
-                                                  ".");
+    return Fired(row.refusalCheck, message + ".");
 }
 
 // Every number the program writes must be one a controller reads: coordinates and feeds
@@ -826,11 +818,14 @@ std::vector<CheckResult> CheckController(const JobParameters& job, const Program
     checks.push_back(ArcsReadAsWrittenCheck(job));
     checks.push_back(NumbersCheck(record));
     checks.push_back(HeaderFooterCommentsCheck(job));
-    const ControllerPreset preset = EffectivePreset(job.Controller);
-    checks.push_back(preset == ControllerPreset::Grbl ? GrblCheck(job, record)
-                                                      : Quiet(CheckIds::GrblAcceptsProgram));
-    checks.push_back(preset == ControllerPreset::FanucHaas ? FanucCheck(job, record)
-                                                           : Quiet(CheckIds::FanucAcceptsCodes));
+    // Each controller that refuses codes has its check; only the job's own can fire.
+    const ControllerDialect& own = DialectOf(job.Controller);
+    for (const ControllerDialect& row : ControllerDialects()) {
+        if (!row.refusalCheck.empty()) {
+            checks.push_back(&row == &own ? RefusalCheck(job, record, row)
+                                          : Quiet(row.refusalCheck));
+        }
+    }
     if (IsInch(job)) {
         for (CheckResult& check : checks) {
             check.message = InInches(check.message);

@@ -7,6 +7,7 @@
 #include "gcode/program_plan.h"
 #include "gcode/thread_geometry.h"
 #include "gcode/thread_plan.h"
+#include "params/controller_preset.h"
 #include "params/job_parameters.h"
 
 #include <cstddef>
@@ -60,16 +61,13 @@ inline constexpr std::string_view PitchWithinCutter = "pitch-within-cutter";
 inline constexpr std::string_view ArcsReadAsWritten = "arcs-read-as-written";
 inline constexpr std::string_view NumbersInRange = "numbers-in-range";
 inline constexpr std::string_view HeaderFooterComments = "header-footer-comments";
-inline constexpr std::string_view GrblAcceptsProgram = "grbl-accepts-program"; // GRBL preset
-inline constexpr std::string_view FanucAcceptsCodes = "fanuc-accepts-codes";   // Fanuc preset
+inline constexpr std::string_view GrblAcceptsProgram = kGrblRefusalCheck; // GRBL preset
+inline constexpr std::string_view FanucAcceptsCodes = kFanucRefusalCheck; // Fanuc preset
 } // namespace CheckIds
 
 // The largest wear radius the compensated entry inside a hole must exceed, mm: the entry
 // line and the half circles are half the smallest pass radius long.
 inline constexpr double kCompensationWearLimit = 0.1;
-
-// The most characters GRBL takes in one line, once it has stripped blanks and comments.
-inline constexpr std::size_t kGrblMaxLineLength = 79;
 
 struct CheckResult {
     std::string_view id; // one of CheckIds

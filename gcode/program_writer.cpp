@@ -89,10 +89,10 @@ std::vector<std::string> StartBlockLines(const ControllerDialect& row,
     constexpr double kLargestSpindleWord = 2147483647.0;
     std::vector<std::string> lines;
     const std::string tool = FormatInteger(words.tool);
-    if ((row.refused & CodeBit(ControllerCode::ToolChange)) == 0) {
+    if (!Refuses(row, ControllerCode::ToolChange)) {
         lines.push_back("T" + tool + " M6 (Tool Change)");
     }
-    if (row.toolLengthOffset) {
+    if (!Refuses(row, ControllerCode::ToolLengthOffset)) {
         lines.push_back("G43 H" + tool + " (Tool Length Offset)");
     }
     if (words.workOffset != 0) {

@@ -60,14 +60,25 @@ struct ControllerDialect {
     ControllerCodes refused = 0;
     // The most characters it takes in a line once blanks and comments are stripped; 0: any.
     std::size_t lineLimit = 0;
-    bool cutterCompensation = true;
-    bool toolLengthOffset = true;
-    bool subprograms = true;
+    // The check that names what the controller refuses in a program ("grbl-accepts-program"),
+    // and the controller as that check's faults name it ("which GRBL does not have"); empty
+    // for a controller that refuses nothing.
+    std::string_view refusalCheck;
+    std::string_view shortName;
     // The Controller menu's item: a short key its object name is made of ("Grbl" gives
     // "ControllerGrbl1") and its hint in the status bar.
     std::string_view menuKey;
     std::string_view hint;
 };
+
+// Whether the controller refuses the code.
+constexpr bool Refuses(const ControllerDialect& row, ControllerCode code) {
+    return (row.refused & CodeBit(code)) != 0;
+}
+
+// The ids of the checks that name what a controller refuses.
+inline constexpr std::string_view kGrblRefusalCheck = "grbl-accepts-program";
+inline constexpr std::string_view kFanucRefusalCheck = "fanuc-accepts-codes";
 
 // Every controller, in the order of the Controller menu (AsSet first, the common convention).
 const std::array<ControllerDialect, 5>& ControllerDialects();

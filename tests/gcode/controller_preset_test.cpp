@@ -18,6 +18,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace spirocut {
@@ -559,12 +560,55 @@ INSTANTIATE_TEST_SUITE_P(
                                          {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The checks read the controller's row: a header line holding a code fires the row's own check,
+// named after the controller and quoting the line, exactly when the row refuses the code; no
+// other row's check fires.
+TEST(ControllerChecks, shouldNameEveryCodeARowRefusesUnderItsOwnCheck) {
+    const std::pair<ControllerCode, const char*> codes[] = {
+        {ControllerCode::AbsoluteArcCentre, "G90.1"},
+        {ControllerCode::IncrementalArcCentre, "G91.1"},
+        {ControllerCode::CutterCompensation, "G41 D1"},
+        {ControllerCode::ToolChange, "T1 M6"},
+        {ControllerCode::ToolLengthOffset, "G43 H1"},
+        {ControllerCode::ProgramNumber, "O100"},
+        {ControllerCode::SubprogramCall, "M98 P100"},
+    };
+    int fired = 0;
+    for (const ControllerDialect& row : ControllerDialects()) {
+        for (const auto& [code, text] : codes) {
+            JobParameters job = FirstStartJob();
+            ApplyControllerPreset(job, row.preset);
+            job.UseG901 = false;
+            job.Header = text;
+            for (const CheckResult& check : CheckController(job)) {
+                const bool own = !row.refusalCheck.empty() && check.id == row.refusalCheck;
+                if (check.id != CheckIds::GrblAcceptsProgram &&
+                    check.id != CheckIds::FanucAcceptsCodes) {
+                    continue;
+                }
+                EXPECT_EQ(check.fired, own && Refuses(row, code))
+                    << row.menuKey << " " << text << ": " << check.message;
+                if (check.fired) {
+                    ++fired;
+                    EXPECT_EQ(check.message.rfind(std::string(row.name) + " refuses", 0), 0u)
+                        << check.message;
+                    EXPECT_NE(check.message.find(std::string("\"") + text + "\""),
+                              std::string::npos)
+                        << check.message;
+                }
+            }
+        }
+    }
+    // GRBL refuses six of the codes, Fanuc and Haas two.
+    EXPECT_EQ(fired, 8);
+}
+
 TEST(ControllerChecks, shouldWriteNoLineGrblRefusesUnderItsPreset) {
     for (JobParameters job : {FirstStartJob(), TwoStartJob()}) {
         ApplyControllerPreset(job, ControllerPreset::Grbl);
         for (const std::string& line : ProgramLines(job)) {
             EXPECT_EQ(line.find("G90.1"), std::string::npos) << line;
-            EXPECT_LE(GrblLineLength(line), kGrblMaxLineLength) << line;
+            EXPECT_LE(GrblLineLength(line), DialectOf(ControllerPreset::Grbl).lineLimit) << line;
         }
     }
 }
