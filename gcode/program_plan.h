@@ -8,7 +8,7 @@
 // are the plan's own, and only its heights (clearance, thread bottom, tool bottom, the helix's
 // rise) are the hole's, computed from its top as the plan of its own job would compute them.
 
-#include "gcode/program.h"
+#include "gcode/job_texts.h"
 #include "gcode/thread_plan.h"
 #include "gcode/toolpath.h"
 #include "params/hole_list.h"
@@ -99,6 +99,12 @@ void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink
 std::optional<double> CuttingMinutes(const ProgramPlan& plan);
 // The same for a job, planned here.
 std::optional<double> CuttingMinutes(const JobParameters& job);
+
+// The opening comment on the stock to turn or bore before threading, for the job's diameter,
+// pitch, starts, thread type and fit: "Shank diameter prior to threading: ..." for an external
+// thread, "Bore diameter prior to threading: ..." for an internal one. Throws GenerationError
+// where the program would stop there.
+std::string StockComment(const JobParameters& job);
 
 // Puts the hole's centre and top into CX, CY and CZ.
 void SetHole(JobParameters& job, const Hole& hole);

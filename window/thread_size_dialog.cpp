@@ -2,7 +2,7 @@
 
 #include "window/list_filter_keys.h"
 
-#include "gcode/program.h"
+#include "gcode/program_plan.h"
 #include "gcode/thread_geometry.h"
 #include "params/thread_callout.h"
 
