@@ -244,9 +244,14 @@ void CuttingDataTest::pickToolLoadsTheCutterAndSaveToolAsStoresIt() {
     WriteBytes(library, kLibrary);
     QString picked = "TM 10 x 1.5";
     QStringList shown;
+    QStringList headings;
     session.runModal = [&](QDialog& dialog) {
         if (qobject_cast<ToolPickDialog*>(&dialog) != nullptr) {
             auto* list = Child<QTreeWidget>(dialog, "ToolList");
+            headings.clear();
+            for (int column = 0; column < list->columnCount(); ++column) {
+                headings.append(list->headerItem()->text(column));
+            }
             for (int row = 0; row < list->topLevelItemCount(); ++row) {
                 QStringList columns;
                 for (int column = 0; column < list->columnCount(); ++column) {
@@ -268,6 +273,7 @@ void CuttingDataTest::pickToolLoadsTheCutterAndSaveToolAsStoresIt() {
     session.Open();
     session.Item("PickTool1")->trigger();
     QCOMPARE(session.errors, QStringList());
+    QCOMPARE(headings.join('|'), QString("Cutter|TD|TD1|TL|TL1|Tool|Teeth|Pitches (mm)"));
     QCOMPARE(shown, (QStringList{"TM 10 x 1.5|10|7.5|22|0.8|3|3|1\u20132",
                                  "TM 6 x 1|6|4.5|14|1|4|0|any"}));
     QCOMPARE(session.Field("toolD1Edit")->text(), QString("7.5"));
