@@ -77,11 +77,10 @@ constexpr std::string_view kUsage =
     "  --tools FILE             the tool library (default: Tools.ini beside the settings\n"
     "                           file of --settings, or beside the window's settings file\n"
     "                           when --settings names a job file or is not given)\n"
-    "  --tool NAME              put the library's cutter NAME into the job: toolD, toolD1,\n"
-    "                           toolL, toolL1, toolN, Teeth, Vc, Fz, MinPitch, MaxPitch and\n"
-    "                           ToolName (after the file and --set, before --size; letter\n"
-    "                           case ignored); an unknown name is status 2 and names the\n"
-    "                           nearest ones\n"
+    "  --tool NAME              put the library's cutter NAME into the job: the values of\n"
+    "                           its keys (a cutter's keys, below) and ToolName (after the\n"
+    "                           file and --set, before --size; letter case ignored); an\n"
+    "                           unknown name is status 2 and names the nearest ones\n"
     "  --size SIZE              an ISO metric thread size, M1 to M64: \"M12\" (its coarse\n"
     "                           pitch) or \"M12x1.25\", or a Unified one of the UNC, UNF,\n"
     "                           UNEF and 8-UN series: \"1/4-20 UNC\", \"#10-32 UNF\"; sets\n"
@@ -99,53 +98,6 @@ constexpr std::string_view kUsage =
     "                           error as \"check <id>: <message>\"\n"
     "  --help                   show this text\n"
     "\n"
-    "Settings file keys beyond the input fields and the arc options:\n"
-    "  [Machining] ThreadType   0 an external thread: a bolt or stud (the default);\n"
-    "                           1 an internal thread: a tapped hole or nut\n"
-    "  [Machining] Hand         0 a right-hand thread (the default); 1 a left-hand thread\n"
-    "  [Machining] Direction    0 climb milling (the default); 1 conventional milling\n"
-    "  [Machining] RadialPasses 1 to 50 radial passes sharing the depth (default 1)\n"
-    "  [Machining] SpringPass   1 repeats the last pass once more (default 0)\n"
-    "  [Machining] FitTarget    0 to 100: % of the way into the pitch-diameter tolerance\n"
-    "                           the path aims at (default 0, the maximum-material limit)\n"
-    "  [Machining] Controller   the controller that runs the program: 0 as set by\n"
-    "                           CentreType and Use G90.1 (the default), 1 LinuxCNC,\n"
-    "                           2 GRBL / grblHAL, 3 Fanuc / Haas, 4 Mach3 / Mach4;\n"
-    "                           --set Controller=N also sets CentreType and Use G90.1\n"
-    "                           to what that controller reads, and --check adds its checks\n"
-    "  [Machining] CutterComp   1 switches cutter compensation (G41/G42, D the tool number\n"
-    "                           toolN) on around each helix for the cutter's wear;\n"
-    "                           0 writes the tool centre's path alone (the default)\n"
-    "  [Machining] HoleOrder    the order of several holes: 0 as listed (the default),\n"
-    "                           1 the shortest travel (the first hole stays first)\n"
-    "  [Machining] SafeZ        absolute Z of every move between holes (default empty:\n"
-    "                           the highest hole's top plus G plus TL1)\n"
-    "  [Machining] ToolName     the library cutter the job's cutter was picked from\n"
-    "  [Cutting]   Teeth, Vc, Fz  cutting data: teeth, cutting speed at TD (m/min), feed\n"
-    "                           per tooth (mm); with all three above 0 the program's\n"
-    "                           spindle speed is S = round(1000 Vc / (pi TD)) and the feed\n"
-    "                           at the edge F = S x Fz x Teeth in place of the typed F (in\n"
-    "                           an inch job Vc in ft/min and Fz in inches: S = round(12 Vc\n"
-    "                           / (pi TD)))\n"
-    "  [Cutting]   MinPitch, MaxPitch  the pitches the cutter's tooth form cuts (0: any);\n"
-    "                           --check names a thread pitch P / N outside them\n"
-    "  [Program]   StartBlock   1 writes after the header T toolN M6 and G43 H toolN (not\n"
-    "                           for GRBL), the work offset, S M3 from the cutting data and\n"
-    "                           the coolant, and M9, M5 before the footer; 0 none (default)\n"
-    "  [Program]   Coolant      0 none, 1 flood M8, 2 mist M7\n"
-    "  [Program]   WorkOffset   0 none, 1 to 6 for G54 to G59\n"
-    "  [Machining] Units        0 millimetres (the default); 1 inches: every length and\n"
-    "                           feed in inches, the program in G20 with 4 decimals\n"
-    "  [Machining] Standard     0 ISO metric (the default); 1 Unified inch threads\n"
-    "                           (ASME B1.1): fits 1, 2, 3 are the classes 3A/3B, 2A/2B,\n"
-    "                           1A/1B\n"
-    "  [Machining] Tolerances   0 the ISO tolerances from the formulas (the default); 1 as\n"
-    "                           ISO 965 tabulates them (the bore of an internal thread and\n"
-    "                           every pitch-diameter tolerance)\n"
-    "  [Holes]     Hole1, ...   the holes, each \"X Y Z\" (see --holes)\n"
-    "  [Machining] ThreadFit    the thread fit, 0 to 3, as --fit (a settings file holds it\n"
-    "                           once it is not the exact size)\n"
-    "\n"
     "Exit status: 0 the whole program was written; 1 the run stopped (the lines before the\n"
     "fault are written, the message goes to standard error) or the program cuts nothing;\n"
     "2 a bad option, an unknown key or size, a callout not understood, an unreadable\n"
@@ -153,21 +105,35 @@ constexpr std::string_view kUsage =
     "is written); 3 the program was written\n"
     "but checks fired (only with --check).\n";
 
-// The keys of the settings file, from the table of the job's fields.
+// A key of the table of the job's fields: its section, its default and what it means.
+std::string KeyText(const JobField& field) {
+    const std::string defaultText =
+        field.kind == FieldKind::Text           ? "\"" + std::string(field.storedText) + "\""
+        : field.kind == FieldKind::OptionalReal ? std::string("empty")
+        : field.kind == FieldKind::Real
+            ? FormatGeneral(field.storedDefault, '.')
+            : FormatInteger(static_cast<std::int32_t>(field.storedDefault));
+    return "  [" + std::string(field.section) + "] " + std::string(field.key) + " (default " +
+           defaultText + ")\n      " + std::string(field.meaning) + "\n";
+}
+
+// The keys of the settings file and of job files and the keys of a cutter, from the table of
+// the job's fields.
 std::string KeyList() {
     std::string text = "\nSettings keys (for --set and the settings file):\n";
     for (const JobField& field : JobFields()) {
-        const std::string defaultText =
-            field.kind == FieldKind::Text           ? "\"" + std::string(field.storedText) + "\""
-            : field.kind == FieldKind::OptionalReal ? std::string("empty")
-            : field.kind == FieldKind::Real
-                ? FormatGeneral(field.storedDefault, '.')
-                : FormatInteger(static_cast<std::int32_t>(field.storedDefault));
-        std::string line = "  [" + std::string(field.section) + "] " + std::string(field.key) +
-                           " (default " + defaultText + ")";
-        text += line + "\n      " + std::string(field.meaning) + "\n";
+        text += KeyText(field);
     }
-    return text;
+    text += "  [Holes] Hole1, Hole2, ...\n      the holes, each \"X Y Z\" (see --holes)\n";
+    text += "\nKeys a job file (FILE.spirocut) keeps besides:\n";
+    for (const JobField& field : JobFileFields().subspan(JobFields().size())) {
+        text += KeyText(field);
+    }
+    text += "\nA cutter's keys (the tool library's and --tool's):";
+    for (const JobField* field : CutterFields()) {
+        text += " " + std::string(field->key);
+    }
+    return text + "\n";
 }
 
 struct Options {

@@ -1,7 +1,9 @@
 #include "gcode/dialect.h"
 
 #include "gcode/gcode_words.h"
+#include "params/letter_case.h"
 #include "params/number_text.h"
+#include "params/quoted_text.h"
 
 #include <algorithm>
 
@@ -18,10 +20,6 @@ constexpr int kM98 = 980;
 constexpr std::array<int, 4> kCompensationCodes = {410, 411, 420, 421};
 // A quoted line keeps at most this many characters.
 constexpr std::size_t kQuoted = 60;
-
-char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // Whether the line begins with the word G2 or G3 followed by a blank or nothing.
 bool StartsWithArc(std::string_view line) {
@@ -74,11 +72,7 @@ void ProgramRecorder::Number(std::string_view line) {
 void ProgramRecorder::Length(std::string_view line, std::size_t stripped) {
     record_.longestLine = std::max(record_.longestLine, stripped);
     if (lineLimit_ > 0 && stripped > lineLimit_ && !record_.firstLongLine) {
-        record_.firstLongLine =
-            RecordedLine{record_.lines, std::string(line.substr(0, kQuoted)), 0};
-        if (line.size() > kQuoted) {
-            record_.firstLongLine->text += "...";
-        }
+        record_.firstLongLine = RecordedLine{record_.lines, QuotedText(line, "", kQuoted), 0};
         record_.firstLongLineLength = stripped;
     }
 }
@@ -94,11 +88,7 @@ void ProgramRecorder::Found(ControllerCode code, std::string_view line, int tent
     if (first) {
         return;
     }
-    std::string text(line.substr(0, kQuoted));
-    if (line.size() > kQuoted) {
-        text += "...";
-    }
-    first = RecordedLine{record_.lines, std::move(text), tenths};
+    first = RecordedLine{record_.lines, QuotedText(line, "", kQuoted), tenths};
 }
 
 void ProgramRecorder::NoteMotion(std::string_view line, std::size_t motion, std::size_t stripped) {
@@ -129,7 +119,7 @@ void ProgramRecorder::Line(std::string_view line) {
             if (token.kind != LineToken::Kind::Word || token.followsLetter) {
                 continue;
             }
-            const char letter = Upper(token.letter);
+            const char letter = UpperLetter(token.letter);
             if (letter == 'O' && token.hasDigits) {
                 Found(ControllerCode::ProgramNumber, line, 0);
             }

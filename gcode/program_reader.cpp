@@ -2,7 +2,9 @@
 
 #include "gcode/gcode_words.h"
 #include "gcode/program_words.h"
+#include "params/letter_case.h"
 #include "params/number_text.h"
+#include "params/quoted_text.h"
 
 #include <algorithm>
 #include <array>
@@ -28,29 +30,11 @@ bool IsArc(Motion motion) {
 }
 enum class ArcDistance : std::uint8_t { Unset, Absolute, Incremental };
 
-char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string Quote(std::string_view line) {
-    const bool shortened = line.size() > kMaxQuotedLineLength;
-    std::string quoted(line.substr(0, kMaxQuotedLineLength));
-    for (char& c : quoted) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            c = '?';
-        }
-    }
-    if (shortened) {
-        quoted += "...";
-    }
-    return quoted;
 }
 
 std::string Describe(char c) {
@@ -96,7 +80,7 @@ bool TakePrefix(std::string_view text, std::string_view prefix, std::size_t& pos
         return false;
     }
     for (const char c : prefix) {
-        if (Upper(text[pos]) != Upper(c)) {
+        if (UpperLetter(text[pos]) != UpperLetter(c)) {
             return false;
         }
         ++pos;
@@ -206,7 +190,9 @@ private:
     void Report(std::string_view line, std::string reason) {
         ++reading_.problemCount;
         if (reading_.problems.size() < kMaxListedProblems) {
-            reading_.problems.push_back({reading_.lineCount, Quote(line), std::move(reason)});
+            reading_.problems.push_back({reading_.lineCount,
+                                         QuotedText(line, "", kMaxQuotedLineLength),
+                                         std::move(reason)});
         }
     }
 
@@ -260,7 +246,7 @@ private:
                 break;
             }
             onlyPercent = false;
-            const char letter = Upper(token.letter);
+            const char letter = UpperLetter(token.letter);
             const auto value = Number(letter, token);
             if (!value) {
                 reason = std::string("the word ") + letter + " has no readable number";

@@ -1,6 +1,7 @@
 #include "params/hole_list.h"
 
 #include "params/number_text.h"
+#include "params/quoted_text.h"
 
 #include <cmath>
 #include <numbers>
@@ -83,13 +84,6 @@ std::optional<double> FiniteNumber(std::string_view text, char separator) {
     return value;
 }
 
-std::string Quoted(std::string_view cell) {
-    if (cell.size() <= kQuotedCellLength) {
-        return "\"" + std::string(cell) + "\"";
-    }
-    return "\"" + std::string(cell.substr(0, kQuotedCellLength)) + "...\"";
-}
-
 std::string LineMessage(std::size_t number, const std::string& what) {
     return "Line " + std::to_string(number) + ": " + what;
 }
@@ -128,7 +122,8 @@ public:
             const std::optional<double> value = Number(cells[i]);
             if (!value) {
                 return Fail(number, "the " + std::string(kAxisNames[i]) + " value " +
-                                        Quoted(cells[i]) + " is not a number.");
+                                        QuotedText(cells[i], "\"", kQuotedCellLength) +
+                                        " is not a number.");
             }
             values[i] = *value;
         }

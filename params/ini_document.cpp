@@ -1,5 +1,7 @@
 #include "params/ini_document.h"
 
+#include "params/letter_case.h"
+
 #include <algorithm>
 #include <tuple>
 #include <utility>
@@ -10,16 +12,6 @@ namespace {
 
 constexpr bool IsBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-constexpr char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool NamesMatch(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return AsciiLower(x) == AsciiLower(y);
-           });
 }
 
 // The start and size of the text between first and last (in text) without the blanks
@@ -93,7 +85,7 @@ IniDocument::Place IniDocument::Locate(std::string_view section, std::string_vie
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
         if (line.kind == Kind::Section) {
-            inSection = NamesMatch(line.Name(), section);
+            inSection = EqualIgnoringCase(line.Name(), section);
             inFirstOccurrence = inSection && place.lastKeyLine == kNone;
             if (inFirstOccurrence) {
                 place.lastKeyLine = i;
@@ -107,7 +99,7 @@ IniDocument::Place IniDocument::Locate(std::string_view section, std::string_vie
             place.lastKeyLine = i;
         }
         const bool inScope = inFirstOccurrence || scope == SectionScope::AllOccurrences;
-        if (inScope && place.keyLine == kNone && NamesMatch(line.Name(), key)) {
+        if (inScope && place.keyLine == kNone && EqualIgnoringCase(line.Name(), key)) {
             place.keyLine = i;
         }
     }
@@ -126,7 +118,7 @@ std::optional<std::string_view> IniDocument::Get(std::string_view section, std::
 
 bool IniDocument::HasSection(std::string_view section) const {
     return std::any_of(lines_.begin(), lines_.end(), [section](const Line& line) {
-        return line.kind == Kind::Section && NamesMatch(line.Name(), section);
+        return line.kind == Kind::Section && EqualIgnoringCase(line.Name(), section);
     });
 }
 
@@ -135,7 +127,7 @@ std::vector<std::string> IniDocument::SectionNames() const {
     for (const Line& line : lines_) {
         if (line.kind == Kind::Section &&
             std::none_of(names.begin(), names.end(), [&line](const std::string& name) {
-                return NamesMatch(line.Name(), name);
+                return EqualIgnoringCase(line.Name(), name);
             })) {
             names.emplace_back(line.Name());
         }

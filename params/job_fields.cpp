@@ -3,6 +3,7 @@
 #include "params/job_fields.h"
 
 #include "params/blanks.h"
+#include "params/letter_case.h"
 #include "params/number_text.h"
 #include "params/text_encoding.h"
 
@@ -20,56 +21,72 @@ constexpr std::string_view kMachining = "Machining";
 constexpr std::string_view kCutting = "Cutting";
 constexpr std::string_view kProgram = "Program";
 
-constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
+constexpr auto kJobFields = std::to_array<JobField>({
     {.section = kThreadMill,
      .key = "toolD",
      .kind = FieldKind::Real,
+     .quantity = Quantity::Length,
      .member = &JobParameters::toolD,
      .storedDefault = 6.35,
      .objectName = "toolDEdit",
      .fieldPosition = 0,
      .inputFallback = 6.0,
+     .cutter = CutterGroup::Tool,
+     .listCaption = "TD",
      .meaning = "tool diameter TD at the cutting tips, mm"},
     {.section = kThreadMill,
      .key = "toolD1",
      .kind = FieldKind::Real,
+     .quantity = Quantity::Length,
      .member = &JobParameters::toolD1,
      .storedDefault = 4.0,
      .objectName = "toolD1Edit",
      .fieldPosition = 1,
      .inputFallback = 4.0,
+     .cutter = CutterGroup::Tool,
+     .listCaption = "TD1",
      .meaning = "neck diameter TD1 above the tips, mm"},
     {.section = kThreadMill,
      .key = "toolL",
      .kind = FieldKind::Real,
+     .quantity = Quantity::Length,
      .member = &JobParameters::toolL,
      .storedDefault = 12.5,
      .objectName = "toolLEdit",
      .fieldPosition = 2,
      .inputFallback = 12.0,
+     .cutter = CutterGroup::Tool,
+     .listCaption = "TL",
      .meaning = "tool length TL: the deepest the tool reaches, mm"},
     {.section = kThreadMill,
      .key = "toolL1",
      .kind = FieldKind::Real,
+     .quantity = Quantity::Length,
      .member = &JobParameters::toolL1,
      .storedDefault = 1.5,
      .objectName = "toolL1Edit",
      .fieldPosition = 3,
      .inputFallback = 2.0,
+     .cutter = CutterGroup::Tool,
+     .listCaption = "TL1",
      .meaning = "length TL1 from the cutting point to the tool bottom, mm"},
     {.section = kThreadMill,
      .key = "toolN",
      .kind = FieldKind::Integer,
+     .quantity = Quantity::Identifier,
      .member = &JobParameters::toolN,
      .storedDefault = 0,
      .objectName = "toolNEdit",
      .fieldPosition = 4,
      .inputFallback = 0,
+     .cutter = CutterGroup::Tool,
+     .listCaption = "Tool",
      .meaning = "tool number of the thread mill: the T and H numbers of the start block "
                 "(StartBlock) and the D register of cutter compensation"},
     {.section = kThreadMill,
      .key = "Use G90.1",
      .kind = FieldKind::Boolean,
+     .quantity = Quantity::Choice,
      .member = &JobParameters::UseG901,
      .storedDefault = 1,
      .optionItems = {"ShowG9011"},
@@ -77,6 +94,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kExternalThread,
      .key = "F",
      .kind = FieldKind::Real,
+     .quantity = Quantity::Feed,
      .member = &JobParameters::F,
      .storedDefault = 100.0,
      .objectName = "FEdit",
@@ -87,6 +105,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kExternalThread,
      .key = "CX",
      .kind = FieldKind::Real,
+     .quantity = Quantity::Length,
      .member = &JobParameters::CX,
      .storedDefault = 0.0,
      .objectName = "CXEdit",
@@ -96,6 +115,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kExternalThread,
      .key = "CY",
      .kind = FieldKind::Real,
+     .quantity = Quantity::Length,
      .member = &JobParameters::CY,
      .storedDefault = 0.0,
      .objectName = "CYEdit",
@@ -105,6 +125,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kExternalThread,
      .key = "CZ",
      .kind = FieldKind::Real,
+     .quantity = Quantity::Length,
      .member = &JobParameters::CZ,
      .storedDefault = 0.0,
      .objectName = "CZEdit",
@@ -114,6 +135,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kExternalThread,
      .key = "SA",
      .kind = FieldKind::Real,
+     .quantity = Quantity::Angle,
      .member = &JobParameters::SA,
      .storedDefault = 0.0,
      .objectName = "SAEdit",
@@ -123,6 +145,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kExternalThread,
      .key = "N",
      .kind = FieldKind::Integer,
+     .quantity = Quantity::Count,
      .member = &JobParameters::N,
      .storedDefault = 1,
      .objectName = "NEdit",
@@ -132,6 +155,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kExternalThread,
      .key = "D",
      .kind = FieldKind::Real,
+     .quantity = Quantity::Length,
      .member = &JobParameters::D,
      .storedDefault = 12.0,
      .objectName = "DEdit",
@@ -141,6 +165,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kExternalThread,
      .key = "G",
      .kind = FieldKind::Real,
+     .quantity = Quantity::Length,
      .member = &JobParameters::G,
      .storedDefault = 2.0,
      .objectName = "GEdit",
@@ -151,6 +176,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kExternalThread,
      .key = "L",
      .kind = FieldKind::Real,
+     .quantity = Quantity::Length,
      .member = &JobParameters::L,
      .storedDefault = 10.0,
      .objectName = "LEdit",
@@ -161,6 +187,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kExternalThread,
      .key = "P",
      .kind = FieldKind::Real,
+     .quantity = Quantity::Length,
      .member = &JobParameters::P,
      .storedDefault = 1.0,
      .objectName = "PEdit",
@@ -170,6 +197,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kExternalThread,
      .key = "CentreType",
      .kind = FieldKind::Integer8,
+     .quantity = Quantity::Choice,
      .member = &JobParameters::CentreType,
      .storedDefault = 0,
      .optionItems = {"Absolute1", "CP11", "P1C1", "CP21", "P2C1"},
@@ -177,6 +205,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kGCode,
      .key = "Header",
      .kind = FieldKind::Text,
+     .quantity = Quantity::Text,
      .member = &JobParameters::Header,
      .storedText = "",
      .objectName = "GCodeHeaderEdit",
@@ -185,6 +214,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kGCode,
      .key = "Footer",
      .kind = FieldKind::Text,
+     .quantity = Quantity::Text,
      .member = &JobParameters::Footer,
      .storedText = "M2",
      .objectName = "GCodeFooterEdit",
@@ -193,6 +223,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kMachining,
      .key = "ThreadType",
      .kind = FieldKind::Thread8,
+     .quantity = Quantity::Choice,
      .member = &JobParameters::ThreadType,
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
@@ -203,6 +234,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kMachining,
      .key = "Hand",
      .kind = FieldKind::Hand8,
+     .quantity = Quantity::Choice,
      .member = &JobParameters::Hand,
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
@@ -213,6 +245,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kMachining,
      .key = "Direction",
      .kind = FieldKind::Direction8,
+     .quantity = Quantity::Choice,
      .member = &JobParameters::Direction,
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
@@ -223,6 +256,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kMachining,
      .key = "RadialPasses",
      .kind = FieldKind::Integer,
+     .quantity = Quantity::Count,
      .member = &JobParameters::RadialPasses,
      .storedDefault = 1,
      .afterRead = &LimitRadialPasses,
@@ -232,6 +266,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kMachining,
      .key = "SpringPass",
      .kind = FieldKind::Boolean,
+     .quantity = Quantity::Choice,
      .member = &JobParameters::SpringPass,
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
@@ -240,25 +275,30 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kMachining,
      .key = "FitTarget",
      .kind = FieldKind::Real,
+     .quantity = Quantity::Percent,
      .member = &JobParameters::FitTarget,
      .storedDefault = 0.0,
      .afterRead = &LimitFitTarget,
      .sectionOnlyWhenChanged = true,
      .keyOnlyWhenChanged = true,
-     .meaning = "aim into the pitch-diameter tolerance, 0 to 100 %"},
+     .meaning = "how far the path aims into the pitch-diameter tolerance, 0 to 100 % (0: the "
+                "maximum-material limit)"},
     {.section = kMachining,
      .key = "Controller",
      .kind = FieldKind::Controller8,
+     .quantity = Quantity::Choice,
      .member = &JobParameters::Controller,
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
      .keyOnlyWhenChanged = true,
      .meaning = "the controller that runs the program: 0 as set in the Edit menu (CentreType, "
                 "Use G90.1), 1 LinuxCNC, 2 GRBL / grblHAL, 3 Fanuc / Haas, 4 Mach3 / Mach4 "
-                "(--set also sets CentreType and Use G90.1 to what that controller reads)"},
+                "(--set also sets CentreType and Use G90.1 to what that controller reads; "
+                "--check adds its checks)"},
     {.section = kMachining,
      .key = "CutterComp",
      .kind = FieldKind::Boolean,
+     .quantity = Quantity::Choice,
      .member = &JobParameters::CutterComp,
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
@@ -271,6 +311,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kMachining,
      .key = "HoleOrder",
      .kind = FieldKind::Integer,
+     .quantity = Quantity::Choice,
      .member = &JobParameters::HoleOrder,
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
@@ -281,6 +322,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kMachining,
      .key = "SafeZ",
      .kind = FieldKind::OptionalReal,
+     .quantity = Quantity::Length,
      .member = &JobParameters::SafeZ,
      .storedText = "",
      .sectionOnlyWhenChanged = true,
@@ -292,6 +334,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kMachining,
      .key = "ToolName",
      .kind = FieldKind::Text,
+     .quantity = Quantity::Text,
      .member = &JobParameters::ToolName,
      .storedText = "",
      .sectionOnlyWhenChanged = true,
@@ -302,53 +345,68 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kCutting,
      .key = "Teeth",
      .kind = FieldKind::Integer,
+     .quantity = Quantity::Count,
      .member = &JobParameters::Teeth,
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
      .keyOnlyWhenChanged = true,
      .leftOutAtDefault = true,
+     .cutter = CutterGroup::CuttingData,
+     .listCaption = "Teeth",
      .meaning = "number of teeth of the cutter; 0: no cutting data, F is typed. With Teeth, Vc "
-                "and Fz above 0: S = round(1000 Vc / (pi TD)) and F = S x Fz x Teeth"},
+                "and Fz above 0: S = round(1000 Vc / (pi TD)) and F = S x Fz x Teeth (in an "
+                "inch job: S = round(12 Vc / (pi TD)))"},
     {.section = kCutting,
      .key = "Vc",
      .kind = FieldKind::Real,
+     .quantity = Quantity::CuttingSpeed,
      .member = &JobParameters::Vc,
      .storedDefault = 0.0,
      .sectionOnlyWhenChanged = true,
      .keyOnlyWhenChanged = true,
      .leftOutAtDefault = true,
+     .cutter = CutterGroup::CuttingData,
      .meaning = "cutting speed at the tool diameter TD, m/min (ft/min in an inch job)"},
     {.section = kCutting,
      .key = "Fz",
      .kind = FieldKind::Real,
+     .quantity = Quantity::Length,
      .member = &JobParameters::Fz,
      .storedDefault = 0.0,
      .sectionOnlyWhenChanged = true,
      .keyOnlyWhenChanged = true,
      .leftOutAtDefault = true,
+     .cutter = CutterGroup::CuttingData,
      .meaning = "feed per tooth at the cutting edge, mm (inches in an inch job)"},
     {.section = kCutting,
      .key = "MinPitch",
      .kind = FieldKind::Real,
+     .quantity = Quantity::Length,
      .member = &JobParameters::MinPitch,
      .storedDefault = 0.0,
      .sectionOnlyWhenChanged = true,
      .keyOnlyWhenChanged = true,
      .leftOutAtDefault = true,
-     .meaning = "the finest pitch the cutter's tooth form cuts, mm; 0: any"},
+     .cutter = CutterGroup::CuttingData,
+     .meaning = "the finest pitch the cutter's tooth form cuts, mm; 0: any (--check names a "
+                "thread pitch P / N below it)"},
     {.section = kCutting,
      .key = "MaxPitch",
      .kind = FieldKind::Real,
+     .quantity = Quantity::Length,
      .member = &JobParameters::MaxPitch,
      .storedDefault = 0.0,
      .sectionOnlyWhenChanged = true,
      .keyOnlyWhenChanged = true,
      .leftOutAtDefault = true,
-     .meaning = "the coarsest pitch the cutter's tooth form cuts, mm; 0: any"},
+     .cutter = CutterGroup::CuttingData,
+     .meaning = "the coarsest pitch the cutter's tooth form cuts, mm; 0: any (--check names a "
+                "thread pitch P / N above it)"},
     // The start block and the end block around the thread.
     {.section = kProgram,
      .key = "StartBlock",
      .kind = FieldKind::Boolean,
+     .quantity = Quantity::Choice,
      .member = &JobParameters::StartBlock,
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
@@ -360,6 +418,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kProgram,
      .key = "Coolant",
      .kind = FieldKind::Integer,
+     .quantity = Quantity::Choice,
      .member = &JobParameters::Coolant,
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
@@ -369,6 +428,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kProgram,
      .key = "WorkOffset",
      .kind = FieldKind::Integer,
+     .quantity = Quantity::Choice,
      .member = &JobParameters::WorkOffset,
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
@@ -380,6 +440,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kMachining,
      .key = "Units",
      .kind = FieldKind::Integer,
+     .quantity = Quantity::Choice,
      .member = &JobParameters::Units,
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
@@ -388,10 +449,11 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
      .optionItems = {"Millimetres1", "Inches1"},
      .unknownMarksFirst = true,
      .meaning = "the units of every length: 0 millimetres (feeds in mm/min, G21), 1 inches "
-                "(feeds in in/min, G20)"},
+                "(feeds in in/min, the program in G20 with 4 decimals)"},
     {.section = kMachining,
      .key = "Standard",
      .kind = FieldKind::Integer,
+     .quantity = Quantity::Choice,
      .member = &JobParameters::Standard,
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
@@ -404,6 +466,7 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kMachining,
      .key = "Tolerances",
      .kind = FieldKind::Integer,
+     .quantity = Quantity::Choice,
      .member = &JobParameters::Tolerances,
      .storedDefault = 0,
      .sectionOnlyWhenChanged = true,
@@ -419,24 +482,48 @@ constexpr std::array<JobField, kJobFileFieldCount> kJobFields = {{
     {.section = kThreadFitSection,
      .key = kThreadFitKey,
      .kind = FieldKind::Fit8,
+     .quantity = Quantity::Choice,
      .member = &JobParameters::ThreadFit,
      .storedDefault = 0,
      .optionItems = {"ExactSize1", "CloseFit1", "MediumFit1", "FreeFit1"},
      .jobFileOnly = true,
-     .meaning = "the thread fit: 0 exact size, 1 close, 2 medium, 3 free"},
-}};
+     .meaning = "the thread fit: 0 exact size, 1 close, 2 medium, 3 free, as --fit (the "
+                "settings file keeps it apart, once it is not the exact size)"},
+});
 
-// Every row's member is of its kind, the input fields' places are 0 to 16, each once, and the
-// rows only job files keep come after the settings file's.
+// The rows of the settings file: those before the rows only job files keep.
+constexpr std::size_t kSettingsRowCount = static_cast<std::size_t>(
+    std::count_if(kJobFields.begin(), kJobFields.end(),
+                  [](const JobField& field) { return !field.jobFileOnly; }));
+
+// Every row's member is of its kind, a quantity that changes with the units is a real, a
+// cutter's row is a number with a key of its own, the input fields' places are those of the
+// fields, each once, and the rows only job files keep come after the settings file's.
 constexpr bool TableIsConsistent() {
     std::array<int, kInputFieldCount> seen{};
     for (std::size_t i = 0; i < kJobFields.size(); ++i) {
         const JobField& field = kJobFields[i];
-        if (field.jobFileOnly != (i >= kJobFieldCount) ||
+        if (field.jobFileOnly != (i >= kSettingsRowCount) ||
             (field.jobFileOnly && field.HasInputField())) {
             return false;
         }
         if (field.member.index() != static_cast<std::size_t>(field.kind)) {
+            return false;
+        }
+        const bool real = field.kind == FieldKind::Real || field.kind == FieldKind::OptionalReal;
+        if (ChangesWithUnits(field.quantity) && !real) {
+            return false;
+        }
+        if (field.cutter != CutterGroup::None &&
+            (field.jobFileOnly || !(real || field.kind == FieldKind::Integer))) {
+            return false;
+        }
+        if (!field.listCaption.empty() && field.cutter == CutterGroup::None) {
+            return false;
+        }
+        // The main window's fields give the tool, the Cutting Data dialog the cutting data.
+        if ((field.cutter == CutterGroup::Tool && !field.HasInputField()) ||
+            (field.cutter == CutterGroup::CuttingData && field.HasInputField())) {
             return false;
         }
         if (field.HasInputField() == field.objectName.empty()) {
@@ -498,12 +585,32 @@ std::string OneLineText(std::string_view text) {
     return result;
 }
 
-std::span<const JobField, kJobFieldCount> JobFields() {
-    return std::span<const JobField, kJobFileFieldCount>(kJobFields).first<kJobFieldCount>();
+std::span<const JobField> JobFields() {
+    return std::span<const JobField>(kJobFields).first(kSettingsRowCount);
 }
 
-const std::array<JobField, kJobFileFieldCount>& JobFileFields() {
+std::span<const JobField> JobFileFields() {
     return kJobFields;
+}
+
+std::vector<const JobField*> CutterFields() {
+    std::vector<const JobField*> rows;
+    for (const JobField& field : kJobFields) {
+        if (field.cutter != CutterGroup::None) {
+            rows.push_back(&field);
+        }
+    }
+    return rows;
+}
+
+std::vector<const JobField*> CutterFields(CutterGroup group) {
+    std::vector<const JobField*> rows;
+    for (const JobField& field : kJobFields) {
+        if (field.cutter == group) {
+            rows.push_back(&field);
+        }
+    }
+    return rows;
 }
 
 namespace {
@@ -575,6 +682,27 @@ const JobField* FindJobField(const FieldMember& member) {
     return nullptr;
 }
 
+void CopyFieldValue(const JobField& field, const JobParameters& from, JobParameters& to) {
+    std::visit([&from, &to](auto member) { to.*member = from.*member; }, field.member);
+}
+
+void CopyCutterValues(CutterGroup group, const JobParameters& from, JobParameters& to) {
+    for (const JobField* field : CutterFields(group)) {
+        CopyFieldValue(*field, from, to);
+    }
+}
+
+double* RealValue(const JobField& field, JobParameters& job) {
+    if (field.kind == FieldKind::Real) {
+        return &Member<double>(field, job);
+    }
+    if (field.kind == FieldKind::OptionalReal) {
+        std::optional<double>& value = Member<std::optional<double>>(field, job);
+        return value ? &*value : nullptr;
+    }
+    return nullptr;
+}
+
 std::optional<Fit> ParseThreadFit(std::string_view value) {
     const std::optional<std::int32_t> number = WholeInteger(TrimBlanks(value));
     if (!number || *number < 0 || *number > 3) {
@@ -588,13 +716,8 @@ const std::array<const JobField*, kInputFieldCount>& InputFields() {
 }
 
 const JobField* FindJobField(std::string_view key) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
     for (const JobField& field : JobFields()) {
-        if (field.key.size() == key.size() &&
-            std::equal(key.begin(), key.end(), field.key.begin(),
-                       [&lower](char a, char b) { return lower(a) == lower(b); })) {
+        if (EqualIgnoringCase(field.key, key)) {
             return &field;
         }
     }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace spirocut {
 
@@ -31,6 +32,32 @@ enum class FieldKind : std::uint8_t {
     OptionalReal, // a double or nothing: an empty text is nothing, any other reads as Real
 };
 
+// What a field's value measures. Switching the job's units converts the values of the
+// lengths, the feeds and the cutting speeds and leaves the others as they are.
+enum class Quantity : std::uint8_t {
+    Length,       // mm or in: a size, a position, a pitch, the feed per tooth
+    Feed,         // mm/min or in/min
+    CuttingSpeed, // m/min or ft/min
+    Angle,        // degrees
+    Percent,      // 0 to 100
+    Count,        // a number of things: starts, passes, teeth
+    Identifier,   // a number that names something: the tool's place in the magazine
+    Choice,       // one of the values a menu or a switch offers
+    Text,
+};
+
+// Whether a length, a feed or a cutting speed: a value that changes with the job's units.
+constexpr bool ChangesWithUnits(Quantity quantity) {
+    return quantity == Quantity::Length || quantity == Quantity::Feed ||
+           quantity == Quantity::CuttingSpeed;
+}
+
+// The fields that describe the cutter: the tool library keeps them under its name, picking a
+// cutter copies them into the job, the list of cutters shows them. Tool: the cutter as the
+// main window's tool fields give it; CuttingData: its cutting data and the pitches its tooth
+// form cuts, as the Cutting Data dialog gives them.
+enum class CutterGroup : std::uint8_t { None, Tool, CuttingData };
+
 using FieldMember =
     std::variant<double JobParameters::*, std::int32_t JobParameters::*, ArcCentre JobParameters::*,
                  bool JobParameters::*, std::string JobParameters::*, ThreadKind JobParameters::*,
@@ -45,6 +72,7 @@ struct JobField {
     std::string_view section; // settings file section
     std::string_view key;     // its key there, spelled as it is written
     FieldKind kind;
+    Quantity quantity;
     FieldMember member;               // the field of the record
     double storedDefault = 0.0;       // numbers, booleans (0 or 1): when the file lacks the key
     std::string_view storedText = {}; // texts: when the file lacks the key
@@ -81,6 +109,10 @@ struct JobField {
     // A value that is no settings row: the settings file's rows leave it out (the settings
     // file keeps the fit apart, only once it is set), and it is no key of --set.
     bool jobFileOnly = false;
+    // The part of the cutter the field describes, if any, and the heading of its column in the
+    // list of cutters (empty: the list shows it in no column of its own).
+    CutterGroup cutter = CutterGroup::None;
+    std::string_view listCaption = {};
     // What the value means, in a few words (the command line's list of keys).
     std::string_view meaning = {};
 
@@ -88,10 +120,6 @@ struct JobField {
     // The place among the input fields (and the field texts); only for a row that has one.
     constexpr std::size_t InputPlace() const { return static_cast<std::size_t>(fieldPosition); }
 };
-
-// The rows of the settings file, and all rows a job file keeps (those and the thread fit).
-inline constexpr std::size_t kJobFieldCount = 41;
-inline constexpr std::size_t kJobFileFieldCount = 42;
 
 // Where a job file keeps the thread fit.
 inline constexpr std::string_view kThreadFitSection = "Machining";
@@ -103,10 +131,17 @@ inline constexpr std::size_t kMaxTextLength = 2047;
 
 // The rows of the settings file in the order of its keys (the order in which missing keys are
 // added): every row but those only job files keep.
-std::span<const JobField, kJobFieldCount> JobFields();
+std::span<const JobField> JobFields();
 // The rows a job file keeps, in the order of its keys: the settings file's, then the rows only
 // job files keep.
-const std::array<JobField, kJobFileFieldCount>& JobFileFields();
+std::span<const JobField> JobFileFields();
+// The rows that describe the cutter, in the order of the table (the order of the tool
+// library's keys).
+std::vector<const JobField*> CutterFields();
+// The rows of one part of the cutter, in the order of the table.
+std::vector<const JobField*> CutterFields(CutterGroup group);
+// Gives the rows of one part of the cutter in one record the values they have in another.
+void CopyCutterValues(CutterGroup group, const JobParameters& from, JobParameters& to);
 
 // The rows that have an input field, in the order the fields are shown and read.
 const std::array<const JobField*, kInputFieldCount>& InputFields();
@@ -125,6 +160,11 @@ std::int32_t OptionValue(const JobField& field, const JobParameters& job);
 void SetOptionValue(const JobField& field, std::int32_t value, JobParameters& job);
 // The row of a member; null when no row has it.
 const JobField* FindJobField(const FieldMember& member);
+// Gives the field in one record the value it has in another.
+void CopyFieldValue(const JobField& field, const JobParameters& from, JobParameters& to);
+// The field's real number, when it holds one (an optional real only while it is set); null
+// for every other kind.
+double* RealValue(const JobField& field, JobParameters& job);
 
 // The fit a ThreadFit value names (blanks around it allowed); empty when it is not 0 to 3.
 std::optional<Fit> ParseThreadFit(std::string_view value);

@@ -4,13 +4,12 @@
 #include "params/job_parameters.h"
 
 #include "params/job_fields.h"
+#include "params/number_text.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace spirocut {
 
@@ -74,52 +73,26 @@ FieldTexts ShowParameters(const JobParameters& job, char decimalSeparator) {
 
 namespace {
 
-// The value rounded to the significant digits, as decimal text does it.
-double Significant(double value, int digits) {
-    if (value == 0.0 || !std::isfinite(value)) {
-        return value;
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
-    return std::strtod(text, nullptr);
-}
-
+// Values are compared and kept to 15 significant digits, as the fields show them.
 constexpr int kKeptDigits = 15;
 
-// Millimetres to inches: the shortest decimal whose millimetres (to 15 digits) are the value,
-// so that the job converted back is the job it was.
-double ToInches(double millimetres) {
-    const double exact = millimetres / kMillimetresPerInch;
+// A metric value (mm, m/min) in its inch unit (in, ft/min), factor metric units making one
+// inch unit: the shortest decimal whose metric value (to 15 digits) is the value, so that the
+// job converted back is the job it was.
+double ToInchUnit(double metric, double factor) {
+    const double exact = metric / factor;
     for (int digits = 1; digits <= 17; ++digits) {
-        const double inches = Significant(exact, digits);
-        if (Significant(inches * kMillimetresPerInch, kKeptDigits) ==
-            Significant(millimetres, kKeptDigits)) {
-            return inches;
+        const double inchUnits = RoundToSignificant(exact, digits);
+        if (RoundToSignificant(inchUnits * factor, kKeptDigits) ==
+            RoundToSignificant(metric, kKeptDigits)) {
+            return inchUnits;
         }
     }
     return exact;
 }
 
-double ToMillimetres(double inches) {
-    return Significant(inches * kMillimetresPerInch, kKeptDigits);
-}
-
-// A cutting speed in metres per minute to feet per minute, the shortest decimal that comes
-// back, and back.
-double ToFeetPerMinute(double metresPerMinute) {
-    const double exact = metresPerMinute / kMetresPerFoot;
-    for (int digits = 1; digits <= 17; ++digits) {
-        const double feet = Significant(exact, digits);
-        if (Significant(feet * kMetresPerFoot, kKeptDigits) ==
-            Significant(metresPerMinute, kKeptDigits)) {
-            return feet;
-        }
-    }
-    return exact;
-}
-
-double ToMetresPerMinute(double feetPerMinute) {
-    return Significant(feetPerMinute * kMetresPerFoot, kKeptDigits);
+double ToMetricUnit(double inchUnits, double factor) {
+    return RoundToSignificant(inchUnits * factor, kKeptDigits);
 }
 
 } // namespace
@@ -130,26 +103,23 @@ void ConvertJobUnits(JobParameters& job, LengthUnits units) {
         job.Units = static_cast<std::int32_t>(units);
         return;
     }
-    const auto convert = [toInches](double& value) {
-        value = toInches ? ToInches(value) : ToMillimetres(value);
+    // Millimetres and inches; with them m/min and ft/min for the cutting speed.
+    const auto convert = [toInches](double& value, double factor) {
+        value = toInches ? ToInchUnit(value, factor) : ToMetricUnit(value, factor);
     };
-    for (double JobParameters::*member :
-         {&JobParameters::toolD, &JobParameters::toolD1, &JobParameters::toolL,
-          &JobParameters::toolL1, &JobParameters::CX, &JobParameters::CY, &JobParameters::CZ,
-          &JobParameters::D, &JobParameters::F, &JobParameters::G, &JobParameters::L,
-          &JobParameters::P, &JobParameters::Fz, &JobParameters::MinPitch,
-          &JobParameters::MaxPitch}) {
-        convert(job.*member);
+    for (const JobField& field : JobFileFields()) {
+        if (double* value = RealValue(field, job); value != nullptr) {
+            if (field.quantity == Quantity::CuttingSpeed) {
+                convert(*value, kMetresPerFoot);
+            } else if (ChangesWithUnits(field.quantity)) {
+                convert(*value, kMillimetresPerInch);
+            }
+        }
     }
-    // The cutting speed is in m/min with millimetres, in ft/min with inches.
-    job.Vc = toInches ? ToFeetPerMinute(job.Vc) : ToMetresPerMinute(job.Vc);
     for (Hole& hole : job.Holes) {
-        convert(hole.X);
-        convert(hole.Y);
-        convert(hole.Z);
-    }
-    if (job.SafeZ) {
-        convert(*job.SafeZ);
+        convert(hole.X, kMillimetresPerInch);
+        convert(hole.Y, kMillimetresPerInch);
+        convert(hole.Z, kMillimetresPerInch);
     }
     job.Units = static_cast<std::int32_t>(units);
 }

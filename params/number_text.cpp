@@ -3,6 +3,7 @@
 
 #include "params/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -398,6 +399,22 @@ std::string FormatInteger(std::int32_t n) {
     std::array<char, 16> text;
     const auto result = std::to_chars(text.data(), text.data() + text.size(), n);
     return std::string(text.data(), result.ptr);
+}
+
+double RoundToSignificant(double value, int digits) {
+    if (value == 0.0 || !std::isfinite(value)) {
+        return value;
+    }
+    // to_chars rounds the exact binary value to the digits asked for; from_chars reads the
+    // decimal back to the nearest double.
+    constexpr int kMostDigits = 17;
+    std::array<char, 32> text;
+    const auto written =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific,
+                      std::clamp(digits, 1, kMostDigits) - 1);
+    double rounded = value;
+    std::from_chars(text.data(), written.ptr, rounded, std::chars_format::scientific);
+    return rounded;
 }
 
 std::string FormatMinutesSeconds(double minutes) {

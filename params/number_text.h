@@ -28,6 +28,11 @@ std::string FormatFixed(double x, int decimals, char decimalSeparator);
 
 std::string FormatInteger(std::int32_t n);
 
+// The value rounded to a count of significant digits (1 to 17; others act as the nearest of
+// these) the way its decimal text rounds it, then read back: the double nearest to that
+// decimal. Zero, infinities and NaN stay as they are.
+double RoundToSignificant(double value, int digits);
+
 // A duration given in minutes as whole minutes and seconds, "M:SS" ("0:07", "12:30",
 // "125:00"), rounded to the nearest second; empty when it is not a number at or above 0 or
 // is too long to tell.

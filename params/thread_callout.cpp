@@ -1,6 +1,8 @@
 #include "params/thread_callout.h"
 
+#include "params/letter_case.h"
 #include "params/number_text.h"
+#include "params/quoted_text.h"
 #include "params/thread_sizes.h"
 #include "params/unified_sizes.h"
 
@@ -14,24 +16,8 @@ namespace {
 
 constexpr std::string_view kTimesSign = "\xC3\x97"; // U+00D7
 
-char Upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string UpperText(std::string_view text) {
-    std::string result;
-    for (const char c : text) {
-        result.push_back(Upper(c));
-    }
-    return result;
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 std::string_view Trim(std::string_view text) {
@@ -70,10 +56,6 @@ std::string Normalised(std::string_view text) {
     return result;
 }
 
-std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
-
 // A positive number of digits and at most one ".".
 std::optional<double> PlainNumber(std::string_view text) {
     if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos ||
@@ -91,11 +73,11 @@ struct ClassOf {
 // A class as its system writes it: one digit and one letter, "6g", "7H" (ISO) or "2A", "3B"
 // (Unified).
 bool LooksLikeClass(std::string_view text) {
-    return text.size() == 2 && IsDigit(text[0]) && IsLetter(text[1]);
+    return text.size() == 2 && IsDigit(text[0]) && IsAsciiLetter(text[1]);
 }
 
 bool IsUnifiedClass(std::string_view text) {
-    return text.size() == 2 && (Upper(text[1]) == 'A' || Upper(text[1]) == 'B');
+    return text.size() == 2 && (UpperLetter(text[1]) == 'A' || UpperLetter(text[1]) == 'B');
 }
 
 std::optional<ClassOf> IsoClass(std::string_view text) {
@@ -125,7 +107,7 @@ std::optional<ClassOf> UnifiedClass(std::string_view text) {
         return std::nullopt;
     }
     ClassOf result;
-    result.kind = Upper(text[1]) == 'B' ? ThreadKind::Internal : ThreadKind::External;
+    result.kind = UpperLetter(text[1]) == 'B' ? ThreadKind::Internal : ThreadKind::External;
     result.fit = text[0] == '3' ? Fit::CloseFit : text[0] == '2' ? Fit::MediumFit : Fit::FreeFit;
     return result;
 }
@@ -139,7 +121,7 @@ std::string ReadIso(std::string_view body, ThreadCallout& callout) {
         std::string_view(body).substr(0, std::min(times, body.size()));
     const std::optional<double> diameter = PlainNumber(diameterText);
     if (!diameter) {
-        return "the diameter " + Quoted(diameterText) + " is not a number";
+        return "the diameter " + QuotedText(diameterText) + " is not a number";
     }
     if (times == std::string::npos) {
         const std::optional<ThreadSize> size = ParseThreadSize("M" + std::string(diameterText));
@@ -159,22 +141,22 @@ std::string ReadIso(std::string_view body, ThreadCallout& callout) {
         const std::optional<double> leadRead =
             PlainNumber(std::string_view(pitchPart).substr(2, p == std::string::npos ? p : p - 2));
         if (!leadRead) {
-            return "the lead " + Quoted(pitchPart.substr(0, p)) + " is not understood";
+            return "the lead " + QuotedText(pitchPart.substr(0, p)) + " is not understood";
         }
         if (p == std::string::npos) {
-            return "the lead " + Quoted(pitchPart) + " needs its pitch: Ph3P1.5";
+            return "the lead " + QuotedText(pitchPart) + " needs its pitch: Ph3P1.5";
         }
         const std::optional<double> pitchRead =
             PlainNumber(std::string_view(pitchPart).substr(p + 1));
         if (!pitchRead) {
-            return "the pitch " + Quoted(pitchPart.substr(p)) + " is not understood";
+            return "the pitch " + QuotedText(pitchPart.substr(p)) + " is not understood";
         }
         lead = *leadRead;
         pitch = *pitchRead;
     } else {
         const std::optional<double> pitchRead = PlainNumber(pitchPart);
         if (!pitchRead) {
-            return "the pitch " + Quoted(body.substr(times + 1)) + " is not understood";
+            return "the pitch " + QuotedText(body.substr(times + 1)) + " is not understood";
         }
         pitch = *pitchRead;
         lead = pitch;
@@ -200,27 +182,27 @@ std::string ReadUnified(std::string_view body, ThreadCallout& callout) {
     callout.standard = StandardKind::Unified;
     const std::size_t dash = body.find('-');
     if (dash == std::string_view::npos) {
-        return "the size " + Quoted(body) + " needs its threads per inch: 1/4-20 UNC";
+        return "the size " + QuotedText(body) + " needs its threads per inch: 1/4-20 UNC";
     }
     const std::string_view sizeText = Trim(body.substr(0, dash));
     const std::optional<double> diameter = ParseUnifiedDiameter(sizeText);
     if (!diameter) {
-        return "the size " + Quoted(sizeText) + " is not understood (#10, 1/4, 1 1/8 or 0.250)";
+        return "the size " + QuotedText(sizeText) + " is not understood (#10, 1/4, 1 1/8 or 0.250)";
     }
     const std::string_view rest = Trim(body.substr(dash + 1));
     std::size_t letters = 0;
-    while (letters < rest.size() && !IsLetter(rest[letters])) {
+    while (letters < rest.size() && !IsAsciiLetter(rest[letters])) {
         ++letters;
     }
     const std::string_view tpiText = Trim(rest.substr(0, letters));
     const std::string series = UpperText(Trim(rest.substr(letters)));
     const std::optional<double> tpi = PlainNumber(tpiText);
     if (!tpi) {
-        return "the threads per inch " + Quoted(tpiText) + " are not a number";
+        return "the threads per inch " + QuotedText(tpiText) + " are not a number";
     }
     if (!series.empty() && series != "UNC" && series != "UNF" && series != "UNEF" &&
         series != "UN" && series != "8UN" && series != "8-UN") {
-        return "the series " + Quoted(series) + " is not understood (UNC, UNF, UNEF or UN)";
+        return "the series " + QuotedText(series) + " is not understood (UNC, UNF, UNEF or UN)";
     }
     const std::optional<UnifiedSize> size = FindUnifiedSize(*diameter, *tpi);
     if (!size) {
@@ -277,15 +259,15 @@ CalloutReading ParseThreadCallout(std::string_view text) {
         }
     }
     // An ISO designation has no blanks that mean anything: "M 12 x 1.5" is M12x1.5.
-    if (!line.empty() && Upper(line[0]) == 'M') {
+    if (!line.empty() && UpperLetter(line[0]) == 'M') {
         std::erase(line, ' ');
     }
     const bool iso =
-        line.size() >= 2 && Upper(line[0]) == 'M' && (IsDigit(line[1]) || line[1] == '.');
+        line.size() >= 2 && UpperLetter(line[0]) == 'M' && (IsDigit(line[1]) || line[1] == '.');
     const bool unified = !line.empty() && (line[0] == '#' || IsDigit(line[0]) || line[0] == '.');
     if (!iso && !unified) {
         const std::size_t end = line.find_first_of(" -");
-        return refuse("the size " + Quoted(line.substr(0, end)) +
+        return refuse("the size " + QuotedText(line.substr(0, end)) +
                       " is not understood: an ISO thread is written M12 or M12x1.25, a "
                       "Unified one 1/4-20 UNC");
     }
@@ -299,7 +281,7 @@ CalloutReading ParseThreadCallout(std::string_view text) {
             const std::optional<ClassOf> read = IsoClass(*classText);
             if (!read) {
                 return refuse(
-                    "the class " + Quoted(*classText) +
+                    "the class " + QuotedText(*classText) +
                     (IsUnifiedClass(*classText) ? " is a Unified class" : " is not understood") +
                     "; an ISO metric thread takes 4h, 6g or 8g (external), 4H, 6H or 7H "
                     "(internal)");
@@ -309,7 +291,7 @@ CalloutReading ParseThreadCallout(std::string_view text) {
         } else {
             const std::optional<ClassOf> read = UnifiedClass(*classText);
             if (!read) {
-                return refuse("the class " + Quoted(*classText) +
+                return refuse("the class " + QuotedText(*classText) +
                               (IsUnifiedClass(*classText) ? " is not understood"
                                                           : " is an ISO metric class") +
                               "; a Unified thread takes 1A, 2A or 3A (external), 1B, 2B or 3B "

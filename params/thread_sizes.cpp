@@ -1,5 +1,6 @@
 #include "params/thread_sizes.h"
 
+#include "params/letter_case.h"
 #include "params/number_text.h"
 
 #include <algorithm>
@@ -126,12 +127,10 @@ std::string Normalised(std::string_view text) {
             continue;
         } else if (c == ',') {
             result.push_back('.');
-        } else if (c >= 'A' && c <= 'Z') {
-            result.push_back(static_cast<char>(c - 'A' + 'a'));
         } else if (c == '*') {
             result.push_back('x');
         } else {
-            result.push_back(c);
+            result.push_back(LowerLetter(c));
         }
     }
     return result;

@@ -46,8 +46,13 @@ std::string SectionOf(std::string_view name) {
 } // namespace
 
 const std::vector<std::string_view>& ToolKeys() {
-    static const std::vector<std::string_view> keys = {
-        "toolD", "toolD1", "toolL", "toolL1", "toolN", "Teeth", "Vc", "Fz", "MinPitch", "MaxPitch"};
+    static const std::vector<std::string_view> keys = [] {
+        std::vector<std::string_view> cutterKeys;
+        for (const JobField* field : CutterFields()) {
+            cutterKeys.push_back(field->key);
+        }
+        return cutterKeys;
+    }();
     return keys;
 }
 

@@ -3,18 +3,12 @@
 // section each,
 //   [Tool TM 10 x 1.5]
 //   toolD=10
-//   toolD1=7.5
-//   toolL=22
-//   toolL1=0.8
-//   toolN=3
-//   Teeth=3
-//   Vc=120
-//   Fz=0.05
-//   MinPitch=1
+//   ...
 //   MaxPitch=2
-// read and written by the rules of the settings file (a missing or unreadable value takes the
-// key's default; numbers with the user's separator or "."), and written atomically with every
-// other line kept.
+// with a key for every row of the table of fields that describes the cutter (CutterFields in
+// params/job_fields.h), in the table's order. It is read and written by the rules of the
+// settings file (a missing or unreadable value takes the key's default; numbers with the
+// user's separator or "."), and written atomically with every other line kept.
 
 #include "params/job_parameters.h"
 
@@ -30,14 +24,14 @@ inline constexpr std::string_view kToolLibraryFileName = "Tools.ini";
 // Every cutter's section is "Tool " and its name.
 inline constexpr std::string_view kToolSectionPrefix = "Tool ";
 
-// One cutter: its name and the record's cutter values (toolD, toolD1, toolL, toolL1, toolN,
-// Teeth, Vc, Fz, MinPitch, MaxPitch; the other members stay at their defaults).
+// One cutter: its name and the record's values of the cutter's rows (the other members stay
+// at their defaults).
 struct ToolEntry {
     std::string name;
     JobParameters values;
 };
 
-// The keys of a cutter, in the order they are written.
+// The keys of a cutter, in the order they are written: those of the cutter's rows.
 const std::vector<std::string_view>& ToolKeys();
 
 // "Tools.ini" in the folder of the settings file at the path.

@@ -1,5 +1,6 @@
 #include "params/unified_sizes.h"
 
+#include "params/letter_case.h"
 #include "params/number_text.h"
 
 #include <array>
@@ -145,14 +146,6 @@ constexpr std::array kUnifiedSizes = {
 constexpr double kDiameterMatch = 0.00005;
 constexpr double kTpiMatch = 0.001;
 
-std::string Lower(std::string_view text) {
-    std::string result;
-    for (const char c : text) {
-        result.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    }
-    return result;
-}
-
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
@@ -266,7 +259,7 @@ std::optional<double> ParseUnifiedDiameter(std::string_view text) {
 }
 
 std::optional<UnifiedSize> ParseUnifiedSize(std::string_view designation) {
-    const std::string text = Lower(Trim(designation));
+    const std::string text = LowerText(Trim(designation));
     const std::size_t dash = text.find('-');
     if (dash == std::string::npos) {
         return std::nullopt;
@@ -281,7 +274,7 @@ std::optional<UnifiedSize> ParseUnifiedSize(std::string_view designation) {
         return std::nullopt;
     }
     const std::optional<UnifiedSize> size = FindUnifiedSize(*diameter, *tpi);
-    if (!size || (!series.empty() && series != Lower(UnifiedSeriesName(size->series)) &&
+    if (!size || (!series.empty() && series != LowerText(UnifiedSeriesName(size->series)) &&
                   !(size->series == UnifiedSeries::EightUn && series == "8un"))) {
         return std::nullopt;
     }
@@ -296,10 +289,10 @@ bool UnifiedSizeMatches(const UnifiedSize& size, std::string_view filter) {
         if (end == std::string_view::npos) {
             end = filter.size();
         }
-        const std::string word = Lower(filter.substr(start, end - start));
+        const std::string word = LowerText(filter.substr(start, end - start));
         start = end + 1;
         if (word == "unc" || word == "unf" || word == "unef" || word == "un" || word == "8un") {
-            const std::string name = Lower(UnifiedSeriesName(size.series));
+            const std::string name = LowerText(UnifiedSeriesName(size.series));
             if (word != name && !(word == "8un" && name == "un")) {
                 return false;
             }
@@ -310,7 +303,7 @@ bool UnifiedSizeMatches(const UnifiedSize& size, std::string_view filter) {
     if (rest.empty()) {
         return true;
     }
-    const std::string designation = Lower(UnifiedSizeDesignation(size));
+    const std::string designation = LowerText(UnifiedSizeDesignation(size));
     return designation.compare(0, rest.size(), rest) == 0;
 }
 

@@ -1,6 +1,7 @@
 #include "window/cutting_data_dialog.h"
 
 #include "params/cutting_data.h"
+#include "params/job_fields.h"
 #include "params/number_text.h"
 
 #include <QCheckBox>
@@ -131,11 +132,7 @@ JobParameters CuttingDataDialog::FormJob() const {
 
 void CuttingDataDialog::ApplyTo(JobParameters& job) const {
     const JobParameters form = FormJob();
-    job.Teeth = form.Teeth;
-    job.Vc = form.Vc;
-    job.Fz = form.Fz;
-    job.MinPitch = form.MinPitch;
-    job.MaxPitch = form.MaxPitch;
+    CopyCutterValues(CutterGroup::CuttingData, form, job);
     job.StartBlock = form.StartBlock;
     job.Coolant = form.Coolant;
     job.WorkOffset = form.WorkOffset;

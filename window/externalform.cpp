@@ -693,17 +693,11 @@ void TExtForm::PickTool1Click() {
         JobParameters picked = Job;
         ApplyTool(*tool, picked);
         Job.ToolName = picked.ToolName;
-        Job.Teeth = picked.Teeth;
-        Job.Vc = picked.Vc;
-        Job.Fz = picked.Fz;
-        Job.MinPitch = picked.MinPitch;
-        Job.MaxPitch = picked.MaxPitch;
+        CopyCutterValues(CutterGroup::CuttingData, picked, Job);
         const FieldTexts texts = spirocut::ShowParameters(picked, DecimalSeparator);
-        Driver->WriteField(ui->toolDEdit, texts[&JobParameters::toolD]);
-        Driver->WriteField(ui->toolD1Edit, texts[&JobParameters::toolD1]);
-        Driver->WriteField(ui->toolLEdit, texts[&JobParameters::toolL]);
-        Driver->WriteField(ui->toolL1Edit, texts[&JobParameters::toolL1]);
-        Driver->WriteField(ui->toolNEdit, texts[&JobParameters::toolN]);
+        for (const JobField* row : CutterFields(CutterGroup::Tool)) {
+            Driver->WriteField(InputFields[row->InputPlace()], texts.byPlace[row->InputPlace()]);
+        }
         Regenerate();
     });
 }

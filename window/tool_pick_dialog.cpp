@@ -1,5 +1,6 @@
 #include "window/tool_pick_dialog.h"
 
+#include "params/job_fields.h"
 #include "params/number_text.h"
 
 #include "window/list_filter_keys.h"
@@ -15,6 +16,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace spirocut {
 
@@ -60,18 +62,26 @@ ToolPickDialog::ToolPickDialog(std::vector<ToolEntry> tools, const QString& curr
     list_->setObjectName(QStringLiteral("ToolList"));
     list_->setRootIsDecorated(false);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setHeaderLabels({tr("Cutter"), tr("TD"), tr("TD1"), tr("TL"), tr("TL1"), tr("Tool"),
-                            tr("Teeth"), tr("Pitches (mm)")});
+    // The name, a column for each of the cutter's rows that has a caption, the pitch range.
+    std::vector<const JobField*> columns;
+    QStringList headings{tr("Cutter")};
+    for (const JobField* row : CutterFields()) {
+        if (!row->listCaption.empty()) {
+            columns.push_back(row);
+            headings.append(QString::fromUtf8(row->listCaption.data(),
+                                              static_cast<qsizetype>(row->listCaption.size())));
+        }
+    }
+    headings.append(tr("Pitches (mm)"));
+    list_->setHeaderLabels(headings);
     for (std::size_t i = 0; i < tools_.size(); ++i) {
-        const JobParameters& v = tools_[i].values;
-        const auto number = [decimalSeparator](double x) {
-            return FromStd(FormatGeneral(x, decimalSeparator));
-        };
-        auto* item = new QTreeWidgetItem(
-            list_,
-            QStringList{FromStd(tools_[i].name), number(v.toolD), number(v.toolD1), number(v.toolL),
-                        number(v.toolL1), FromStd(FormatInteger(v.toolN)),
-                        FromStd(FormatInteger(v.Teeth)), PitchRangeText(v, decimalSeparator)});
+        const JobParameters& values = tools_[i].values;
+        QStringList texts{FromStd(tools_[i].name)};
+        for (const JobField* row : columns) {
+            texts.append(FromStd(ShownText(*row, values, decimalSeparator)));
+        }
+        texts.append(PitchRangeText(values, decimalSeparator));
+        auto* item = new QTreeWidgetItem(list_, texts);
         item->setData(0, kToolIndexRole, static_cast<int>(i));
         if (!currentName.isEmpty() &&
             FromStd(tools_[i].name).compare(currentName, Qt::CaseInsensitive) == 0) {

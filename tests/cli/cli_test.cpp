@@ -8,6 +8,7 @@
 #include "params/job_fields.h"
 #include "params/job_parameters.h"
 #include "params/settings_file.h"
+#include "params/tool_library.h"
 
 #include <gtest/gtest.h>
 
@@ -535,7 +536,7 @@ TEST(CliHelpTest, shouldListEverySettingsKeyWithSectionDefaultAndMeaning) {
     const Outcome outcome = RunProgram({"--help"}, "C", folder);
     RemoveTempFolder(folder);
     EXPECT_EQ(0, outcome.exitStatus);
-    for (const spirocut::JobField& field : spirocut::JobFields()) {
+    for (const spirocut::JobField& field : spirocut::JobFileFields()) {
         const std::string heading =
             "  [" + std::string(field.section) + "] " + std::string(field.key) + " (default ";
         const std::size_t at = outcome.out.find(heading);
@@ -1259,8 +1260,15 @@ TEST(CliHelpTest, shouldDescribeTheToolLibraryAndTheCuttingData) {
     const Outcome outcome = RunProgram({"--help"}, "C", folder);
     RemoveTempFolder(folder);
     EXPECT_EQ(0, outcome.exitStatus);
-    for (const char* words : {"--tools FILE", "--tool NAME", "[Cutting]   Teeth, Vc, Fz",
-                              "[Program]   StartBlock", "the T and H numbers of the start block"}) {
+    for (const char* words :
+         {"--tools FILE", "--tool NAME", "  [Cutting] Teeth (default 0)\n",
+          "  [Program] StartBlock (default 0)\n", "the T and H numbers of the start block"}) {
         EXPECT_NE(std::string::npos, outcome.out.find(words)) << words;
     }
+    // The keys --tool puts into the job are those the tool library keeps, in its order.
+    std::string cutterKeys = "\nA cutter's keys (the tool library's and --tool's):";
+    for (const std::string_view key : spirocut::ToolKeys()) {
+        cutterKeys += " " + std::string(key);
+    }
+    EXPECT_NE(std::string::npos, outcome.out.find(cutterKeys + "\n")) << cutterKeys;
 }

@@ -20,22 +20,15 @@ Prints one line per job and a closing "N passed, N failed" line; exits 1 when an
 """
 
 import math
-import os
-import re
-import subprocess
 import sys
 import tempfile
 
-from rs274_home import Tally, rs274_environment
+from rs274_home import Tally, canon_calls, moves, tool_table_line, written_program
 
 
 # rs274 prints four decimals.
 TOLERANCE = 0.0006
 WEAR_DIAMETER = 0.04  # mm
-
-NUMBER = r"(-?\d+(?:\.\d+)?)"
-ARC = re.compile(r"ARC_FEED\(" + r",\s*".join([NUMBER] * 9) + r"\)")
-MOVE = re.compile(r"(STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(" + r",\s*".join([NUMBER] * 3))
 
 M16 = "[ThreadMill]\ntoolN=1\ntoolD=8\ntoolL=20\n[ExternalThread]\nCX=12.5\nCY=-7\nCZ=-1.8\nD=16\nL=8\nSA=-90\n"
 M12 = "[ThreadMill]\ntoolN=1\n[ExternalThread]\nD=12\nP=1.75\nL=10\nSA=30\n"
@@ -72,49 +65,13 @@ def jobs():
     return table
 
 
-def write_program(gcode, folder, settings, compensated):
-    settings_path = os.path.join(folder, "job.ini")
-    with open(settings_path, "w", encoding="utf-8") as f:
-        f.write(settings)
-    program_path = os.path.join(folder, "comp.ngc" if compensated else "plain.ngc")
-    extra = ["--set", "CutterComp=1"] if compensated else []
-    with open(program_path, "wb") as out:
-        run = subprocess.run(
-            [gcode, "--settings", settings_path, "--decimal-separator", "."] + extra,
-            stdout=out, stderr=subprocess.PIPE, check=False)
-    if run.returncode != 0:
-        raise RuntimeError("spirocut-gcode ended with status %d: %s" % (run.returncode, run.stderr))
-    return program_path
-
-
 def read_arcs(rs274, folder, program_path, diameter):
     """The arcs rs274 cuts, each (start, end, centre, rotation), with tool 1 of the diameter
     (mm) in the table, or without a table."""
-    command = [rs274]
-    if diameter is not None:
-        table = os.path.join(folder, "tool.tbl")
-        with open(table, "w", encoding="utf-8") as f:
-            f.write("T1 P1 D%.10f ;thread mill\n" % (diameter / 25.4))
-        command += ["-t", table]
-    canon = program_path + ".canon"
-    read = subprocess.run(command + ["-g", program_path, canon], env=rs274_environment(folder),
-                          stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, check=False)
-    if read.returncode != 0:
-        raise RuntimeError("rs274 refused the program: "
-                           + " / ".join(read.stderr.strip().splitlines()[-2:]))
-    arcs = []
-    position = (0.0, 0.0, 0.0)
-    with open(canon, encoding="utf-8") as f:
-        for line in f:
-            if m := MOVE.search(line):
-                position = tuple(float(v) for v in m.groups()[1:4])
-            elif m := ARC.search(line):
-                v = [float(x) for x in m.groups()]
-                end = (v[0], v[1], v[5])
-                arcs.append((position, end, (v[2], v[3]), int(v[4])))
-                position = end
-    return arcs
+    table = None if diameter is None else [tool_table_line(1, diameter)]
+    return [(move.start, move.end, move.centre, move.turning)
+            for move in moves(canon_calls(rs274, folder, program_path, table))
+            if move.kind == "ARC_FEED"]
 
 
 def radius(point, centre):
@@ -126,8 +83,8 @@ def close(a, b):
 
 
 def check_job(gcode, rs274, folder, settings, cx, cy, internal):
-    plain = read_arcs(rs274, folder, write_program(gcode, folder, settings, False), None)
-    program = write_program(gcode, folder, settings, True)
+    plain = read_arcs(rs274, folder, written_program(gcode, folder, "plain", settings), None)
+    program = written_program(gcode, folder, "comp", settings, ["--set", "CutterComp=1"])
     problems = []
 
     unworn = read_arcs(rs274, folder, program, 0.0)

@@ -16,35 +16,21 @@ import subprocess
 import sys
 import tempfile
 
-from rs274_home import Tally, rs274_environment
+from rs274_home import MOVES, Tally, canon_calls
 
 
 TOLERANCE = 0.00006  # rs274 prints four decimals
-MOTION = re.compile(r"^\s*\d+\s+N\.+\s+((STRAIGHT_TRAVERSE|STRAIGHT_FEED|ARC_FEED)\((.*)\))\s*$")
-COMMENT = re.compile(r'COMMENT\("(Hole \d+ of \d+ at [^"]*)"\)')
+HOLE = re.compile(r'"(Hole \d+ of \d+ at [^"]*)"')
 
 
 def canon(rs274, folder, program):
-    out = os.path.join(folder, program + ".canon")
-    read = subprocess.run(
-        [rs274, "-g", os.path.join(folder, program), out],
-        stdin=subprocess.DEVNULL,
-        env=rs274_environment(folder),
-        stdout=subprocess.PIPE,
-        stderr=subprocess.PIPE,
-        text=True,
-        check=False,
-    )
-    if read.returncode != 0:
-        raise RuntimeError("rs274 refused %s: %s" % (program, read.stderr.strip()[-300:]))
+    """The hole comments and the moves rs274 makes of the program, in their order."""
     events = []
-    with open(out, encoding="utf-8") as f:
-        for line in f:
-            if m := COMMENT.search(line):
-                events.append(("hole", m.group(1)))
-            elif m := MOTION.match(line):
-                values = [float(v) for v in m.group(3).split(",")]
-                events.append((m.group(2), m.group(1), values))
+    for call in canon_calls(rs274, folder, os.path.join(folder, program)):
+        if call.name == "COMMENT" and (m := HOLE.fullmatch(call.arguments)):
+            events.append(("hole", m.group(1)))
+        elif call.name in MOVES:
+            events.append((call.name, call.text, call.numbers()))
     return events
 
 

@@ -17,23 +17,14 @@ Usage: inch_rs274_check.py SPIROCUT_GCODE RS274
 Prints one line per job and a closing "N passed, N failed" line; exits 1 when any failed.
 """
 
-import os
-import re
-import subprocess
 import sys
 import tempfile
 
-from rs274_home import Tally, rs274_environment
+from rs274_home import MM_PER_INCH, Tally, canon_calls, moves, written_program
 
-MM_PER_INCH = 25.4
 # Four decimals of an inch, rounded twice (the program, rs274's print), and rs274's four
 # decimals of a millimetre.
 TOLERANCE = 2 * 0.00005 * MM_PER_INCH + 0.00005 + 1e-9
-
-NUMBER = r"(-?\d+(?:\.\d+)?)"
-ARC = re.compile(r"ARC_FEED\(" + r",\s*".join([NUMBER] * 9) + r"\)")
-MOVE = re.compile(r"(STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(" + r",\s*".join([NUMBER] * 3))
-UNITS = re.compile(r"USE_LENGTH_UNITS\((CANON_UNITS_\w+)\)")
 
 # The lengths of every job, mm.
 LENGTHS = {"toolD": 4.8, "toolD1": 3.0, "toolL": 14.0, "toolL1": 1.5, "CX": 12.7,
@@ -66,41 +57,26 @@ def settings_text(inch, extra):
 
 
 def write_program(gcode, folder, callout, inch, extra):
-    settings_path = os.path.join(folder, "inch.ini" if inch else "mm.ini")
-    with open(settings_path, "w", encoding="utf-8") as f:
-        f.write(settings_text(inch, extra))
-    program_path = settings_path[:-4] + ".ngc"
-    with open(program_path, "wb") as out:
-        run = subprocess.run(
-            [gcode, "--settings", settings_path, "--decimal-separator", ".", "--thread", callout],
-            stdout=out, stderr=subprocess.PIPE, check=False)
-    if run.returncode != 0:
-        raise RuntimeError("spirocut-gcode ended with status %d: %s" % (run.returncode, run.stderr))
-    return program_path
+    return written_program(gcode, folder, "inch" if inch else "mm", settings_text(inch, extra),
+                           ["--thread", callout])
 
 
 def read_moves(rs274, folder, program_path):
     """The units rs274 set, and the moves it makes: (kind, numbers, turning)."""
-    canon = program_path + ".canon"
-    read = subprocess.run([rs274, "-g", program_path, canon], env=rs274_environment(folder),
-                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, text=True, check=False)
-    if read.returncode != 0:
-        raise RuntimeError("rs274 refused the program: "
-                           + " / ".join(read.stderr.strip().splitlines()[-2:]))
+    calls = canon_calls(rs274, folder, program_path)
     units = None
-    moves = []
-    with open(canon, encoding="utf-8") as f:
-        for line in f:
-            if m := UNITS.search(line):
-                units = m.group(1)
-            elif m := MOVE.search(line):
-                moves.append((m.group(1), [float(v) for v in m.groups()[1:4]], 0))
-            elif m := ARC.search(line):
-                v = [float(x) for x in m.groups()]
-                # end X, Y, centre X, Y, end Z; the turning and the rotation count apart
-                moves.append(("ARC_FEED", [v[0], v[1], v[2], v[3], v[5]], int(v[4])))
-    return units, moves
+    for call in calls:
+        if call.name == "USE_LENGTH_UNITS":
+            units = call.arguments
+    result = []
+    for move in moves(calls):
+        if move.kind == "ARC_FEED":
+            # end X, Y, centre X, Y, end Z; the turning and the rotation count apart
+            result.append((move.kind, [move.end[0], move.end[1], move.centre[0], move.centre[1],
+                                       move.end[2]], move.turning))
+        else:
+            result.append((move.kind, list(move.end), 0))
+    return units, result
 
 
 def check_job(gcode, rs274, folder, callout, extra):

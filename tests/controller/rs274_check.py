@@ -37,13 +37,10 @@ Prints one line per job and a closing "N passed, N failed" line; exits 1 when an
 """
 
 import math
-import os
-import re
-import subprocess
 import sys
 import tempfile
 
-from rs274_home import Tally, rs274_environment
+from rs274_home import Tally, canon_calls, moves, write_program, written_program
 
 
 # rs274 prints four decimals.
@@ -254,12 +251,6 @@ MISREAD_JOBS = [
     ),
 ]
 
-NUMBER = r"(-?\d+(?:\.\d+)?)"
-TRAVERSE = re.compile(r"STRAIGHT_TRAVERSE\(" + r",\s*".join([NUMBER] * 6) + r"\)")
-FEED = re.compile(r"STRAIGHT_FEED\(" + r",\s*".join([NUMBER] * 6) + r"\)")
-ARC = re.compile(r"ARC_FEED\(" + r",\s*".join([NUMBER] * 9) + r"\)")
-
-
 def settings_value(text, key, default):
     for line in text.splitlines():
         name, _, value = line.partition("=")
@@ -269,33 +260,11 @@ def settings_value(text, key, default):
 
 
 def check_job(gcode, rs274, folder, name, settings, rotation, extra):
-    settings_path = os.path.join(folder, "job.ini")
-    with open(settings_path, "w", encoding="utf-8") as f:
-        f.write(settings)
-    program_path = os.path.join(folder, "job.ngc")
-    with open(program_path, "wb") as out:
-        run = subprocess.run(
-            [gcode, "--settings", settings_path, "--decimal-separator", "."] + extra,
-            stdout=out,
-            stderr=subprocess.PIPE,
-            check=False,
-        )
-    if run.returncode != 0:
-        return ["spirocut-gcode ended with status %d: %s" % (run.returncode, run.stderr)]
-    canon_path = os.path.join(folder, "job.canon")
-    read = subprocess.run(
-        [rs274, "-g", program_path, canon_path],
-        stdin=subprocess.DEVNULL,
-        env=rs274_environment(folder),
-        stdout=subprocess.PIPE,
-        stderr=subprocess.PIPE,
-        text=True,
-        check=False,
-    )
+    try:
+        calls = canon_calls(rs274, folder, written_program(gcode, folder, "job", settings, extra))
+    except RuntimeError as error:
+        return [str(error)]
     problems = []
-    if read.returncode != 0:
-        problems.append("rs274 refused the program: " + " / ".join(read.stderr.strip().splitlines()[-2:]))
-        return problems
 
     cx = settings_value(settings, "CX", 0.0)
     cy = settings_value(settings, "CY", 0.0)
@@ -310,40 +279,32 @@ def check_job(gcode, rs274, folder, name, settings, rotation, extra):
         for key, default in (("Hand", 0.0), ("Direction", 0.0), ("RadialPasses", 1.0), ("SpringPass", 0.0))
     )
     if strategy:
-        return problems + check_strategy(canon_path, settings, rotation, cx, cy, cz, length, pitch)
+        return problems + check_strategy(calls, settings, rotation, cx, cy, cz, length, pitch)
     if settings_value(settings, "ThreadType", 0.0) == 1.0:
-        return problems + check_internal(canon_path, settings, rotation, cx, cy, cz, length, pitch)
+        return problems + check_internal(calls, settings, rotation, cx, cy, cz, length, pitch)
 
-    position = None
     arcs = 0
     lowest = math.inf
-    with open(canon_path, encoding="utf-8") as f:
-        for line in f:
-            if m := TRAVERSE.search(line):
-                end = tuple(float(v) for v in m.groups()[:3])
-                if position is not None:
-                    inside = math.hypot(end[0] - cx, end[1] - cy) < d / 2
-                    if inside and min(end[2], position[2]) < cz - TOLERANCE:
-                        problems.append("rapid into the work to %s" % (end,))
-                position = end
-            elif m := FEED.search(line):
-                position = tuple(float(v) for v in m.groups()[:3])
-            elif m := ARC.search(line):
-                v = [float(x) for x in m.groups()]
-                end = (v[0], v[1], v[5])
-                centre = (v[2], v[3])
-                turn = int(v[4])
-                arcs += 1
-                if abs(centre[0] - cx) > TOLERANCE or abs(centre[1] - cy) > TOLERANCE:
-                    problems.append("arc about %s, not the thread centre" % (centre,))
-                if turn != rotation:
-                    problems.append("arc turning %d, expected %d" % (turn, rotation))
-                r_start = math.hypot(position[0] - centre[0], position[1] - centre[1])
-                r_end = math.hypot(end[0] - centre[0], end[1] - centre[1])
-                if abs(r_start - r_end) > 2 * TOLERANCE:
-                    problems.append("arc radius %.4f to %.4f" % (r_start, r_end))
-                lowest = min(lowest, end[2])
-                position = end
+    for move in moves(calls):
+        position, end = move.start, move.end
+        if move.kind == "STRAIGHT_TRAVERSE":
+            if position is not None:
+                inside = math.hypot(end[0] - cx, end[1] - cy) < d / 2
+                if inside and min(end[2], position[2]) < cz - TOLERANCE:
+                    problems.append("rapid into the work to %s" % (end,))
+        elif move.kind == "ARC_FEED":
+            centre = move.centre
+            turn = move.turning
+            arcs += 1
+            if abs(centre[0] - cx) > TOLERANCE or abs(centre[1] - cy) > TOLERANCE:
+                problems.append("arc about %s, not the thread centre" % (centre,))
+            if turn != rotation:
+                problems.append("arc turning %d, expected %d" % (turn, rotation))
+            r_start = math.hypot(position[0] - centre[0], position[1] - centre[1])
+            r_end = math.hypot(end[0] - centre[0], end[1] - centre[1])
+            if abs(r_start - r_end) > 2 * TOLERANCE:
+                problems.append("arc radius %.4f to %.4f" % (r_start, r_end))
+            lowest = min(lowest, end[2])
     if arcs == 0:
         problems.append("no arc at all")
     elif abs(lowest - (cz - length)) > pitch:
@@ -353,53 +314,31 @@ def check_job(gcode, rs274, folder, name, settings, rotation, extra):
 
 def check_misread(gcode, rs274, folder, settings, check_id):
     """rs274 takes the program whole and cuts some arc about another centre; --check says so."""
-    settings_path = os.path.join(folder, "job.ini")
-    with open(settings_path, "w", encoding="utf-8") as f:
-        f.write(settings)
-    program_path = os.path.join(folder, "job.ngc")
-    with open(program_path, "wb") as out:
-        run = subprocess.run(
-            [gcode, "--settings", settings_path, "--decimal-separator", ".", "--check"],
-            stdout=out,
-            stderr=subprocess.PIPE,
-            text=False,
-            check=False,
-        )
+    program_path, status, errors = write_program(gcode, folder, "job", settings, ["--check"])
     problems = []
-    stderr = run.stderr.decode("utf-8", "replace")
-    if run.returncode != 3 or ("check %s: " % check_id) not in stderr:
+    if status != 3 or ("check %s: " % check_id) not in errors:
         problems.append("spirocut-gcode --check ended with %d without check %s: %s"
-                        % (run.returncode, check_id, stderr))
-    canon_path = os.path.join(folder, "job.canon")
-    read = subprocess.run(
-        [rs274, "-g", program_path, canon_path],
-        stdin=subprocess.DEVNULL,
-        env=rs274_environment(folder),
-        stdout=subprocess.PIPE,
-        stderr=subprocess.PIPE,
-        text=True,
-        check=False,
-    )
-    if read.returncode != 0:
-        problems.append("rs274 refused the program: " + " / ".join(read.stderr.strip().splitlines()[-2:]))
+                        % (status, check_id, errors))
+    try:
+        calls = canon_calls(rs274, folder, program_path)
+    except RuntimeError as error:
+        problems.append(str(error))
         return problems
     cx = settings_value(settings, "CX", 0.0)
     cy = settings_value(settings, "CY", 0.0)
     arcs = elsewhere = 0
-    with open(canon_path, encoding="utf-8") as f:
-        for line in f:
-            if m := ARC.search(line):
-                v = [float(x) for x in m.groups()]
-                arcs += 1
-                if abs(v[2] - cx) > TOLERANCE or abs(v[3] - cy) > TOLERANCE:
-                    elsewhere += 1
+    for move in moves(calls):
+        if move.kind == "ARC_FEED":
+            arcs += 1
+            if abs(move.centre[0] - cx) > TOLERANCE or abs(move.centre[1] - cy) > TOLERANCE:
+                elsewhere += 1
     if arcs == 0 or elsewhere == 0:
         problems.append("%d of %d arcs about other centres: the misreading did not show"
                         % (elsewhere, arcs))
     return problems
 
 
-def check_internal(canon_path, settings, rotation, cx, cy, cz, length, lead):
+def check_internal(calls, settings, rotation, cx, cy, cz, length, lead):
     """The internal thread's path: see the module's description."""
     problems = []
     d = settings_value(settings, "D", 12.0)
@@ -413,56 +352,48 @@ def check_internal(canon_path, settings, rotation, cx, cy, cz, length, lead):
     def on_axis(point):
         return math.hypot(point[0] - cx, point[1] - cy) < TOLERANCE
 
-    position = None
     helix_arcs = half_circles = 0
     lowest = highest = None
-    with open(canon_path, encoding="utf-8") as f:
-        for line in f:
-            if m := TRAVERSE.search(line):
-                end = tuple(float(v) for v in m.groups()[:3])
-                if position is not None:
-                    low = min(end[2], position[2])
-                    if low < cz - TOLERANCE:
-                        problems.append("rapid below the top of the work to %s" % (end,))
-                    elif low < clearance - TOLERANCE and not (on_axis(end) and on_axis(position)):
-                        problems.append("rapid below clearance height off the axis to %s" % (end,))
-                position = end
-            elif m := FEED.search(line):
-                end = tuple(float(v) for v in m.groups()[:3])
-                if not (on_axis(end) and on_axis(position)):
-                    problems.append("straight feed off the hole's axis to %s" % (end,))
-                position = end
-            elif m := ARC.search(line):
-                v = [float(x) for x in m.groups()]
-                end = (v[0], v[1], v[5])
-                centre = (v[2], v[3])
-                if int(v[4]) != rotation:
-                    problems.append("arc turning %d, expected %d" % (int(v[4]), rotation))
-                r_start = math.hypot(position[0] - centre[0], position[1] - centre[1])
-                r_end = math.hypot(end[0] - centre[0], end[1] - centre[1])
-                if abs(r_start - r_end) > 2 * TOLERANCE:
-                    problems.append("arc radius %.4f to %.4f" % (r_start, r_end))
-                if abs(centre[0] - cx) <= TOLERANCE and abs(centre[1] - cy) <= TOLERANCE:
-                    helix_arcs += 1
-                    if abs(r_end - radius) > 2 * TOLERANCE:
-                        problems.append("helix on radius %.4f, not %.4f" % (r_end, radius))
-                    if not end[2] > position[2]:
-                        problems.append("helix arc not rising to %s" % (end,))
-                    lowest = position[2] if lowest is None else min(lowest, position[2])
-                    highest = end[2] if highest is None else max(highest, end[2])
-                else:
-                    half_circles += 1
-                    rim = end if on_axis(position) else position
-                    if not (on_axis(position) or on_axis(end)):
-                        problems.append("arc about %s neither from nor to the axis" % (centre,))
-                    if abs(end[2] - position[2]) > TOLERANCE:
-                        problems.append("half circle not level, to %s" % (end,))
-                    halfway = ((cx + rim[0]) / 2, (cy + rim[1]) / 2)
-                    if math.hypot(centre[0] - halfway[0], centre[1] - halfway[1]) > 2 * TOLERANCE:
-                        problems.append("half circle about %s, not halfway" % (centre,))
-                    if abs(math.hypot(rim[0] - cx, rim[1] - cy) - radius) > 2 * TOLERANCE:
-                        problems.append("half circle ends off the helix at %s" % (rim,))
-                position = end
+    for move in moves(calls):
+        position, end = move.start, move.end
+        if move.kind == "STRAIGHT_TRAVERSE":
+            if position is not None:
+                low = min(end[2], position[2])
+                if low < cz - TOLERANCE:
+                    problems.append("rapid below the top of the work to %s" % (end,))
+                elif low < clearance - TOLERANCE and not (on_axis(end) and on_axis(position)):
+                    problems.append("rapid below clearance height off the axis to %s" % (end,))
+        elif move.kind == "STRAIGHT_FEED":
+            if not (on_axis(end) and on_axis(position)):
+                problems.append("straight feed off the hole's axis to %s" % (end,))
+        elif move.kind == "ARC_FEED":
+            centre = move.centre
+            if move.turning != rotation:
+                problems.append("arc turning %d, expected %d" % (move.turning, rotation))
+            r_start = math.hypot(position[0] - centre[0], position[1] - centre[1])
+            r_end = math.hypot(end[0] - centre[0], end[1] - centre[1])
+            if abs(r_start - r_end) > 2 * TOLERANCE:
+                problems.append("arc radius %.4f to %.4f" % (r_start, r_end))
+            if abs(centre[0] - cx) <= TOLERANCE and abs(centre[1] - cy) <= TOLERANCE:
+                helix_arcs += 1
+                if abs(r_end - radius) > 2 * TOLERANCE:
+                    problems.append("helix on radius %.4f, not %.4f" % (r_end, radius))
+                if not end[2] > position[2]:
+                    problems.append("helix arc not rising to %s" % (end,))
+                lowest = position[2] if lowest is None else min(lowest, position[2])
+                highest = end[2] if highest is None else max(highest, end[2])
+            else:
+                half_circles += 1
+                rim = end if on_axis(position) else position
+                if not (on_axis(position) or on_axis(end)):
+                    problems.append("arc about %s neither from nor to the axis" % (centre,))
+                if abs(end[2] - position[2]) > TOLERANCE:
+                    problems.append("half circle not level, to %s" % (end,))
+                halfway = ((cx + rim[0]) / 2, (cy + rim[1]) / 2)
+                if math.hypot(centre[0] - halfway[0], centre[1] - halfway[1]) > 2 * TOLERANCE:
+                    problems.append("half circle about %s, not halfway" % (centre,))
+                if abs(math.hypot(rim[0] - cx, rim[1] - cy) - radius) > 2 * TOLERANCE:
+                    problems.append("half circle ends off the helix at %s" % (rim,))
     if helix_arcs == 0:
         problems.append("no helical arc at all")
         return problems
@@ -475,7 +406,7 @@ def check_internal(canon_path, settings, rotation, cx, cy, cz, length, lead):
     return problems
 
 
-def check_strategy(canon_path, settings, rotation, cx, cy, cz, length, lead):
+def check_strategy(calls, settings, rotation, cx, cy, cz, length, lead):
     """A job with a cutting strategy: see the module's description."""
     problems = []
     internal = settings_value(settings, "ThreadType", 0.0) == 1.0
@@ -504,71 +435,63 @@ def check_strategy(canon_path, settings, rotation, cx, cy, cz, length, lead):
     def distance(point):
         return math.hypot(point[0] - cx, point[1] - cy)
 
-    position = None
     pass_index = 0
     helix_arcs = others = 0
     lowest = highest = None
-    with open(canon_path, encoding="utf-8") as f:
-        for line in f:
-            if m := TRAVERSE.search(line):
-                end = tuple(float(v) for v in m.groups()[:3])
-                if position is not None and min(end[2], position[2]) < clearance - TOLERANCE:
-                    for point in (position, end):
-                        clear = distance(point) < TOLERANCE if internal else distance(point) >= outside - TOLERANCE
-                        if not clear:
-                            problems.append("rapid below clearance height at %s" % (point,))
-                position = end
-            elif m := FEED.search(line):
-                end = tuple(float(v) for v in m.groups()[:3])
-                if position is not None and end[2] < clearance - TOLERANCE:
-                    for point in (position, end):
-                        if internal and distance(point) > radii[pass_index] + 2 * TOLERANCE:
-                            problems.append("feed beyond the pass's radius at %s" % (point,))
-                        if not internal and distance(point) < radii[pass_index] - 2 * TOLERANCE:
-                            problems.append("feed inside the pass's radius at %s" % (point,))
-                position = end
-            elif m := ARC.search(line):
-                v = [float(x) for x in m.groups()]
-                end = (v[0], v[1], v[5])
-                centre = (v[2], v[3])
-                turn = int(v[4])
-                r_start = math.hypot(position[0] - centre[0], position[1] - centre[1])
-                r_end = math.hypot(end[0] - centre[0], end[1] - centre[1])
-                if abs(r_start - r_end) > 2 * TOLERANCE:
-                    problems.append("arc radius %.4f to %.4f" % (r_start, r_end))
-                if abs(centre[0] - cx) <= TOLERANCE and abs(centre[1] - cy) <= TOLERANCE:
-                    helix_arcs += 1
-                    if turn != rotation:
-                        problems.append("helix arc turning %d, expected %d" % (turn, rotation))
-                    if (end[2] > position[2]) != up:
-                        problems.append("helix arc travelling the wrong way to %s" % (end,))
-                    while pass_index < len(radii) and abs(r_end - radii[pass_index]) > 2 * TOLERANCE:
-                        pass_index += 1
-                    if pass_index == len(radii):
-                        problems.append("helix on radius %.4f, not the next pass's" % r_end)
-                        pass_index = len(radii) - 1
-                    low, high = min(end[2], position[2]), max(end[2], position[2])
-                    lowest = low if lowest is None else min(lowest, low)
-                    highest = high if highest is None else max(highest, high)
+    for move in moves(calls):
+        position, end = move.start, move.end
+        if move.kind == "STRAIGHT_TRAVERSE":
+            if position is not None and min(end[2], position[2]) < clearance - TOLERANCE:
+                for point in (position, end):
+                    clear = distance(point) < TOLERANCE if internal else distance(point) >= outside - TOLERANCE
+                    if not clear:
+                        problems.append("rapid below clearance height at %s" % (point,))
+        elif move.kind == "STRAIGHT_FEED":
+            if position is not None and end[2] < clearance - TOLERANCE:
+                for point in (position, end):
+                    if internal and distance(point) > radii[pass_index] + 2 * TOLERANCE:
+                        problems.append("feed beyond the pass's radius at %s" % (point,))
+                    if not internal and distance(point) < radii[pass_index] - 2 * TOLERANCE:
+                        problems.append("feed inside the pass's radius at %s" % (point,))
+        elif move.kind == "ARC_FEED":
+            centre = move.centre
+            turn = move.turning
+            r_start = math.hypot(position[0] - centre[0], position[1] - centre[1])
+            r_end = math.hypot(end[0] - centre[0], end[1] - centre[1])
+            if abs(r_start - r_end) > 2 * TOLERANCE:
+                problems.append("arc radius %.4f to %.4f" % (r_start, r_end))
+            if abs(centre[0] - cx) <= TOLERANCE and abs(centre[1] - cy) <= TOLERANCE:
+                helix_arcs += 1
+                if turn != rotation:
+                    problems.append("helix arc turning %d, expected %d" % (turn, rotation))
+                if (end[2] > position[2]) != up:
+                    problems.append("helix arc travelling the wrong way to %s" % (end,))
+                while pass_index < len(radii) and abs(r_end - radii[pass_index]) > 2 * TOLERANCE:
+                    pass_index += 1
+                if pass_index == len(radii):
+                    problems.append("helix on radius %.4f, not the next pass's" % r_end)
+                    pass_index = len(radii) - 1
+                low, high = min(end[2], position[2]), max(end[2], position[2])
+                lowest = low if lowest is None else min(lowest, low)
+                highest = high if highest is None else max(highest, high)
+            else:
+                others += 1
+                if abs(end[2] - position[2]) > TOLERANCE:
+                    problems.append("entry or exit arc not level, to %s" % (end,))
+                # The arc meets the helix at its end nearer the helix, on a pass's radius;
+                # its farthest (internal) or nearest (external) point from the axis
+                # must not go beyond it.
+                reach = math.hypot(centre[0] - cx, centre[1] - cy)
+                if internal:
+                    rim = max(distance(position), distance(end))
+                    beyond = reach + r_end > rim + 2 * TOLERANCE
                 else:
-                    others += 1
-                    if abs(end[2] - position[2]) > TOLERANCE:
-                        problems.append("entry or exit arc not level, to %s" % (end,))
-                    # The arc meets the helix at its end nearer the helix, on a pass's radius;
-                    # its farthest (internal) or nearest (external) point from the axis
-                    # must not go beyond it.
-                    reach = math.hypot(centre[0] - cx, centre[1] - cy)
-                    if internal:
-                        rim = max(distance(position), distance(end))
-                        beyond = reach + r_end > rim + 2 * TOLERANCE
-                    else:
-                        rim = min(distance(position), distance(end))
-                        beyond = reach - r_end < rim - 2 * TOLERANCE
-                    if beyond:
-                        problems.append("arc beyond the helix's radius about %s" % (centre,))
-                    if not any(abs(rim - r) <= 2 * TOLERANCE for r in radii):
-                        problems.append("arc meets no pass's radius: %.4f" % rim)
-                position = end
+                    rim = min(distance(position), distance(end))
+                    beyond = reach - r_end < rim - 2 * TOLERANCE
+                if beyond:
+                    problems.append("arc beyond the helix's radius about %s" % (centre,))
+                if not any(abs(rim - r) <= 2 * TOLERANCE for r in radii):
+                    problems.append("arc meets no pass's radius: %.4f" % rim)
     if helix_arcs == 0:
         problems.append("no helical arc at all")
         return problems

@@ -18,13 +18,11 @@ Usage: start_block_rs274_check.py SPIROCUT_GCODE RS274
 Prints one line per job and a closing "N passed, N failed" line; exits 1 when any failed.
 """
 
-import os
 import re
-import subprocess
 import sys
 import tempfile
 
-from rs274_home import Tally, rs274_environment
+from rs274_home import Tally, canon_calls, tool_table_line, written_program
 
 PRESETS = ((0, "as set", True), (1, "LinuxCNC", True), (2, "GRBL", False),
            (3, "Fanuc / Haas", True), (4, "Mach", True))
@@ -53,37 +51,17 @@ def jobs():
 
 
 def write_program(gcode, folder, settings, preset, start_block, coolant, offset):
-    settings_path = os.path.join(folder, "job.ini")
-    with open(settings_path, "w", encoding="utf-8") as f:
-        f.write(settings)
-    program_path = os.path.join(folder, "block.ngc" if start_block else "plain.ngc")
     extra = ["--set", "Controller=%d" % preset]
     if start_block:
         extra += ["--set", "StartBlock=1", "--set", "Coolant=%d" % coolant,
                   "--set", "WorkOffset=%d" % offset]
-    with open(program_path, "wb") as out:
-        run = subprocess.run(
-            [gcode, "--settings", settings_path, "--decimal-separator", "."] + extra,
-            stdout=out, stderr=subprocess.PIPE, check=False)
-    if run.returncode != 0:
-        raise RuntimeError("spirocut-gcode ended with status %d: %s" % (run.returncode, run.stderr))
-    return program_path
+    return written_program(gcode, folder, "block" if start_block else "plain", settings, extra)
 
 
 def read_canon(rs274, folder, program_path):
     """The canonical calls rs274 makes of the program, with tool 2 of 10 mm in the table."""
-    table = os.path.join(folder, "tool.tbl")
-    with open(table, "w", encoding="utf-8") as f:
-        f.write("T2 P2 D%.10f ;thread mill\n" % (10.0 / 25.4))
-    canon = program_path + ".canon"
-    read = subprocess.run([rs274, "-t", table, "-g", program_path, canon],
-                          env=rs274_environment(folder), stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, check=False)
-    if read.returncode != 0:
-        raise RuntimeError("rs274 refused the program: "
-                           + " / ".join(read.stderr.strip().splitlines()[-2:]))
-    with open(canon, encoding="utf-8") as f:
-        return [line.split("N..... ", 1)[-1].strip() for line in f]
+    return [call.text for call in
+            canon_calls(rs274, folder, program_path, [tool_table_line(2, 10.0)])]
 
 
 def first(calls, prefix):

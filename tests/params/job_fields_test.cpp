@@ -2,6 +2,7 @@
 // survives storing and loading, showing and reading.
 
 #include "params/job_fields.h"
+#include "params/letter_case.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,12 @@
 namespace spirocut {
 namespace {
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
-
 TEST(JobFields, shouldNameEveryKeyAndInputFieldOnce) {
     std::set<std::string> keys;
     std::set<std::string> objectNames;
     for (const JobField& field : JobFields()) {
-        EXPECT_TRUE(keys.insert(Lower(field.section) + "/" + Lower(field.key)).second) << field.key;
+        EXPECT_TRUE(keys.insert(LowerText(field.section) + "/" + LowerText(field.key)).second)
+            << field.key;
         if (field.HasInputField()) {
             EXPECT_TRUE(objectNames.insert(std::string(field.objectName)).second)
                 << field.objectName;
@@ -139,6 +131,24 @@ JobParameters ChangedRecord() {
     return job;
 }
 
+// Picking a cutter and the Cutting Data dialog copy one part of the cutter each: its rows
+// take the other record's values, every other row keeps its own.
+TEST(JobFields, shouldCopyOnlyTheRowsOfOnePartOfTheCutter) {
+    const JobParameters changed = ChangedRecord();
+    for (const CutterGroup group : {CutterGroup::Tool, CutterGroup::CuttingData}) {
+        JobParameters job = StoredDefaults();
+        CopyCutterValues(group, changed, job);
+        std::size_t copied = 0;
+        for (const JobField& field : JobFileFields()) {
+            const JobParameters& expected = field.cutter == group ? changed : StoredDefaults();
+            copied += field.cutter == group ? 1 : 0;
+            EXPECT_EQ(StoredValueText(field, expected, '.'), StoredValueText(field, job, '.'))
+                << field.key;
+        }
+        EXPECT_EQ(5u, copied);
+    }
+}
+
 class JobFieldRow : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(JobFieldRow, shouldLoadWhatItStores) {
@@ -175,7 +185,7 @@ TEST_P(JobFieldRow, shouldReadWhatItShows) {
     EXPECT_EQ(ShownText(field, changed, ','), ShownText(field, read, ','));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, JobFieldRow, testing::Range<std::size_t>(0, kJobFileFieldCount),
+INSTANTIATE_TEST_SUITE_P(Rows, JobFieldRow, testing::Range<std::size_t>(0, JobFileFields().size()),
                          [](const testing::TestParamInfo<std::size_t>& info) {
                              std::string name;
                              for (const char c : JobFileFields()[info.param].key) {

@@ -1,5 +1,6 @@
 // Switching a job's units: the same physical job in inches, and back again the same job.
 
+#include "params/job_fields.h"
 #include "params/job_parameters.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,50 @@ TEST(JobUnits, shouldKeepTypedInchValuesExact) {
     EXPECT_EQ(inches.P, job.P);
     EXPECT_EQ(inches.toolD, job.toolD);
     EXPECT_EQ(inches.F, job.F);
+}
+
+// Each field converts by what it measures: lengths and feeds by 25.4 (mm to in, mm/min to
+// in/min), the cutting speed by 0.3048 (m/min to ft/min), an angle or a share not at all.
+struct QuantityRow {
+    const char* key;
+    double inInches; // the value 30.48 in millimetres units, in inch units
+};
+
+class FieldUnits : public ::testing::TestWithParam<QuantityRow> {};
+
+TEST_P(FieldUnits, shouldConvertEachFieldByWhatItMeasures) {
+    JobParameters job = StoredDefaults();
+    job.SafeZ = 0.0;
+    for (const JobField& field : JobFileFields()) {
+        if (double* value = RealValue(field, job)) {
+            *value = 30.48;
+        }
+    }
+    ConvertJobUnits(job, LengthUnits::Inches);
+    const JobField* field = FindJobField(GetParam().key);
+    ASSERT_NE(nullptr, field);
+    const double* value = RealValue(*field, job);
+    ASSERT_NE(nullptr, value);
+    EXPECT_EQ(GetParam().inInches, *value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FieldUnits,
+    ::testing::Values(QuantityRow{"toolD", 1.2}, QuantityRow{"toolD1", 1.2},
+                      QuantityRow{"toolL", 1.2}, QuantityRow{"toolL1", 1.2}, QuantityRow{"CX", 1.2},
+                      QuantityRow{"CY", 1.2}, QuantityRow{"CZ", 1.2}, QuantityRow{"D", 1.2},
+                      QuantityRow{"G", 1.2}, QuantityRow{"L", 1.2}, QuantityRow{"P", 1.2},
+                      QuantityRow{"F", 1.2}, QuantityRow{"SafeZ", 1.2}, QuantityRow{"Fz", 1.2},
+                      QuantityRow{"MinPitch", 1.2}, QuantityRow{"MaxPitch", 1.2},
+                      QuantityRow{"Vc", 100.0}, QuantityRow{"SA", 30.48},
+                      QuantityRow{"FitTarget", 30.48}),
+    [](const ::testing::TestParamInfo<QuantityRow>& info) { return std::string(info.param.key); });
+
+// An empty safe height stays empty: there is nothing to convert.
+TEST(FieldUnits, shouldLeaveAnEmptySafeHeightEmpty) {
+    JobParameters job = StoredDefaults();
+    ConvertJobUnits(job, LengthUnits::Inches);
+    EXPECT_FALSE(job.SafeZ.has_value());
 }
 
 TEST(JobLength, shouldGiveMillimetresInTheJobsUnits) {

@@ -511,6 +511,53 @@ TEST(FormatInteger, shouldWritePlainDecimalDigits) {
 }
 
 // ---------------------------------------------------------------------------------------
+// RoundToSignificant: the value as a decimal of so many digits would round it, read back.
+
+struct SignificantRow {
+    const char* name;
+    double x;
+    int digits;
+    double expected;
+};
+
+class RoundToSignificantTable : public testing::TestWithParam<SignificantRow> {};
+
+TEST_P(RoundToSignificantTable, shouldRoundTheStoredValueNotItsShortText) {
+    const SignificantRow& row = GetParam();
+    EXPECT_EQ(row.expected, RoundToSignificant(row.x, row.digits));
+}
+
+const SignificantRow significantRows[] = {
+    // 2.675 is stored as 2.67499999999999982..., so it rounds down.
+    {"storedJustBelowHalf", 2.675, 3, 2.67},
+    {"negativeStoredJustBelowHalf", -2.675, 3, -2.67},
+    // An exact tie goes to the even digit, as decimal text rounds it.
+    {"exactTieToEven", 0.125, 2, 0.12},
+    {"exactTieUpToEven", 0.375, 2, 0.38},
+    {"carryIntoANewDigit", 9.9951, 3, 10.0},
+    {"largeToTwoDigits", 123456.0, 2, 120000.0},
+    {"thirdToFiveDigits", 1.0 / 3.0, 5, 0.33333},
+    {"fifteenDigitsDropTheTail", 0.1 + 0.2, 15, 0.3},
+    {"seventeenDigitsKeepTheDouble", 0.1 + 0.2, 17, 0.1 + 0.2},
+    {"moreThanSeventeenActAsSeventeen", 0.1 + 0.2, 40, 0.1 + 0.2},
+    {"fewerThanOneActAsOne", 2.675, 0, 3.0},
+    {"smallestSubnormal", std::numeric_limits<double>::denorm_min(), 1,
+     std::numeric_limits<double>::denorm_min()},
+    {"largestDoubleToSeventeen", std::numeric_limits<double>::max(), 17,
+     std::numeric_limits<double>::max()},
+    {"zero", 0.0, 3, 0.0},
+    {"infinity", std::numeric_limits<double>::infinity(), 3,
+     std::numeric_limits<double>::infinity()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, RoundToSignificantTable, testing::ValuesIn(significantRows),
+                         RowName<SignificantRow>);
+
+TEST(RoundToSignificant, shouldKeepNotANumber) {
+    EXPECT_TRUE(std::isnan(RoundToSignificant(std::numeric_limits<double>::quiet_NaN(), 5)));
+}
+
+// ---------------------------------------------------------------------------------------
 // Round trips: what the settings file stores is read back to the same text.
 
 TEST(NumberTextRoundTrip, shouldReadGeneralTextBackToTheSameText) {

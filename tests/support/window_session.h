@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPoint>
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,29 @@
 
 namespace spirocut::testing_support {
 
+// A file's bytes; empty when it cannot be read.
+inline QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes the bytes to the file; the test stops when they cannot be written.
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+}
+
+// A control of a dialog or window by its object name; the test stops when there is none.
+template <typename T> T* Child(const QObject& parent, const QString& name) {
+    T* child = parent.findChild<T*>(name);
+    if (child == nullptr) {
+        qFatal("no control %s", qPrintable(name));
+    }
+    return child;
+}
+
 class WindowSession {
 public:
     // settings: the settings file's bytes, written before the window opens (a null array
@@ -32,10 +56,7 @@ public:
     explicit WindowSession(const QByteArray& settings = {}, const QString& path = {}) {
         settingsPath = path.isEmpty() ? settingsDir.filePath("Data.ini") : path;
         if (!settings.isNull()) {
-            QFile file(settingsPath);
-            if (!file.open(QIODevice::WriteOnly) || file.write(settings) != settings.size()) {
-                qFatal("cannot write the settings file %s", qPrintable(settingsPath));
-            }
+            WriteBytes(settingsPath, settings);
         }
     }
     WindowSession(const WindowSession&) = delete;
@@ -66,15 +87,33 @@ public:
     }
 
     // A control of the window by its object name; the test stops when there is none.
-    template <typename T> T* Find(const QString& name) const {
-        T* object = form->findChild<T*>(name);
-        if (object == nullptr) {
-            qFatal("no control %s", qPrintable(name));
-        }
-        return object;
-    }
+    template <typename T> T* Find(const QString& name) const { return Child<T>(*form, name); }
     QLineEdit* Field(const QString& name) const { return Find<QLineEdit>(name); }
     ProgramPane* PaneEdit() const { return Find<ProgramPane>(QStringLiteral("Memo1")); }
+    QString PaneText() const { return PaneEdit()->toPlainText(); }
+    // The pane's lines; a generated program ends every line with a line break.
+    QStringList PaneLines() const {
+        const QString text = PaneText();
+        if (text.isEmpty()) {
+            return {};
+        }
+        if (!text.endsWith('\n')) {
+            qFatal("the pane's last line has no line break");
+        }
+        return text.chopped(1).split('\n');
+    }
+    // Replaces a field's whole text in one change, as a paste over a selection does.
+    void Paste(const QString& field, const QString& text) const {
+        QLineEdit* edit = Field(field);
+        edit->selectAll();
+        edit->insert(text);
+    }
+    // Opens a menu as the user does, which runs its refresh handler.
+    void OpenMenu(const QString& name) const {
+        QMenu* menu = Find<QMenu>(name);
+        menu->popup(QPoint(0, 0));
+        menu->hide();
+    }
     // A menu item by name; an item that opens a submenu is named after its menu.
     QAction* Item(const QString& name) const {
         if (auto* action = form->findChild<QAction*>(name)) {

@@ -30,7 +30,10 @@ using spirocut::CuttingPassesDialog;
 using spirocut::JobParameters;
 using spirocut::StoredDefaults;
 using spirocut::ToolPickDialog;
+using spirocut::testing_support::Child;
+using spirocut::testing_support::ReadBytes;
 using spirocut::testing_support::WindowSession;
+using spirocut::testing_support::WriteBytes;
 
 class CuttingDataTest : public QObject {
     Q_OBJECT
@@ -49,32 +52,12 @@ private slots:
 
 namespace {
 
-template <typename T> T* Child(const QObject& parent, const char* name) {
-    auto* child = parent.findChild<T*>(name);
-    if (child == nullptr) {
-        qFatal("no control %s", name);
-    }
-    return child;
-}
-
 // A first start on a 10 mm cutter, tool 3.
 const QByteArray kTenMillimetreCutter = "[ThreadMill]\ntoolD=10\ntoolN=3\n";
 
 const QByteArray kLibrary = "[Tool TM 10 x 1.5]\ntoolD=10\ntoolD1=7.5\ntoolL=22\ntoolL1=0.8\n"
                             "toolN=3\nTeeth=3\nVc=120\nFz=0.05\nMinPitch=1\nMaxPitch=2\n"
                             "[Tool TM 6 x 1]\ntoolD=6\ntoolD1=4.5\ntoolL=14\ntoolL1=1\ntoolN=4\n";
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-}
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -244,9 +227,14 @@ void CuttingDataTest::pickToolLoadsTheCutterAndSaveToolAsStoresIt() {
     WriteBytes(library, kLibrary);
     QString picked = "TM 10 x 1.5";
     QStringList shown;
+    QStringList headings;
     session.runModal = [&](QDialog& dialog) {
         if (qobject_cast<ToolPickDialog*>(&dialog) != nullptr) {
             auto* list = Child<QTreeWidget>(dialog, "ToolList");
+            headings.clear();
+            for (int column = 0; column < list->columnCount(); ++column) {
+                headings.append(list->headerItem()->text(column));
+            }
             for (int row = 0; row < list->topLevelItemCount(); ++row) {
                 QStringList columns;
                 for (int column = 0; column < list->columnCount(); ++column) {
@@ -268,6 +256,7 @@ void CuttingDataTest::pickToolLoadsTheCutterAndSaveToolAsStoresIt() {
     session.Open();
     session.Item("PickTool1")->trigger();
     QCOMPARE(session.errors, QStringList());
+    QCOMPARE(headings.join('|'), QString("Cutter|TD|TD1|TL|TL1|Tool|Teeth|Pitches (mm)"));
     QCOMPARE(shown, (QStringList{"TM 10 x 1.5|10|7.5|22|0.8|3|3|1\u20132",
                                  "TM 6 x 1|6|4.5|14|1|4|0|any"}));
     QCOMPARE(session.Field("toolD1Edit")->text(), QString("7.5"));

@@ -96,32 +96,6 @@ public:
     }
 
     ProgramPane* Pane() const { return PaneEdit(); }
-
-    // The pane's lines; a generated program ends every line with a line break.
-    QStringList PaneLines() const {
-        const QString text = Pane()->toPlainText();
-        if (text.isEmpty()) {
-            return {};
-        }
-        if (!text.endsWith('\n')) {
-            qFatal("the pane's last line has no line break");
-        }
-        return text.chopped(1).split('\n');
-    }
-
-    // Replaces a field's whole text in one change, as a paste over a selection does.
-    void Paste(const QString& field, const QString& text) const {
-        QLineEdit* edit = Field(field);
-        edit->selectAll();
-        edit->insert(text);
-    }
-
-    // Opens a menu as the user does, which runs its refresh handler.
-    void OpenMenu(const QString& name) const {
-        QMenu* menu = Find<QMenu>(name);
-        menu->popup(QPoint(0, 0));
-        menu->hide();
-    }
 };
 
 QString HintOf(const QObject* object) {

@@ -21,21 +21,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using spirocut::testing_support::ReadBytes;
 using spirocut::testing_support::WindowSession;
+using spirocut::testing_support::WriteBytes;
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-}
 
 QAction* Mark(const WindowSession& session, const QString& field) {
     return session.Field(field)->findChild<QAction*>(QStringLiteral("FieldMark"));

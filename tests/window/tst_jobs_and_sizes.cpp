@@ -32,6 +32,7 @@ using spirocut::Fit;
 using spirocut::JobParameters;
 using spirocut::TExtForm;
 using spirocut::ThreadSizeDialog;
+using spirocut::testing_support::ReadBytes;
 
 namespace {
 
@@ -83,20 +84,6 @@ public:
     }
     // The window goes before what its hooks reach.
     ~Session() { Close(); }
-
-    QString Pane() const { return PaneEdit()->toPlainText(); }
-
-    void Paste(const QString& field, const QString& text) const {
-        QLineEdit* edit = Field(field);
-        edit->selectAll();
-        edit->insert(text);
-    }
-
-    void OpenMenu(const QString& name) const {
-        QMenu* menu = Find<QMenu>(name);
-        menu->popup(QPoint(0, 0));
-        menu->hide();
-    }
 
     // Answers the next file dialog with a file chosen in it and records its filters.
     void AnswerFileDialog(const QString& fileName) {
@@ -157,11 +144,6 @@ QMap<QString, QString> FieldTexts(const Session& session) {
         }
     }
     return texts;
-}
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -276,8 +258,8 @@ void JobsAndSizesTest::sizeDialogShowsTheRangeTheProgramPrints() {
     session.Item("ThreadSize1")->trigger();
     QVERIFY(session.errors.isEmpty());
     QVERIFY(!session.shownRange.isEmpty());
-    QVERIFY2(session.Pane().contains(comment.arg(session.shownRange) + "\n"),
-             qPrintable(session.shownRange + "\n" + session.Pane()));
+    QVERIFY2(session.PaneText().contains(comment.arg(session.shownRange) + "\n"),
+             qPrintable(session.shownRange + "\n" + session.PaneText()));
 }
 
 void JobsAndSizesTest::sizeDialogWritesDiameterAndLeadOnce() {
@@ -292,18 +274,18 @@ void JobsAndSizesTest::sizeDialogWritesDiameterAndLeadOnce() {
     QCOMPARE(session.regenerations->count(), 1);
     QCOMPARE(session.Record().D, 20.0);
     QCOMPARE(session.Record().P, 3.0);
-    QVERIFY(session.Pane().contains("(M20x3, 10 Long)\n"));
+    QVERIFY(session.PaneText().contains("(M20x3, 10 Long)\n"));
 }
 
 void JobsAndSizesTest::cancelledSizeDialogChangesNothing() {
     Session session;
     const QMap<QString, QString> before = FieldTexts(session);
-    const QString program = session.Pane();
+    const QString program = session.PaneText();
     session.AnswerSizeDialog("M64 × 6 coarse", false);
     session.Item("ThreadSize1")->trigger();
     QCOMPARE(session.dialogsShown, 1);
     QCOMPARE(FieldTexts(session), before);
-    QCOMPARE(session.Pane(), program);
+    QCOMPARE(session.PaneText(), program);
     QCOMPARE(session.regenerations->count(), 0);
 }
 
@@ -376,7 +358,7 @@ void JobsAndSizesTest::jobRoundTripRestoresFieldsOptionsFitAndProgram() {
     session.Item("FreeFit1")->trigger();
     const QMap<QString, QString> savedFields = FieldTexts(session);
     const JobParameters saved = session.Record();
-    const QString savedProgram = session.Pane();
+    const QString savedProgram = session.PaneText();
 
     const QString path = session.settingsDir.filePath("flange.spirocut");
     session.SaveJobAs(path);
@@ -400,7 +382,7 @@ void JobsAndSizesTest::jobRoundTripRestoresFieldsOptionsFitAndProgram() {
     session.Item("ShowG9011")->trigger();
     session.Item("ExternalThread1")->trigger();
     session.Item("CloseFit1")->trigger();
-    QVERIFY(session.Pane() != savedProgram);
+    QVERIFY(session.PaneText() != savedProgram);
 
     session.errors.clear();
     session.regenerations->clear();
@@ -419,7 +401,7 @@ void JobsAndSizesTest::jobRoundTripRestoresFieldsOptionsFitAndProgram() {
     QCOMPARE(session.Record().UseG901, saved.UseG901);
     QCOMPARE(session.Record().ThreadType, saved.ThreadType);
     QCOMPARE(session.Record().ThreadFit, Fit::FreeFit);
-    QCOMPARE(session.Pane(), savedProgram);
+    QCOMPARE(session.PaneText(), savedProgram);
     QCOMPARE(session.form->windowTitle(), kBaseTitle + " - flange.spirocut[*]");
     // The menus show the options of the job.
     session.OpenMenu("ThreadFit1");
@@ -448,13 +430,13 @@ void JobsAndSizesTest::unreadableJobFileChangesNothing() {
         QVERIFY(QDir().mkdir(path));
     }
     const QMap<QString, QString> before = FieldTexts(session);
-    const QString program = session.Pane();
+    const QString program = session.PaneText();
     session.regenerations->clear();
     session.form->OpenJobFile(path);
     QCOMPARE(session.errors, QStringList{"Cannot open job file " + QDir::toNativeSeparators(path) +
                                          ": " + reason + "."});
     QCOMPARE(FieldTexts(session), before);
-    QCOMPARE(session.Pane(), program);
+    QCOMPARE(session.PaneText(), program);
     QCOMPARE(session.regenerations->count(), 0);
     QCOMPARE(session.form->windowTitle(), kBaseTitle + "[*]");
     QVERIFY(session.form->RecentJobFiles().empty());
@@ -465,7 +447,7 @@ void JobsAndSizesTest::recentJobsAreKeptBetweenRunsAndOpenTheJob() {
     session.Paste("DEdit", "20");
     session.Paste("PEdit", "1.5");
     session.Item("MediumFit1")->trigger();
-    const QString program = session.Pane();
+    const QString program = session.PaneText();
     const QString path = session.settingsDir.filePath("bolt.spirocut");
     session.SaveJobAs(path);
     session.Close();
@@ -487,7 +469,7 @@ void JobsAndSizesTest::recentJobsAreKeptBetweenRunsAndOpenTheJob() {
     first->trigger();
     QCOMPARE(session.regenerations->count(), 1);
     QCOMPARE(session.Record().ThreadFit, Fit::MediumFit);
-    QCOMPARE(session.Pane(), program);
+    QCOMPARE(session.PaneText(), program);
     QCOMPARE(session.form->windowTitle(), kBaseTitle + " - bolt.spirocut[*]");
 }
 

@@ -43,6 +43,8 @@
 using spirocut::ProgramPane;
 using spirocut::TExtForm;
 
+using spirocut::testing_support::WriteBytes;
+
 namespace {
 
 // The program of the first start without a settings file, as a saved file's bytes.
@@ -55,13 +57,6 @@ QByteArray ReadFile(const QString& path) {
         return "<unreadable>";
     }
     return file.readAll();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
 }
 
 // What the user does in a dialog or box when it opens.
@@ -302,7 +297,7 @@ void OutputCommandsTest::saveWritesThePaneTextWithCrLf() {
 void OutputCommandsTest::saveReplacesAnExistingFileWithoutQuestion() {
     Session session;
     const QString path = session.dir.filePath("old.nc");
-    WriteFile(path, QByteArray(100000, 'x'));
+    WriteBytes(path, QByteArray(100000, 'x'));
     session.SaveAs(path);
     QCOMPARE(session.errors, QStringList());
     QCOMPARE(session.dialogsShown, 1);
@@ -331,8 +326,8 @@ void OutputCommandsTest::saveDialogOffersTheFilters() {
     dialog.findChild<QLineEdit*>("fileNameEdit")->setText(session.dir.filePath("part.tap"));
     QCOMPARE(dialog.selectedFiles(), QStringList{session.dir.filePath("part.tap")});
     // "All Files" lists names without a dot too; "Toolpath Files" only *.nc.
-    WriteFile(session.dir.filePath("a.nc"), "x");
-    WriteFile(session.dir.filePath("README"), "x");
+    WriteBytes(session.dir.filePath("a.nc"), "x");
+    WriteBytes(session.dir.filePath("README"), "x");
     const QDir folder(session.dir.path());
     const auto patterns = [](const QString& filter) {
         return filter.mid(filter.lastIndexOf('(') + 1).chopped(1).split(' ');
@@ -401,7 +396,7 @@ void OutputCommandsTest::saveErrorLeavesEverythingAsItWas() {
     Session session;
     const QString path = QDir(session.dir.path()).absoluteFilePath(target);
     const QByteArray oldBytes = "(an older program)\r\nM2\r\n";
-    WriteFile(session.dir.filePath("old.nc"), oldBytes);
+    WriteBytes(session.dir.filePath("old.nc"), oldBytes);
     QVERIFY(QDir(session.dir.path()).mkdir("folder.nc"));
     QCOMPARE(::mkfifo(QFile::encodeName(session.dir.filePath("pipe.nc")).constData(), 0600), 0);
     QVERIFY(QFile::link("/dev/null", session.dir.filePath("device.nc")));

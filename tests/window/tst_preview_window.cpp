@@ -95,18 +95,8 @@ public:
     QAction* ViewItem() const { return Find<QAction>("ToolpathPreview1"); }
     ProgramPane* Pane() const { return PaneEdit(); }
 
-    void Paste(const QString& field, const QString& text) const {
-        QLineEdit* edit = Find<QLineEdit>(field);
-        edit->selectAll();
-        edit->insert(text);
-    }
-
     // Opens the View menu as the user does, which brings its check mark up to date.
-    void OpenViewMenu() const {
-        QMenu* menu = Find<QMenu>("View1");
-        menu->popup(QPoint(0, 0));
-        menu->hide();
-    }
+    void OpenViewMenu() const { OpenMenu("View1"); }
 
     // Types at the end of the pane, key by key.
     void TypeIntoPane(const QString& text) const {

@@ -4,20 +4,18 @@
 // named at start-up, and a second copy on the same settings file says so.
 
 #include "params/job_fields.h"
+#include "tests/support/window_session.h"
 #include "window/externalform.h"
-
 #include "window/program_pane.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <chrono>
-#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,48 +27,21 @@ namespace {
 const QString kGenerator = QStringLiteral(SPIROCUT_GCODE_PROGRAM);
 
 // One window after another on the same settings file; error boxes are recorded.
-class Runs {
+class Runs : public spirocut::testing_support::WindowSession {
 public:
-    Runs() : path(dir.filePath("Data.ini")) {}
-
     TExtForm& Open() {
-        spirocut::TExtFormSetup setup;
-        setup.settingsPath = path.toStdString();
-        setup.showError = [this](const QString& text) { errors.append(text); };
-        // The program stands in the pane as the window opens, whatever the machine's speed.
-        setup.regenerationWait = std::chrono::minutes(1);
-        form = std::make_unique<TExtForm>(std::move(setup));
+        WindowSession::Open();
         return *form;
     }
-    void Close() { form.reset(); }
     // Closes the window (its store) and opens the next run.
     TExtForm& Restart() {
         Close();
         return Open();
     }
-    QLineEdit* Field(const char* name) const {
-        auto* field = form->findChild<QLineEdit*>(QLatin1String(name));
-        if (field == nullptr) {
-            qFatal("no field %s", name);
-        }
-        return field;
-    }
-    QString Pane() const { return form->findChild<spirocut::ProgramPane*>("Memo1")->toPlainText(); }
     void Write(const QByteArray& bytes) const {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-            qFatal("cannot write the settings file");
-        }
+        spirocut::testing_support::WriteBytes(settingsPath, bytes);
     }
-    QByteArray Read() const {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir dir;
-    QString path;
-    QStringList errors;
-    std::unique_ptr<TExtForm> form;
+    QByteArray Read() const { return spirocut::testing_support::ReadBytes(settingsPath); }
 };
 
 // The pane's text as spirocut-gcode writes it: CR LF after every line.
@@ -144,12 +115,12 @@ void SessionTest::textFieldsTakeWhatTheFileKeeps() {
     edit->selectAll();
     edit->insert(typed);
     QCOMPARE(edit->text(), kept);
-    const QString checked = runs.Pane();
+    const QString checked = runs.PaneText();
     QVERIFY(checked.contains(kept + "\n"));
 
     runs.Restart();
     QCOMPARE(runs.Field(qPrintable(field))->text(), kept);
-    QCOMPARE(runs.Pane(), checked);
+    QCOMPARE(runs.PaneText(), checked);
     QVERIFY(runs.errors.isEmpty());
 }
 
@@ -183,12 +154,12 @@ void SessionTest::pastedLineBreaksBecomeBlanksAtOnce() {
         edit->insert(pasted);
     }
     QCOMPARE(edit->text(), shown);
-    const QString checked = runs.Pane();
+    const QString checked = runs.PaneText();
     QVERIFY(checked.contains("\n" + shown + "\n"));
 
     runs.Restart();
     QCOMPARE(runs.Field(qPrintable(field))->text(), shown);
-    QCOMPARE(runs.Pane(), checked);
+    QCOMPARE(runs.PaneText(), checked);
 }
 
 void SessionTest::windowAndGeneratorReadTheSameFile_data() {
@@ -206,15 +177,15 @@ void SessionTest::windowAndGeneratorReadTheSameFile() {
     runs.Write(file);
     runs.Open();
     QCOMPARE(runs.Field("GCodeHeaderEdit")->text(), "(Gewinde " + kO + "12 " + kU + ")");
-    const QString checked = runs.Pane();
-    QCOMPARE(AsProgramBytes(checked), GeneratorProgram(runs.path));
+    const QString checked = runs.PaneText();
+    QCOMPARE(AsProgramBytes(checked), GeneratorProgram(runs.settingsPath));
 
     // Closed without an edit: the file is UTF-8 now, and both still read the same program.
     runs.Restart();
-    QCOMPARE(runs.Pane(), checked);
+    QCOMPARE(runs.PaneText(), checked);
     QVERIFY(runs.Read().contains("Header=(Gewinde \xC3\x98"
                                  "12 \xC3\xBC)\n"));
-    QCOMPARE(AsProgramBytes(checked), GeneratorProgram(runs.path));
+    QCOMPARE(AsProgramBytes(checked), GeneratorProgram(runs.settingsPath));
 }
 
 void SessionTest::parenthesesInEveryQuotedFieldKeepCommentsWhole() {
@@ -226,7 +197,7 @@ void SessionTest::parenthesesInEveryQuotedFieldKeepCommentsWhole() {
         edit->selectAll();
         edit->insert(edit->text() + "(");
     }
-    const QStringList opening = runs.Pane().split('\n').mid(0, 4);
+    const QStringList opening = runs.PaneText().split('\n').mid(0, 4);
     QCOMPARE(opening,
              (QStringList{"(External Thread, 1 Start)", "(Tool Dia 6.35[mm)", "(M12[x1[, 10[ Long)",
                           "(Centre X0[, Y0[, Z0[, Start Angle 0[deg.)"}));
@@ -236,7 +207,7 @@ void SessionTest::parenthesesInEveryQuotedFieldKeepCommentsWhole() {
     // The values come back; the texts are shown as the numbers they were read as.
     QCOMPARE(runs.form->Record().P, checked.P);
     QCOMPARE(runs.form->Record().D, checked.D);
-    QCOMPARE(runs.Pane().split('\n').mid(1, 3),
+    QCOMPARE(runs.PaneText().split('\n').mid(1, 3),
              (QStringList{"(Tool Dia 6.35mm)", "(M12x1, 10 Long)",
                           "(Centre X0, Y0, Z0, Start Angle 0deg.)"}));
 }
@@ -263,14 +234,14 @@ void SessionTest::unreadableSettingsFileIsNamedAtStartUp() {
         QSKIP("file permissions do not stop root");
     }
     Runs runs;
-    const QByteArray path = QFile::encodeName(runs.path);
+    const QByteArray path = QFile::encodeName(runs.settingsPath);
     constexpr off_t kLarge = off_t{65} * 1024 * 1024;
     if (kind == "folder") {
-        QVERIFY(QDir().mkdir(runs.path));
+        QVERIFY(QDir().mkdir(runs.settingsPath));
     } else if (kind == "fifo") {
         QCOMPARE(::mkfifo(path.constData(), 0600), 0);
     } else if (kind == "device") {
-        QVERIFY(QFile::link("/dev/null", runs.path));
+        QVERIFY(QFile::link("/dev/null", runs.settingsPath));
     } else {
         runs.Write("[ExternalThread]\nD=16\n");
         if (kind == "large") {
@@ -282,7 +253,7 @@ void SessionTest::unreadableSettingsFileIsNamedAtStartUp() {
 
     runs.Open();
     QCOMPARE(runs.errors,
-             QStringList{"The settings file " + runs.path + " cannot be read (" + reason +
+             QStringList{"The settings file " + runs.settingsPath + " cannot be read (" + reason +
                          "); the defaults are used and nothing will be stored there."});
     QCOMPARE(runs.Field("DEdit")->text(), QString("12"));
     runs.Field("DEdit")->setText("20");
@@ -297,19 +268,19 @@ void SessionTest::unreadableSettingsFileIsNamedAtStartUp() {
         ::chmod(path.constData(), 0600);
         QCOMPARE(runs.Read(), QByteArray("[ExternalThread]\nD=16\n"));
     }
-    QVERIFY(!QFile::exists(runs.path + ".lock"));
+    QVERIFY(!QFile::exists(runs.settingsPath + ".lock"));
 }
 
 void SessionTest::secondCopySaysSoOnce() {
     Runs first;
     first.Write("[ExternalThread]\nD=16\n");
     first.Open();
-    QVERIFY(QFile::exists(first.path + ".lock"));
+    QVERIFY(QFile::exists(first.settingsPath + ".lock"));
 
     Runs second;
-    second.path = first.path;
+    second.settingsPath = first.settingsPath;
     second.Open();
-    QCOMPARE(second.errors, QStringList{"Spirocut is already running with " + first.path +
+    QCOMPARE(second.errors, QStringList{"Spirocut is already running with " + first.settingsPath +
                                         "; the values of the copy closed last are kept."});
     QVERIFY(first.errors.isEmpty());
 
@@ -319,17 +290,17 @@ void SessionTest::secondCopySaysSoOnce() {
     QVERIFY(second.Read().contains("D=20\n"));
     first.Close(); // closed last: its values are kept
     QVERIFY(first.Read().contains("D=16\n"));
-    QVERIFY(!QFile::exists(first.path + ".lock"));
+    QVERIFY(!QFile::exists(first.settingsPath + ".lock"));
 
     Runs third;
-    third.path = first.path;
+    third.settingsPath = first.settingsPath;
     third.Open();
     QVERIFY(third.errors.isEmpty());
 }
 
 void SessionTest::lockOfACrashedCopyIsTakenOver() {
     Runs runs;
-    const QString lockPath = runs.path + ".lock";
+    const QString lockPath = runs.settingsPath + ".lock";
     // A copy that took the lock and ended without giving it back.
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
@@ -345,7 +316,7 @@ void SessionTest::lockOfACrashedCopyIsTakenOver() {
     runs.Open();
     QVERIFY(runs.errors.isEmpty());
     Runs second;
-    second.path = runs.path;
+    second.settingsPath = runs.settingsPath;
     second.Open();
     QCOMPARE(second.errors.size(), 1); // the lock is this run's now
 }

@@ -55,14 +55,6 @@ public:
     }
     ~Session() { Close(); }
 
-    QStringList PaneLines() const { return PaneEdit()->toPlainText().split('\n'); }
-
-    void OpenMenu(const QString& name) const {
-        QMenu* menu = Find<QMenu>(name);
-        menu->popup(QPoint(0, 0));
-        menu->hide();
-    }
-
     QString typed;
     bool accept = true;
     QString shownMessage;

@@ -59,10 +59,6 @@ public:
         QApplication::processEvents();
     }
 
-    QStringList PaneLines() const {
-        return form->findChild<spirocut::ProgramPane*>("Memo1")->toPlainText().split('\n');
-    }
-
     // The warning mark inside the field; its tip when shown, a null string when hidden.
     QString Mark(const char* name) const {
         for (QAction* action : Field(name)->actions()) {
@@ -101,7 +97,6 @@ public:
                                         corrections);
         } catch (const std::exception&) {
         }
-        lines.append(QString());
         return lines;
     }
 };
