@@ -6,7 +6,7 @@
 // Each operation is one plain IEEE double operation; callers nest them in the operand
 // order of the formula they compute.
 
-#include "gcode/thread_geometry.h"
+#include "gcode/generation_error.h"
 
 #include <cmath>
 

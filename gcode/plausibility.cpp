@@ -418,7 +418,7 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
     const bool internal = plan.internal;
     const Geometry geometry = internal ? Geometry{} : GeometryOf(plan);
     const InternalGeometry bore = internal ? InternalGeometryOf(plan) : InternalGeometry{};
-    const double depth = ThreadDepth(job.P, job.N);
+    const double depth = StandardOf(job).ThreadDepth(job);
     const bool depthKnown = std::isfinite(depth);
     const std::string depthText = "the thread depth " + Computed(depth) + " mm (pitch " +
                                   Input(job.P) + " mm, " + Starts(job.N) + ")";

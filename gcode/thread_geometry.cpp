@@ -5,38 +5,21 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 
 namespace spirocut {
 
-namespace checked {
-
-void ThrowDivisionByZero() {
-    throw GenerationError(kDivisionByZeroMessage);
-}
-void ThrowInvalidOperation() {
-    throw GenerationError(kInvalidOperationMessage);
-}
-void ThrowOverflow() {
-    throw GenerationError(kOverflowMessage);
-}
-
-} // namespace checked
-
 namespace {
 
-// ISO 965-1 constants of the major-diameter tolerance, and the nine-decimal value of the
-// fundamental triangle's height per unit pitch.
+// ISO 965-1 constants of the major-diameter tolerance.
 constexpr double kMicrometre = 0.001;
 constexpr double kOneThird = 1.0 / 3.0;
 constexpr double kGrade4Factor = 0.63;
 constexpr double kGrade8Factor = 1.6;
 constexpr double kTolerance6Root = 3.15;
-constexpr double kTriangleHeight = 0.866025404;
 
 // ISO 68-1 basic minor diameter of the nut per unit pitch, and the ISO 965-1 constants of
 // the minor-diameter tolerance TD1 (micrometres, pitch in mm).
-constexpr double kBasicMinorFactor = 1.082532;
+constexpr double kBasicMinorFactor = kSixtyDegreeForm.basicMinorDepth;
 constexpr double kFinePitchLimit = 0.8;
 constexpr double kFineLinear = 433.0;
 constexpr double kFinePowerFactor = 190.0;
@@ -45,34 +28,15 @@ constexpr double kCoarseFactor = 230.0;
 constexpr double kCoarseExponent = 0.7;
 constexpr double kInternalGrade7Factor = 1.25;
 
-// Double arithmetic without fault checks, for the checks that only look.
-struct PlainArithmetic {
-    static double Mul(double a, double b) { return a * b; }
-    static double Div(double a, double b) { return a / b; }
-};
-
-// Double arithmetic that stops the run on a fault.
-struct CheckedArithmetic {
-    static double Mul(double a, double b) { return checked::Mul(a, b); }
-    static double Div(double a, double b) { return checked::Div(a, b); }
-};
-
-// 7/8 of the fundamental triangle's height for the pitch P/N of one start. N * 8 is taken
-// in double, so no count of starts wraps around.
-template <class Arithmetic> double ThreadDepthOf(double P, std::int32_t N) {
-    return Arithmetic::Div(Arithmetic::Mul(Arithmetic::Mul(7.0, P), kTriangleHeight),
-                           Arithmetic::Mul(static_cast<double>(N), 8.0));
-}
-
 bool HasDeviationG(Fit fit) {
     return fit == Fit::MediumFit || fit == Fit::FreeFit;
 }
 
+} // namespace
+
 bool IsToleranceClass(Fit fit) {
     return fit == Fit::CloseFit || HasDeviationG(fit);
 }
-
-} // namespace
 
 const char* FitText(Fit fit) {
     switch (fit) {
@@ -128,9 +92,7 @@ FitValues ComputeFit(double D, double P, std::int32_t N, Fit fit) {
 }
 
 double PathRadius(double shankUpper, double toolD, double P, std::int32_t N) {
-    using namespace checked;
-    const double threadDepth = ThreadDepthOf<CheckedArithmetic>(P, N);
-    return Sub(Add(Mul(shankUpper, 0.5), Mul(toolD, 0.5)), threadDepth);
+    return ExternalPathRadius(kSixtyDegreeForm, shankUpper, toolD, P, N);
 }
 
 const char* InternalFitText(Fit fit) {
@@ -186,10 +148,7 @@ BoreValues ComputeBore(double D, double P, std::int32_t N, Fit fit) {
 }
 
 double InternalPathRadius(double D, double toolD, double P, std::int32_t N) {
-    using namespace checked;
-    const double p = Div(P, static_cast<double>(N));
-    const double H = Mul(kTriangleHeight, p);
-    return Sub(Add(Mul(D, 0.5), Div(H, 8.0)), Mul(toolD, 0.5));
+    return InternalPathRadius(kSixtyDegreeForm, D, toolD, P, N);
 }
 
 double MajorDiameter(double pathRadius, double toolD) {
@@ -206,8 +165,8 @@ constexpr double kFirstRangeLower = 0.99;
 constexpr double kPitchDiameterFactor = 90.0;
 constexpr double kPitchExponent = 0.4;
 constexpr double kDiameterExponent = 0.1;
-// The basic pitch diameter lies 3/8 H = 0.649519 p below the major diameter (ISO 68-1).
-constexpr double kPitchDiameterDepth = 0.649519;
+// The basic pitch diameter lies 3/8 H = 0.649519 p below the major radius (ISO 68-1).
+constexpr double kPitchDiameterDepth = kSixtyDegreeForm.pitchDiameterDepth;
 constexpr double kPercent = 100.0;
 
 double GradeFactor(Fit fit, bool internal) {
@@ -451,368 +410,6 @@ const char* UnifiedClassName(Fit fit, bool internal) {
     return "";
 }
 
-namespace {
-
-// The conversion of the job's lengths into the units a standard computes in (and back).
-struct UnitScale {
-    bool same = true;
-    bool toInches = false; // the job in mm, the standard in inches; else the other way
-
-    double In(double value) const {
-        if (same) {
-            return value;
-        }
-        return toInches ? checked::Div(value, kMillimetresPerInch)
-                        : checked::Mul(value, kMillimetresPerInch);
-    }
-    double Out(double value) const {
-        if (same) {
-            return value;
-        }
-        return toInches ? checked::Mul(value, kMillimetresPerInch)
-                        : checked::Div(value, kMillimetresPerInch);
-    }
-    FitValues Out(FitValues values) const {
-        values.deviation = Out(values.deviation);
-        values.tolerance6 = Out(values.tolerance6);
-        values.shankUpper = Out(values.shankUpper);
-        values.shankLower = Out(values.shankLower);
-        return values;
-    }
-    BoreValues Out(BoreValues values) const {
-        values.pitch = Out(values.pitch);
-        values.minorDiameter = Out(values.minorDiameter);
-        values.tolerance6 = Out(values.tolerance6);
-        values.boreLower = Out(values.boreLower);
-        values.boreUpper = Out(values.boreUpper);
-        return values;
-    }
-    PitchDiameterValues Out(PitchDiameterValues values) const {
-        values.tolerance = Out(values.tolerance);
-        values.maxMaterial = Out(values.maxMaterial);
-        values.minMaterial = Out(values.minMaterial);
-        values.aimed = Out(values.aimed);
-        return values;
-    }
-    // The job with its thread's lengths in the standard's units.
-    JobParameters In(const JobParameters& job) const {
-        JobParameters scaled = job;
-        scaled.D = In(job.D);
-        scaled.P = In(job.P);
-        scaled.toolD = In(job.toolD);
-        return scaled;
-    }
-};
-
-UnitScale ScaleFor(const JobParameters& job, bool standardInInches) {
-    UnitScale scale;
-    scale.same = IsInch(job) == standardInInches;
-    scale.toInches = standardInInches;
-    return scale;
-}
-
-// The ISO bore with the tabulated minor-diameter tolerance in place of the formula's.
-BoreValues TabulatedBore(double D, double P, std::int32_t N, Fit fit) {
-    BoreValues values = ComputeBore(D, P, N, fit);
-    if (values.hasUpperLimit) {
-        if (const std::optional<double> tolerance =
-                TabulatedMinorDiameterTolerance(values.pitch, fit)) {
-            values.boreUpper = checked::Add(values.minorDiameter, *tolerance);
-        }
-    }
-    return values;
-}
-
-// The ISO pitch diameter with the tabulated tolerance (times the multi-start factor) in place
-// of the formula's.
-PitchDiameterValues TabulatedPitchDiameter(const JobParameters& job, double shankUpper) {
-    using namespace checked;
-    PitchDiameterValues values = ComputePitchDiameter(job, shankUpper);
-    const bool internal = IsInternal(job);
-    const double p = Div(job.P, static_cast<double>(job.N));
-    const std::optional<double> tabulated =
-        TabulatedPitchDiameterTolerance(job.D, p, job.ThreadFit, internal);
-    if (!tabulated || values.tolerance == 0.0) {
-        return values;
-    }
-    values.tolerance = Mul(*tabulated, MultiStartFactor(job.N));
-    const double share = Div(job.FitTarget, kPercent);
-    if (internal) {
-        values.minMaterial = Add(values.maxMaterial, values.tolerance);
-        values.aimed = Add(values.maxMaterial, Mul(share, values.tolerance));
-    } else {
-        values.minMaterial = Sub(values.maxMaterial, values.tolerance);
-        values.aimed = Sub(values.maxMaterial, Mul(share, values.tolerance));
-    }
-    return values;
-}
-
-class IsoMetric final : public ThreadStandard {
-public:
-    const char* FitName(Fit fit, bool internal) const override {
-        return internal ? InternalFitText(fit) : FitText(fit);
-    }
-    FitValues ShankFit(const JobParameters& job) const override {
-        if (!IsInch(job)) {
-            return ComputeFit(job.D, job.P, job.N, job.ThreadFit);
-        }
-        const UnitScale scale = ScaleFor(job, false);
-        return scale.Out(ComputeFit(scale.In(job.D), scale.In(job.P), job.N, job.ThreadFit));
-    }
-    BoreValues Bore(const JobParameters& job) const override {
-        const UnitScale scale = ScaleFor(job, false);
-        const double D = scale.In(job.D);
-        const double P = scale.In(job.P);
-        if (HasTabulatedTolerances(job)) {
-            return scale.Out(TabulatedBore(D, P, job.N, job.ThreadFit));
-        }
-        if (!IsInch(job)) {
-            return ComputeBore(job.D, job.P, job.N, job.ThreadFit);
-        }
-        return scale.Out(ComputeBore(D, P, job.N, job.ThreadFit));
-    }
-    PitchDiameterValues PitchDiameter(const JobParameters& job, double shankUpper) const override {
-        const bool tabulated = HasTabulatedTolerances(job);
-        if (!IsInch(job)) {
-            return tabulated ? TabulatedPitchDiameter(job, shankUpper)
-                             : ComputePitchDiameter(job, shankUpper);
-        }
-        const UnitScale scale = ScaleFor(job, false);
-        const JobParameters scaled = scale.In(job);
-        const double shank = scale.In(shankUpper);
-        return scale.Out(tabulated ? TabulatedPitchDiameter(scaled, shank)
-                                   : ComputePitchDiameter(scaled, shank));
-    }
-    double AimOffset(const JobParameters& job, double tolerance) const override {
-        return spirocut::AimOffset(tolerance, job.FitTarget);
-    }
-    double ExternalPathRadius(const JobParameters& job, double shankUpper) const override {
-        return PathRadius(shankUpper, job.toolD, job.P, job.N);
-    }
-    double InternalPathRadius(const JobParameters& job) const override {
-        return spirocut::InternalPathRadius(job.D, job.toolD, job.P, job.N);
-    }
-};
-
-// ASME B1.1 constants, inches.
-constexpr double kTenThousandth = 10000.0;
-constexpr double kThousandth = 1000.0;
-constexpr double kTwoThirds = 2.0 / 3.0;
-constexpr double kSmallSizeLimit = 0.25;         // below 1/4 inch the nut's small-size rule
-constexpr double kClass3CoarseLimit = 0.08;      // 13 TPI and finer: p below this
-constexpr double kThreeDecimalMinorFrom = 0.138; // the nut's minor limits: from #6 up, 3 decimals
-
-// Rounds to the decimals to the nearest; a value that ends exactly in 5 in the next decimal
-// (within a margin for the last bits of a double) goes up, or with evenTies to the even
-// neighbour.
-double RoundTo(double value, double scale, bool evenTies = false) {
-    const double scaled = value * scale;
-    const double below = std::floor(scaled);
-    constexpr double kTieMargin = 1e-6;
-    if (std::fabs(scaled - below - 0.5) < kTieMargin) {
-        return (evenTies && std::fmod(below, 2.0) == 0.0 ? below : below + 1.0) / scale;
-    }
-    return std::round(scaled) / scale;
-}
-// A basic size to four decimals.
-double Round4(double value) {
-    return RoundTo(value, kTenThousandth);
-}
-// A tolerance as the published tables give it: to five decimals, then to four (so that the
-// Td2 of 1/4-20 UNC-2B, 0.0048499..., is .0049 as tabulated).
-double RoundTolerance(double value) {
-    return RoundTo(RoundTo(value, 10.0 * kTenThousandth), kTenThousandth);
-}
-
-// The nut's minor-diameter tolerance: 0.25 p - 0.4 p^2 for classes 1B and 2B from 1/4 inch
-// up; below, and for 3B, 0.05 p^(2/3) + 0.03 p / D - 0.002, at most 0.394 p and at least
-// 0.25 p - 0.4 p^2 (1B, 2B), 0.23 p - 1.5 p^2 (3B, 13 TPI and finer) or 0.12 p (3B, coarser).
-double UnifiedMinorTolerance(double D, double p, Fit fit) {
-    using namespace checked;
-    const double pitchRule = Sub(Mul(0.25, p), Mul(0.4, Mul(p, p)));
-    const double smallRule = Sub(Add(Mul(0.05, Pow(p, kTwoThirds)), Div(Mul(0.03, p), D)), 0.002);
-    const double most = Mul(0.394, p);
-    if (fit != Fit::CloseFit) {
-        if (!(D < kSmallSizeLimit)) {
-            return pitchRule;
-        }
-        return smallRule > most ? most : (smallRule < pitchRule ? pitchRule : smallRule);
-    }
-    if (smallRule > most) {
-        return most;
-    }
-    const double least =
-        p < kClass3CoarseLimit ? Sub(Mul(0.23, p), Mul(1.5, Mul(p, p))) : Mul(0.12, p);
-    return smallRule < least ? least : smallRule;
-}
-
-double UnifiedClassFactor(Fit fit, bool internal) {
-    switch (fit) {
-    case Fit::CloseFit:
-        return internal ? 0.975 : 0.75;
-    case Fit::MediumFit:
-        return internal ? 1.3 : 1.0;
-    case Fit::FreeFit:
-        return internal ? 1.95 : 1.5;
-    case Fit::ExactSize:
-        break;
-    }
-    return 0.0;
-}
-
-} // namespace
-
-UnifiedLimits ComputeUnifiedLimits(double D, double p, Fit fit, bool internal) {
-    using namespace checked;
-    if (p < 0.0) {
-        throw GenerationError("The pitch P = " + FormatGeneral(p, '.') +
-                              " is negative; enter a positive pitch");
-    }
-    UnifiedLimits limits;
-    // Td2 of class 2A with the length of engagement D.
-    const double class2A = Add(Add(Mul(0.0015, Pow(D, kOneThird)), Mul(0.0015, Sqrt(D))),
-                               Mul(0.015, Pow(p, kTwoThirds)));
-    limits.pitchDiameterTolerance = RoundTolerance(Mul(UnifiedClassFactor(fit, internal), class2A));
-    // The allowance of 1A and 2A is 0.3 times the rounded Td2 of 2A, a tie going to the even
-    // neighbour (5/8-11 UNC: 0.3 x .0055 = .00165 is tabulated as .0016).
-    const bool allowance = !internal && (fit == Fit::MediumFit || fit == Fit::FreeFit);
-    limits.allowance =
-        allowance ? RoundTo(Mul(0.3, RoundTolerance(class2A)), kTenThousandth, true) : 0.0;
-    const double basicMajor = Round4(D);
-    const double basicPitch = Round4(Sub(D, Mul(kPitchDiameterDepth, p)));
-    if (internal) {
-        limits.pitchMin = basicPitch;
-        limits.pitchMax = Add(basicPitch, limits.pitchDiameterTolerance);
-        const double minor = Round4(Sub(D, Mul(kBasicMinorFactor, p)));
-        const double tolerance = RoundTolerance(UnifiedMinorTolerance(D, p, fit));
-        const bool threeDecimals = !(D < kThreeDecimalMinorFrom);
-        limits.minorMin = threeDecimals ? RoundTo(minor, kThousandth) : minor;
-        limits.minorMax =
-            threeDecimals ? RoundTo(Add(minor, tolerance), kThousandth) : Add(minor, tolerance);
-        limits.majorMax = basicMajor;
-        limits.majorMin = basicMajor;
-        return limits;
-    }
-    const double majorTolerance =
-        RoundTolerance(Mul(fit == Fit::FreeFit ? 0.090 : 0.060, Pow(p, kTwoThirds)));
-    limits.majorMax = Sub(basicMajor, limits.allowance);
-    limits.majorMin = Sub(limits.majorMax, majorTolerance);
-    limits.pitchMax = Sub(basicPitch, limits.allowance);
-    limits.pitchMin = Sub(limits.pitchMax, limits.pitchDiameterTolerance);
-    return limits;
-}
-
-namespace {
-
-class Unified final : public ThreadStandard {
-public:
-    const char* FitName(Fit fit, bool internal) const override {
-        switch (fit) {
-        case Fit::CloseFit:
-            return internal ? "Close Fit - 3B" : "Close Fit - 3A";
-        case Fit::MediumFit:
-            return internal ? "Medium Fit - 2B" : "Medium Fit - 2A";
-        case Fit::FreeFit:
-            return internal ? "Free Fit - 1B" : "Free Fit - 1A";
-        case Fit::ExactSize:
-            break;
-        }
-        return internal ? InternalFitText(fit) : FitText(fit);
-    }
-    FitValues ShankFit(const JobParameters& job) const override {
-        using namespace checked;
-        FitValues values;
-        values.shankUpper = job.D;
-        if (!IsToleranceClass(job.ThreadFit)) {
-            return values;
-        }
-        const UnitScale scale = ScaleFor(job, true);
-        const double D = scale.In(job.D);
-        const UnifiedLimits limits =
-            ComputeUnifiedLimits(D, CrestPitch(scale, job), job.ThreadFit, false);
-        values.deviation = scale.Out(-limits.allowance);
-        values.tolerance6 = scale.Out(Sub(limits.majorMax, limits.majorMin));
-        values.shankUpper = scale.Out(limits.majorMax);
-        values.shankLower = scale.Out(limits.majorMin);
-        values.hasLowerLimit = true;
-        return values;
-    }
-    BoreValues Bore(const JobParameters& job) const override {
-        using namespace checked;
-        // The basic minor diameter, from which the tool touches, in the job's units.
-        BoreValues values;
-        values.pitch = Div(job.P, static_cast<double>(job.N));
-        values.minorDiameter = Sub(job.D, Mul(kBasicMinorFactor, values.pitch));
-        values.boreLower = values.minorDiameter;
-        values.boreUpper = values.minorDiameter;
-        if (!IsToleranceClass(job.ThreadFit)) {
-            return values;
-        }
-        const UnitScale scale = ScaleFor(job, true);
-        const UnifiedLimits limits =
-            ComputeUnifiedLimits(scale.In(job.D), CrestPitch(scale, job), job.ThreadFit, true);
-        values.tolerance6 = scale.Out(Sub(limits.minorMax, limits.minorMin));
-        values.boreLower = scale.Out(limits.minorMin);
-        values.boreUpper = scale.Out(limits.minorMax);
-        values.hasUpperLimit = true;
-        return values;
-    }
-    PitchDiameterValues PitchDiameter(const JobParameters& job,
-                                      double /*shankUpper*/) const override {
-        using namespace checked;
-        const UnitScale scale = ScaleFor(job, true);
-        const double D = scale.In(job.D);
-        const double p = CrestPitch(scale, job);
-        const bool internal = IsInternal(job);
-        PitchDiameterValues values;
-        if (!IsToleranceClass(job.ThreadFit)) {
-            values.maxMaterial =
-                Sub(job.D, Mul(kPitchDiameterDepth, Div(job.P, static_cast<double>(job.N))));
-            values.minMaterial = values.maxMaterial;
-            values.aimed = values.maxMaterial;
-            return values;
-        }
-        const UnifiedLimits limits = ComputeUnifiedLimits(D, p, job.ThreadFit, internal);
-        const double share = Div(job.FitTarget, kPercent);
-        values.tolerance = limits.pitchDiameterTolerance;
-        values.maxMaterial = internal ? limits.pitchMin : limits.pitchMax;
-        values.minMaterial = internal ? limits.pitchMax : limits.pitchMin;
-        values.aimed = internal ? Add(values.maxMaterial, Mul(share, values.tolerance))
-                                : Sub(values.maxMaterial, Mul(share, values.tolerance));
-        return scale.Out(values);
-    }
-    double AimOffset(const JobParameters& job, double tolerance) const override {
-        return spirocut::AimOffset(tolerance, job.FitTarget);
-    }
-    double ExternalPathRadius(const JobParameters& job, double shankUpper) const override {
-        return PathRadius(shankUpper, job.toolD, job.P, job.N);
-    }
-    double InternalPathRadius(const JobParameters& job) const override {
-        return spirocut::InternalPathRadius(job.D, job.toolD, job.P, job.N);
-    }
-
-private:
-    static double CrestPitch(const UnitScale& scale, const JobParameters& job) {
-        return checked::Div(scale.In(job.P), static_cast<double>(job.N));
-    }
-};
-
-} // namespace
-
-const ThreadStandard& IsoMetricStandard() {
-    static const IsoMetric standard;
-    return standard;
-}
-
-const ThreadStandard& UnifiedStandard() {
-    static const Unified standard;
-    return standard;
-}
-
-const ThreadStandard& StandardOf(const JobParameters& job) {
-    return IsUnified(job) ? UnifiedStandard() : IsoMetricStandard();
-}
-
 double ClearanceHeight(const JobParameters& job) {
     using namespace checked;
     return Add(Add(job.CZ, job.G), job.toolL1);
@@ -827,10 +424,7 @@ double ToolBottomZ(const JobParameters& job) {
 }
 
 double ThreadDepth(double P, std::int32_t N) {
-    if (N == 0) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    return ThreadDepthOf<PlainArithmetic>(P, N);
+    return PlainCutDepth(kSixtyDegreeForm, P, N);
 }
 
 double MinorDiameter(double pathRadius, double toolD) {

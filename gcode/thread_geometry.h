@@ -1,6 +1,10 @@
 #pragma once
-// Shank diameter range of a thread fit, and the cutter path that cuts the thread.
+// The formulas of the ISO metric threads (the shank's and the bore's range, the
+// pitch-diameter tolerance), the limits of the Unified threads, the cutter path of the
+// 60-degree form, and the heights of the job.
 
+#include "gcode/generation_error.h"
+#include "gcode/thread_standard.h"
 #include "params/job_parameters.h"
 
 #include <cstdint>
@@ -10,27 +14,9 @@
 
 namespace spirocut {
 
-// A run of the generator that cannot go on; the message is shown to the user as it stands.
-class GenerationError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-inline constexpr const char* kDivisionByZeroMessage = "Floating point division by zero";
-inline constexpr const char* kInvalidOperationMessage = "Invalid floating point operation";
-inline constexpr const char* kOverflowMessage = "Floating point overflow";
-
 // The fifteen-digit value of pi that every angle of the path is computed with.
 inline constexpr double kPi = 3.14159265358979;
 inline constexpr double kTwoPi = 2.0 * kPi;
-
-struct FitValues {
-    double deviation = 0.0;
-    double tolerance6 = 0.0;
-    double shankUpper = 0.0;
-    double shankLower = 0.0; // only meaningful when hasLowerLimit
-    bool hasLowerLimit = false;
-};
 
 // The fit text of the "Thread Fit Specified" comment.
 const char* FitText(Fit fit);
@@ -41,6 +27,7 @@ const char* FitText(Fit fit);
 // single-start thread.
 FitValues ComputeFit(double D, double P, std::int32_t N, Fit fit);
 FitValues ComputeFit(double D, double P, Fit fit);
+// ExternalPathRadius of the 60-degree form.
 double PathRadius(double shankUpper, double toolD, double P, std::int32_t N);
 // The height of every rapid move across the work: CZ + G + TL1.
 double ClearanceHeight(const JobParameters& job);
@@ -49,10 +36,9 @@ double ThreadBottomZ(const JobParameters& job);
 // The height the bottom of the tool reaches: CZ - L - TL1.
 double ToolBottomZ(const JobParameters& job);
 
-// The thread depth the cutter's tips reach: 7/8 of the fundamental triangle's height of
-// the pitch per start, ((7 P) 0.866025404) / (N 8), as PathRadius takes it off. Plain
-// arithmetic for the checks, which never throw: not a number when N is 0, and infinite or
-// not a number where PathRadius stops on a fault.
+// The thread depth the cutter's tips reach on the 60-degree form: 7/8 of the fundamental
+// triangle's height of the pitch per start, ((7 P) 0.866025404) / (N 8), as PathRadius takes
+// it off; PlainCutDepth of kSixtyDegreeForm.
 double ThreadDepth(double P, std::int32_t N);
 double MinorDiameter(double pathRadius, double toolD);
 double PathFeed(double F, double pathRadius, double D);
@@ -60,18 +46,6 @@ double PathFeed(double F, double pathRadius, double D);
 // Internal threads (a tapped hole or nut): ISO 965-1 with the tolerance position H, whose
 // fundamental deviation is 0, so every fit starts at the basic sizes. p = P / N is the
 // pitch between neighbouring crests, H = 0.866025404 p the fundamental triangle's height.
-
-// The bore to make before threading: from the basic minor diameter D1 = D - 1.082532 p
-// (ISO 68-1) up to D1 plus the minor-diameter tolerance of the fit's grade (4, 6 or 7);
-// "Exact Size" gives D1 alone.
-struct BoreValues {
-    double pitch = 0.0;         // p = P / N
-    double minorDiameter = 0.0; // D1, the smallest bore of every fit
-    double tolerance6 = 0.0;    // TD1 of grade 6, mm
-    double boreLower = 0.0;     // D1
-    double boreUpper = 0.0;     // D1 + TD1 of the grade; only meaningful when hasUpperLimit
-    bool hasUpperLimit = false;
-};
 
 // The fit text of the "Thread Fit Specified" comment and of the Thread Fit menu's items.
 const char* InternalFitText(Fit fit);
@@ -87,7 +61,8 @@ BoreValues ComputeBore(double D, double P, std::int32_t N, Fit fit);
 
 // The cutter's centre path of an internal thread: the sharp tip reaches the apex of the
 // fundamental triangle beyond the nut's major diameter, D/2 + H/8, so the centre runs on
-// D/2 + H/8 - TD/2 whatever the fit. Throws GenerationError on a floating-point fault.
+// D/2 + H/8 - TD/2 whatever the fit (InternalPathRadius of the 60-degree form). Throws
+// GenerationError on a floating-point fault.
 double InternalPathRadius(double D, double toolD, double P, std::int32_t N);
 
 // The diameter the cutter's tip reaches on an internal thread: 2 r + TD (D + H/4).
@@ -99,12 +74,6 @@ double MajorDiameter(double pathRadius, double toolD);
 // them takes the nearest range). The fits' grades scale it: external 4h 0.63, 6g 1, 8g 1.6;
 // internal 4H 0.85, 6H 1.32, 7H 1.7; and a thread of several starts widens it by 1.12 for
 // two starts, 1.25 for three, 1.4 for four and 1.6 for five or more. "Exact Size" has none.
-struct PitchDiameterValues {
-    double tolerance = 0.0;   // Td2 or TD2 of the fit, mm; 0 for "Exact Size"
-    double maxMaterial = 0.0; // the pitch diameter at the maximum-material limit, mm
-    double minMaterial = 0.0; // at the minimum-material limit, mm
-    double aimed = 0.0;       // the pitch diameter the path aims at, mm
-};
 
 // The mean diameter of the ISO 965-1 range that holds D, mm.
 double DiameterRangeMean(double D);
@@ -127,35 +96,6 @@ PitchDiameterValues ComputePitchDiameter(const JobParameters& job, double shankU
 // inward for an external thread, outward for an internal one (the caller applies the sign).
 double AimOffset(double tolerance, double target);
 
-// The formulas of one thread standard: the stock to turn or bore before threading, the
-// pitch-diameter tolerance and the cutter's path radii. Each throws GenerationError on a
-// floating-point fault, as the functions above do. A further standard (inch threads, say)
-// is one more implementation and its selection in StandardOf.
-class ThreadStandard {
-public:
-    virtual ~ThreadStandard() = default;
-
-    // The fit text of the "Thread Fit Specified" comment, outside a stud or inside a hole.
-    virtual const char* FitName(Fit fit, bool internal) const = 0;
-    // The shank of an external thread, the bore of an internal one.
-    virtual FitValues ShankFit(const JobParameters& job) const = 0;
-    virtual BoreValues Bore(const JobParameters& job) const = 0;
-    // The pitch diameter's limits and the one aimed at; shankUpper is that of the shank
-    // (the thread diameter D for an internal thread).
-    virtual PitchDiameterValues PitchDiameter(const JobParameters& job,
-                                              double shankUpper) const = 0;
-    // How far the path moves for the aim, for the pitch-diameter tolerance.
-    virtual double AimOffset(const JobParameters& job, double tolerance) const = 0;
-    // The cutter's centre path before the aim: around a shank, and inside a hole.
-    virtual double ExternalPathRadius(const JobParameters& job, double shankUpper) const = 0;
-    virtual double InternalPathRadius(const JobParameters& job) const = 0;
-};
-
-// ISO metric threads (ISO 68-1, ISO 965-1): the functions above, or with Tolerances=1 the
-// tolerances as ISO 965-1 tabulates them (the tables below). A job in inches is computed in
-// millimetres and its results given back in inches.
-const ThreadStandard& IsoMetricStandard();
-
 // The tolerances of ISO 965-1 as its tables give them, mm: the minor-diameter tolerance TD1
 // of an internal thread by pitch (grades 4, 6 and 7 for 4H, 6H and 7H), and the
 // pitch-diameter tolerances by diameter range and pitch (external Td2 of grades 4, 6 and 8
@@ -172,7 +112,6 @@ std::optional<double> TabulatedPitchDiameterTolerance(double D, double p, Fit fi
 // they are added, the nut's minor diameters from #6 (0.138 inch) up then to three; a value
 // ending exactly in 5 goes to the even neighbour. A job in millimetres is computed in inches and
 // its results given back in millimetres.
-const ThreadStandard& UnifiedStandard();
 
 // The limits of one Unified thread and class, inches; the fit is 1 to 3.
 struct UnifiedLimits {
@@ -193,7 +132,7 @@ const char* UnifiedClassName(Fit fit, bool internal);
 // The ISO tolerance class of a fit: "6g", "7H", ...; empty for the exact size.
 const char* IsoClassName(Fit fit, bool internal);
 
-// The standard the job's thread follows.
-const ThreadStandard& StandardOf(const JobParameters& job);
+// Whether the fit is a tolerance class (close, medium or free), not the exact size.
+bool IsToleranceClass(Fit fit);
 
 } // namespace spirocut
