@@ -192,7 +192,7 @@ bool LimitRadialPasses(JobParameters& job);
 bool LimitFitTarget(JobParameters& job);
 
 // The number of input fields: the rows of the table of fields (params/job_fields.h) that have
-// one.
+// one (the table checks it when it is built).
 inline constexpr std::size_t kInputFieldCount = 17;
 
 // A member's place among the input fields, from the table of fields; kInputFieldCount for a
@@ -201,7 +201,7 @@ std::size_t InputFieldPlace(double JobParameters::*member);
 std::size_t InputFieldPlace(std::int32_t JobParameters::*member);
 std::size_t InputFieldPlace(std::string JobParameters::*member);
 
-// The texts of the seventeen input fields, in the order ShowParameters writes them (the table
+// The texts of the input fields, in the order ShowParameters writes them (the table
 // of fields names each one's place and the member it is read into); a text is found by its
 // place or by that member: texts[&JobParameters::L].
 struct FieldTexts {
@@ -215,7 +215,7 @@ struct FieldTexts {
     }
 };
 
-// Fills fields 1 to 15, 18 and 19 of the record from the field texts (the options are left
+// Fills the members that have an input field from the field texts (the options are left
 // alone). When L came out above toolL it is limited to toolL, and the result holds the text
 // that must replace the L field's text; otherwise it is empty.
 std::optional<std::string> ReadParameters(const FieldTexts& texts, JobParameters& job,

@@ -13,9 +13,9 @@ namespace spirocut {
 inline constexpr std::size_t kWholeText = std::numeric_limits<std::size_t>::max();
 
 // The text between the marks, on one line (each control character shown as "?"), cut after
-// maxCharacters characters with "..." before the closing mark; a cut never splits a UTF-8
+// at most maxBytes bytes with "..." before the closing mark; a cut never splits a UTF-8
 // character.
 std::string QuotedText(std::string_view text, std::string_view mark = "'",
-                       std::size_t maxCharacters = kWholeText);
+                       std::size_t maxBytes = kWholeText);
 
 } // namespace spirocut

@@ -1,5 +1,5 @@
 #pragma once
-// The main window: the seventeen input fields of the job, the program pane, the menus and the
+// The main window: the input fields of the job, the program pane, the menus and the
 // status bar. It owns the job record and regenerates the whole program on every change.
 
 #include "gcode/plausibility.h"
@@ -274,7 +274,7 @@ private:
     std::unique_ptr<SettingsSession> Session;
     ErrorDisplay ShowError;
     char DecimalSeparator = '.';
-    // The seventeen input fields, found by the object names of the table of fields and in
+    // The input fields, found by the object names of the table of fields and in
     // its order of the input fields.
     std::array<QLineEdit*, kInputFieldCount> InputFields{};
     // The warning mark inside the right end of each input field, shown when its text was not

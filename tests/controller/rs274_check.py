@@ -259,6 +259,14 @@ def settings_value(text, key, default):
     return default
 
 
+def uneven_arc(move):
+    """An arc that does not end on the radius it starts on."""
+    r_start, r_end = move.radii()
+    if abs(r_start - r_end) > 2 * TOLERANCE:
+        return ["arc radius %.4f to %.4f" % (r_start, r_end)]
+    return []
+
+
 def check_job(gcode, rs274, folder, name, settings, rotation, extra):
     try:
         calls = canon_calls(rs274, folder, written_program(gcode, folder, "job", settings, extra))
@@ -300,10 +308,7 @@ def check_job(gcode, rs274, folder, name, settings, rotation, extra):
                 problems.append("arc about %s, not the thread centre" % (centre,))
             if turn != rotation:
                 problems.append("arc turning %d, expected %d" % (turn, rotation))
-            r_start = math.hypot(position[0] - centre[0], position[1] - centre[1])
-            r_end = math.hypot(end[0] - centre[0], end[1] - centre[1])
-            if abs(r_start - r_end) > 2 * TOLERANCE:
-                problems.append("arc radius %.4f to %.4f" % (r_start, r_end))
+            problems += uneven_arc(move)
             lowest = min(lowest, end[2])
     if arcs == 0:
         problems.append("no arc at all")
@@ -370,10 +375,8 @@ def check_internal(calls, settings, rotation, cx, cy, cz, length, lead):
             centre = move.centre
             if move.turning != rotation:
                 problems.append("arc turning %d, expected %d" % (move.turning, rotation))
-            r_start = math.hypot(position[0] - centre[0], position[1] - centre[1])
-            r_end = math.hypot(end[0] - centre[0], end[1] - centre[1])
-            if abs(r_start - r_end) > 2 * TOLERANCE:
-                problems.append("arc radius %.4f to %.4f" % (r_start, r_end))
+            problems += uneven_arc(move)
+            r_end = move.radii()[1]
             if abs(centre[0] - cx) <= TOLERANCE and abs(centre[1] - cy) <= TOLERANCE:
                 helix_arcs += 1
                 if abs(r_end - radius) > 2 * TOLERANCE:
@@ -456,10 +459,8 @@ def check_strategy(calls, settings, rotation, cx, cy, cz, length, lead):
         elif move.kind == "ARC_FEED":
             centre = move.centre
             turn = move.turning
-            r_start = math.hypot(position[0] - centre[0], position[1] - centre[1])
-            r_end = math.hypot(end[0] - centre[0], end[1] - centre[1])
-            if abs(r_start - r_end) > 2 * TOLERANCE:
-                problems.append("arc radius %.4f to %.4f" % (r_start, r_end))
+            problems += uneven_arc(move)
+            r_end = move.radii()[1]
             if abs(centre[0] - cx) <= TOLERANCE and abs(centre[1] - cy) <= TOLERANCE:
                 helix_arcs += 1
                 if turn != rotation:

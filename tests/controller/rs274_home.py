@@ -2,6 +2,7 @@
 settings text, rs274's canonical calls and moves of a program (each run with a home of its own),
 and the tally of the jobs' results."""
 
+import math
 import os
 import re
 import subprocess
@@ -99,6 +100,11 @@ class Move:
         self.centre = centre
         self.turning = turning
         self.text = text
+
+    def radii(self):
+        """An arc's distances from its centre at its start and at its end."""
+        return (math.hypot(self.start[0] - self.centre[0], self.start[1] - self.centre[1]),
+                math.hypot(self.end[0] - self.centre[0], self.end[1] - self.centre[1]))
 
 
 def moves(calls):

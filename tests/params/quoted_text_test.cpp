@@ -14,7 +14,7 @@ struct QuoteRow {
     const char* name;
     std::string text;
     const char* mark;
-    std::size_t maxCharacters;
+    std::size_t maxBytes;
     const char* quoted;
 };
 
@@ -22,7 +22,7 @@ class QuotedTextTable : public testing::TestWithParam<QuoteRow> {};
 
 TEST_P(QuotedTextTable, shouldQuoteOnOneLineAndCutWholeCharacters) {
     const QuoteRow& row = GetParam();
-    EXPECT_EQ(row.quoted, QuotedText(row.text, row.mark, row.maxCharacters));
+    EXPECT_EQ(row.quoted, QuotedText(row.text, row.mark, row.maxBytes));
 }
 
 const QuoteRow quoteRows[] = {
@@ -32,7 +32,9 @@ const QuoteRow quoteRows[] = {
     {"emptyText", "", "'", kWholeText, "''"},
     {"exactlyTheLimit", "abcd", "\"", 4, "\"abcd\""},
     {"oneAboveTheLimit", "abcde", "\"", 4, "\"abcd...\""},
-    {"cutKeepsWholeCharacters", "\xC3\xA4\xC3\xB6\xC3\xBC", "'", 2, "'\xC3\xA4\xC3\xB6...'"},
+    {"cutAtACharactersEnd", "\xC3\xA4\xC3\xB6\xC3\xBC", "'", 4, "'\xC3\xA4\xC3\xB6...'"},
+    {"cutInsideACharacterMovesBack", "\xC3\xA4\xC3\xB6\xC3\xBC", "'", 3, "'\xC3\xA4...'"},
+    {"cutInsideTheFirstCharacterKeepsNothing", "\xE2\x82\xAC", "'", 2, "'...'"},
     {"lineBreaksAndControls", std::string("a\r\nb\tc\x7f") + '\0' + "d", "", kWholeText,
      "a??b?c??d"},
     {"controlsCountBeforeTheCut", "a\nbc", "", 2, "a?..."},

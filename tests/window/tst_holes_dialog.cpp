@@ -16,6 +16,7 @@ using spirocut::Hole;
 using spirocut::HolesDialog;
 using spirocut::JobParameters;
 using spirocut::StoredDefaults;
+using spirocut::testing_support::Child;
 using spirocut::testing_support::WindowSession;
 
 class HolesDialogTest : public QObject {
@@ -32,16 +33,8 @@ private slots:
 
 namespace {
 
-QPushButton* Button(const HolesDialog& dialog, const char* name) {
-    auto* button = dialog.findChild<QPushButton*>(name);
-    if (button == nullptr) {
-        qFatal("no button %s", name);
-    }
-    return button;
-}
-
 QTableWidget* Table(const HolesDialog& dialog) {
-    return dialog.findChild<QTableWidget*>("HolesTable");
+    return Child<QTableWidget>(dialog, "HolesTable");
 }
 
 } // namespace
@@ -55,17 +48,17 @@ void HolesDialogTest::tableEditsMoveAndDeleteRows() {
     QCOMPARE(table->item(1, 2)->text(), QString("-1"));
     table->item(0, 0)->setText("1,5");
     table->setCurrentCell(0, 0);
-    Button(dialog, "MoveHoleDownButton")->click();
+    Child<QPushButton>(dialog, "MoveHoleDownButton")->click();
     QCOMPARE(dialog.Holes(),
              (std::vector<Hole>{{3.0, 4.0, -1.0}, {1.5, 2.0, 0.0}, {5.0, 6.0, -2.0}}));
-    Button(dialog, "MoveHoleUpButton")->click();
+    Child<QPushButton>(dialog, "MoveHoleUpButton")->click();
     QCOMPARE(dialog.Holes().front(), (Hole{1.5, 2.0, 0.0}));
     table->clearSelection();
     table->setCurrentCell(2, 0);
     table->selectRow(2);
-    Button(dialog, "DeleteHoleButton")->click();
+    Child<QPushButton>(dialog, "DeleteHoleButton")->click();
     QCOMPARE(dialog.Holes().size(), std::size_t{2});
-    Button(dialog, "AddHoleButton")->click();
+    Child<QPushButton>(dialog, "AddHoleButton")->click();
     QCOMPARE(table->rowCount(), 3);
     QCOMPARE(dialog.Holes().back(), (Hole{3.0, 4.0, -1.0}));
 }
@@ -103,7 +96,7 @@ void HolesDialogTest::patternsAppendTheirHoles() {
     dialog.findChild<QLineEdit*>("CircleDiameterEdit")->setText("20");
     dialog.findChild<QLineEdit*>("CircleCountEdit")->setText("8");
     dialog.findChild<QLineEdit*>("CircleZEdit")->setText("-2");
-    Button(dialog, "AddBoltCircleButton")->click();
+    Child<QPushButton>(dialog, "AddBoltCircleButton")->click();
     QCOMPARE(Table(dialog)->rowCount(), 8);
     const std::vector<Hole> circle = dialog.Holes();
     QCOMPARE(circle.front(), (Hole{10.0, 0.0, -2.0}));
@@ -112,11 +105,11 @@ void HolesDialogTest::patternsAppendTheirHoles() {
     dialog.findChild<QLineEdit*>("GridColumnsEdit")->setText("4");
     dialog.findChild<QLineEdit*>("GridSpacingXEdit")->setText("15");
     dialog.findChild<QLineEdit*>("GridSpacingYEdit")->setText("10");
-    Button(dialog, "AddGridButton")->click();
+    Child<QPushButton>(dialog, "AddGridButton")->click();
     QCOMPARE(Table(dialog)->rowCount(), 20);
     QCOMPARE(dialog.Holes().back(), (Hole{45.0, 20.0, 0.0}));
     dialog.findChild<QLineEdit*>("GridRowsEdit")->setText("0");
-    Button(dialog, "AddGridButton")->click();
+    Child<QPushButton>(dialog, "AddGridButton")->click();
     QCOMPARE(Table(dialog)->rowCount(), 20);
     QVERIFY(!dialog.findChild<QLabel*>("HolesMessage")->text().isEmpty());
 }

@@ -31,6 +31,7 @@
 using spirocut::ProgramPane;
 using spirocut::TExtForm;
 using spirocut::ToolpathPreview;
+using spirocut::testing_support::ReadBytes;
 
 Q_DECLARE_METATYPE(std::optional<QRect>)
 
@@ -56,14 +57,6 @@ const QByteArray kExampleFile = QByteArray::fromStdString(spirocut::testing_supp
 
 // The pause after which a hand edit of the pane reaches the preview, with room to spare.
 constexpr int kAfterTypingPauseMs = 600;
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
 
 // One window on a settings file of its own in a temporary folder; error boxes are recorded.
 class Session : public spirocut::testing_support::WindowSession {
@@ -305,7 +298,7 @@ void PreviewWindowTest::closingTheMainWindowEndsTheProgramAndKeepsThePreviewStat
     session.Close();
     QVERIFY(session.errors.isEmpty());
     // The application closes the preview as it quits; what counts is what the user left.
-    QVERIFY(ReadAll(session.settingsPath)
+    QVERIFY(ReadBytes(session.settingsPath)
                 .contains(closedFirst ? "[Preview]\nOpen=0\n" : "[Preview]\nOpen=1\n"));
 }
 
@@ -486,7 +479,7 @@ void PreviewWindowTest::stateSurvivesARestart() {
     session.Close();
     QVERIFY(session.errors.isEmpty());
 
-    const QByteArray file = ReadAll(session.settingsPath);
+    const QByteArray file = ReadBytes(session.settingsPath);
     QVERIFY(file.startsWith(kExampleFile));
     const QByteArray section = "[Preview]\nOpen=" + QByteArray(closedAgain ? "0" : "1") +
                                "\nGeometry=" + QByteArray::number(geometry.x()) + "," +
@@ -511,7 +504,7 @@ void PreviewWindowTest::stateSurvivesARestart() {
     // Unchanged, the next shut-down writes the same file again.
     session.Preview().close();
     session.Close();
-    QCOMPARE(ReadAll(session.settingsPath),
+    QCOMPARE(ReadBytes(session.settingsPath),
              kExampleFile + QByteArray(section).replace("Open=1", "Open=0"));
 }
 
@@ -572,7 +565,7 @@ void PreviewWindowTest::unusedPreviewLeavesTheFileAsBefore() {
     QCOMPARE(session.updates->count(), 0);
     session.Close();
     QVERIFY(session.errors.isEmpty());
-    QCOMPARE(ReadAll(session.settingsPath), after);
+    QCOMPARE(ReadBytes(session.settingsPath), after);
 }
 
 // ---- Placement -----------------------------------------------------------------------------
