@@ -16,7 +16,7 @@ constexpr std::size_t kGrblLineLimit = 79;
 constexpr ControllerCodes kFanucRefuses =
     CodeBit(ControllerCode::AbsoluteArcCentre) | CodeBit(ControllerCode::IncrementalArcCentre);
 
-constexpr std::array<ControllerDialect, 5> kDialects = {{
+constexpr ControllerDialect kDialects[] = {
     // The notation and codes of the Edit menu; the checks apply the common convention.
     {ControllerPreset::AsSet,
      {},
@@ -62,11 +62,11 @@ constexpr std::array<ControllerDialect, 5> kDialects = {{
      {},
      "Mach",
      "Mach3 and Mach4: C-P1 with G91.1 before the arcs."},
-}};
+};
 
 } // namespace
 
-const std::array<ControllerDialect, 5>& ControllerDialects() {
+std::span<const ControllerDialect> ControllerDialects() {
     return kDialects;
 }
 

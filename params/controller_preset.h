@@ -7,10 +7,10 @@
 
 #include "params/job_parameters.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace spirocut {
@@ -81,12 +81,12 @@ inline constexpr std::string_view kGrblRefusalCheck = "grbl-accepts-program";
 inline constexpr std::string_view kFanucRefusalCheck = "fanuc-accepts-codes";
 
 // Every controller, in the order of the Controller menu (AsSet first, the common convention).
-const std::array<ControllerDialect, 5>& ControllerDialects();
+std::span<const ControllerDialect> ControllerDialects();
 
 // The row of a preset; values outside the table act as AsSet.
 const ControllerDialect& DialectOf(ControllerPreset preset);
 
-// The preset a record's value stands for: values outside 0..4 act as AsSet.
+// The preset a record's value stands for: a value without a row acts as AsSet.
 ControllerPreset EffectivePreset(ControllerPreset preset);
 
 // The controller's name as the program and the checks write it ("GRBL / grblHAL"); empty for
