@@ -102,27 +102,30 @@ std::optional<std::string> StoredValueWarning(const JobField& field,
         return std::nullopt;
     }
     const std::string_view number = TrimBlanks(*value);
-    const std::string prefix = std::string(field.key) + "=" + std::string(*value);
+    // Made only for a warning: most values read.
+    const auto prefixOf = [&field, &value] {
+        return std::string(field.key) + "=" + std::string(*value);
+    };
     switch (field.kind) {
     case FieldKind::Real:
         if (!number.empty() && ParseStoredReal(number, decimalSeparator)) {
             return std::nullopt;
         }
-        return prefix + " is not a number with the decimal separator '" +
+        return prefixOf() + " is not a number with the decimal separator '" +
                std::string(1, decimalSeparator) + (decimalSeparator == '.' ? "'; " : "' or '.'; ") +
                FormatGeneral(field.storedDefault, decimalSeparator) + " is used";
     case FieldKind::OptionalReal:
         if (number.empty() || ParseStoredReal(number, decimalSeparator)) {
             return std::nullopt;
         }
-        return prefix + " is not a number with the decimal separator '" +
+        return prefixOf() + " is not a number with the decimal separator '" +
                std::string(1, decimalSeparator) + (decimalSeparator == '.' ? "'; " : "' or '.'; ") +
                "the automatic value is used";
     case FieldKind::Fit8:
         if (ParseThreadFit(number)) {
             return std::nullopt;
         }
-        return prefix + " is not 0, 1, 2 or 3; 0 is used";
+        return prefixOf() + " is not 0, 1, 2 or 3; 0 is used";
     case FieldKind::Integer:
     case FieldKind::Integer8:
     case FieldKind::Thread8:
@@ -131,7 +134,7 @@ std::optional<std::string> StoredValueWarning(const JobField& field,
     case FieldKind::Controller8:
     case FieldKind::Boolean:
         if (!ReadsAsInteger(number)) {
-            return prefix + " is not a whole number; " +
+            return prefixOf() + " is not a whole number; " +
                    FormatInteger(static_cast<std::int32_t>(field.storedDefault)) + " is used";
         }
         // A number no item of the option stands for is named with the value it gives.
@@ -140,7 +143,7 @@ std::optional<std::string> StoredValueWarning(const JobField& field,
             if (read < 0 || read > *largest) {
                 JobParameters job = StoredDefaults();
                 LoadStoredValue(field, number, job, decimalSeparator);
-                return prefix + " is not one of 0 to " + FormatInteger(*largest) + "; " +
+                return prefixOf() + " is not one of 0 to " + FormatInteger(*largest) + "; " +
                        FormatInteger(OptionValue(field, job)) + " is used";
             }
         }

@@ -71,6 +71,8 @@ IniDocument::Line IniDocument::Classify(std::string text, bool firstLine) {
 }
 
 IniDocument::IniDocument(std::string_view text) {
+    // One allocation for the lines of a large file.
+    lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);

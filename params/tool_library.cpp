@@ -84,11 +84,14 @@ std::vector<ToolEntry> LoadToolLibraryText(std::string_view fileText, char decim
         fields.push_back(FindJobField(key));
     }
     const JobParameters defaults = StoredDefaults();
+    const std::vector<IniDocument::SectionKeys> sections = document.FirstOccurrences();
     std::vector<ToolEntry> tools;
+    tools.reserve(sections.size());
     std::unordered_set<std::string> names; // in lower case
-    for (const IniDocument::SectionKeys& section : document.FirstOccurrences()) {
+    names.reserve(sections.size());
+    for (const IniDocument::SectionKeys& section : sections) {
         if (section.name.size() <= prefix.size() ||
-            LowerText(section.name.substr(0, prefix.size())) != prefix) {
+            !SameLetters(section.name.substr(0, prefix.size()), prefix)) {
             continue;
         }
         ToolEntry tool;

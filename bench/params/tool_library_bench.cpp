@@ -1,5 +1,6 @@
-// Loading a tool library of many cutters (200,000 sections, about 6 MB, the largest a shop's
-// export gives) and looking up a name it does not hold, which reads every cutter's name.
+// Loading a tool library of many cutters (200,000 sections: short ones of about 6 MB, and full
+// ones of every cutter key, about 22 MB) and looking up a name it does not hold, which reads
+// every cutter's name.
 
 #include "params/tool_library.h"
 
@@ -21,6 +22,26 @@ std::string LibraryText(std::size_t cutters) {
     }
     return text;
 }
+
+// A cutter of a diameter and a tool number, about 30 bytes: 200,000 of them make about 6 MB.
+std::string ShortLibraryText(std::size_t cutters) {
+    std::string text;
+    for (std::size_t i = 0; i < cutters; ++i) {
+        text += "[Tool T" + std::to_string(i) + "]\ntoolD=6\ntoolN=" + std::to_string(i % 99 + 1) +
+                "\n";
+    }
+    return text;
+}
+
+void LoadShortCutters(benchmark::State& state) {
+    const std::string text = ShortLibraryText(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::vector<spirocut::ToolEntry> tools = spirocut::LoadToolLibraryText(text, '.');
+        benchmark::DoNotOptimize(tools.data());
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(LoadShortCutters)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 void LoadLibrary(benchmark::State& state) {
     const std::string text = LibraryText(static_cast<std::size_t>(state.range(0)));
