@@ -21,6 +21,8 @@
 #include "params/tool_library.h"
 #include "params/unified_sizes.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -67,20 +69,25 @@ constexpr std::string_view kUsage =
     "                           job's [Holes]: one \"X,Y\" or \"X,Y,Z\" a line with \".\"\n"
     "                           decimals (Z is the hole's top; without it, CZ), a header\n"
     "                           line and # comments allowed; a malformed row is status 2\n"
-    "                           and names its line. HoleOrder and SafeZ below choose the\n"
-    "                           order and the height of the moves between holes\n"
+    "                           and names its line, and so is a file without holes.\n"
+    "                           HoleOrder and SafeZ below choose the order and the\n"
+    "                           height of the moves between holes\n"
     "  --decimal-separator C    the decimal separator of the settings file and the program\n"
     "                           (one character; the default is the user's)\n"
     "  --output FILE            write the program to FILE instead of standard output\n"
     "  --set KEY=VALUE          set a settings key as if the file held the line KEY=VALUE\n"
-    "                           (after the file is read; repeatable; letter case ignored)\n"
+    "                           (after the file is read; repeatable; letter case ignored);\n"
+    "                           --set Units=N converts the job to those units as the Units\n"
+    "                           menu does, and the --set lines after it are in them\n"
     "  --tools FILE             the tool library (default: Tools.ini beside the settings\n"
     "                           file of --settings, or beside the window's settings file\n"
     "                           when --settings names a job file or is not given)\n"
     "  --tool NAME              put the library's cutter NAME into the job: the values of\n"
     "                           its keys (a cutter's keys, below) and ToolName (after the\n"
     "                           file and --set, before --size; letter case ignored); an\n"
-    "                           unknown name is status 2 and names the nearest ones\n"
+    "                           unknown name is status 2 and names the nearest ones; a\n"
+    "                           value of the cutter that is not a number is named (status\n"
+    "                           2 with --strict)\n"
     "  --size SIZE              an ISO metric thread size, M1 to M64: \"M12\" (its coarse\n"
     "                           pitch) or \"M12x1.25\", or a Unified one of the UNC, UNF,\n"
     "                           UNEF and 8-UN series: \"1/4-20 UNC\", \"#10-32 UNF\"; sets\n"
@@ -256,6 +263,17 @@ Options ParseOptions(int argc, char** argv) {
             }
             const std::string_view key = value->substr(0, equals);
             const JobField* field = FindJobField(key);
+            // The fit, which --help lists among the keys, is kept apart from the settings rows.
+            const JobField* fitField = FindJobField(FieldMember(&JobParameters::ThreadFit));
+            if (field == nullptr && fitField != nullptr && key.size() == kThreadFitKey.size() &&
+                std::equal(key.begin(), key.end(), kThreadFitKey.begin(), [](char a, char b) {
+                    const auto lower = [](char c) {
+                        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+                    };
+                    return lower(a) == lower(b);
+                })) {
+                field = fitField;
+            }
             if (field == nullptr) {
                 throw RequestError{"unknown settings key '" + std::string(key) + "'"};
             }
@@ -327,6 +345,11 @@ public:
         }
     }
 
+    // The temporary file of a replacement, empty for a file written directly.
+    std::string TemporaryPath() const {
+        return replacement_ ? replacement_->TemporaryPath() : std::string();
+    }
+
     bool Write(std::string_view bytes) {
         if (replacement_) {
             return replacement_->Write(bytes);
@@ -387,6 +410,43 @@ private:
     std::function<bool(std::string_view)> write_;
     std::string buffer_;
     bool ok_ = true;
+};
+
+// The temporary file of --output while it is written, for the handler of a signal that ends
+// the program: it removes the file (unlink is safe in a signal handler) and then ends the
+// program as the signal would have.
+std::array<char, 4096> gTemporaryOutput{};
+
+void RemoveTemporaryOutput(int signal) {
+    if (gTemporaryOutput[0] != '\0') {
+        ::unlink(gTemporaryOutput.data());
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Keeps the temporary file's path for the handler while it lives, and the handler on the
+// signals that end the program.
+class TemporaryOutputGuard {
+public:
+    explicit TemporaryOutputGuard(const std::string& path) {
+        if (path.empty() || path.size() >= gTemporaryOutput.size()) {
+            return;
+        }
+        std::copy(path.begin(), path.end(), gTemporaryOutput.begin());
+        gTemporaryOutput[path.size()] = '\0';
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporaryOutput;
+        sigemptyset(&action.sa_mask);
+        for (const int signal : kEndingSignals) {
+            ::sigaction(signal, &action, nullptr);
+        }
+    }
+    ~TemporaryOutputGuard() { gTemporaryOutput[0] = '\0'; }
+    TemporaryOutputGuard(const TemporaryOutputGuard&) = delete;
+    TemporaryOutputGuard& operator=(const TemporaryOutputGuard&) = delete;
 };
 
 void PrintError(std::string_view message) {
@@ -453,6 +513,26 @@ void SetPresetNotation(const JobField& controllerField, const std::string& value
     }
 }
 
+// --set Units=N converts the job to those units as the window's Units menu does: the lines
+// read so far are the job's in its old units and are written again in the new ones (the
+// --set lines after it are in the new units). A value that names no units is set as it
+// stands, and its warning names it.
+std::string ConvertedUnitsText(const std::string& text, const std::string& value, char separator) {
+    const JobField* unitsField = FindJobField("Units");
+    JobParameters chosen = StoredDefaults();
+    LoadStoredValue(*unitsField, value, chosen, separator);
+    const std::optional<std::string> warning = StoredValueWarning(*unitsField, value, separator);
+    IniDocument document(text);
+    if (warning) {
+        document.Set(unitsField->section, unitsField->key, OneLineText(value));
+        return document.Text();
+    }
+    JobParameters job = StoredDefaults();
+    LoadSettingsText(text, job, separator);
+    ConvertJobUnits(job, static_cast<LengthUnits>(chosen.Units));
+    return StoreSettingsText(text, job, separator);
+}
+
 // The tool library of the run: --tools, else Tools.ini beside the settings file of --settings,
 // else beside the window's settings file.
 std::string ToolLibraryPath(const Options& options) {
@@ -468,8 +548,10 @@ std::string ToolLibraryPath(const Options& options) {
 constexpr std::size_t kNearestToolsNamed = 3;
 
 // Puts the cutter of --tool into the job; false (with the message printed) when the library
-// cannot be read or holds no cutter of that name.
-bool ApplyLibraryTool(const Options& options, char separator, JobParameters& job) {
+// cannot be read or holds no cutter of that name. Every value of the cutter that could not be
+// read is told to warn, naming the cutter.
+bool ApplyLibraryTool(const Options& options, char separator, JobParameters& job,
+                      const std::function<void(const std::string&)>& warn) {
     const std::string path = ToolLibraryPath(options);
     std::vector<ToolEntry> tools;
     if (const std::string problem = LoadToolLibrary(path, separator, tools); !problem.empty()) {
@@ -477,6 +559,9 @@ bool ApplyLibraryTool(const Options& options, char separator, JobParameters& job
         return false;
     }
     if (const ToolEntry* tool = FindTool(tools, *options.tool)) {
+        for (const std::string& unread : tool->unread) {
+            warn("the cutter '" + tool->name + "' in " + path + ": " + unread);
+        }
         ApplyTool(*tool, job);
         return true;
     }
@@ -508,16 +593,27 @@ bool ReadJob(const Options& options, char separator, JobParameters& job) {
         }
         contents = std::move(*text);
     }
+    const StoredFileKind kind =
+        options.settings ? FileKindOfPath(*options.settings) : StoredFileKind::Settings;
+    // The warnings on the values as they stood before a change of units rewrote them.
+    std::vector<ValueWarning> warnings;
     if (!options.sets.empty()) {
-        IniDocument document(contents);
+        auto document = std::make_unique<IniDocument>(contents);
         for (const auto& [field, value] : options.sets) {
+            if (field->key == "Units") {
+                const std::string text = document->Text();
+                warnings = StoredValueWarnings(text, kind, separator);
+                document =
+                    std::make_unique<IniDocument>(ConvertedUnitsText(text, value, separator));
+                continue;
+            }
             // A value stays on its key's line, as the store writes it.
-            document.Set(field->section, field->key, OneLineText(value));
+            document->Set(field->section, field->key, OneLineText(value));
             if (field->kind == FieldKind::Controller8) {
-                SetPresetNotation(*field, value, separator, document);
+                SetPresetNotation(*field, value, separator, *document);
             }
         }
-        contents = document.Text();
+        contents = document->Text();
     }
     LoadSettingsText(contents, job, separator);
     const IniDocument document(contents);
@@ -528,9 +624,12 @@ bool ReadJob(const Options& options, char separator, JobParameters& job) {
     };
     // Every value not read as written, and every key a job file lacks (a job file cut off
     // before a section would otherwise give another job without a word).
-    const StoredFileKind kind =
-        options.settings ? FileKindOfPath(*options.settings) : StoredFileKind::Settings;
-    for (const ValueWarning& warning : StoredValueWarnings(contents, kind, separator)) {
+    for (ValueWarning& warning : StoredValueWarnings(contents, kind, separator)) {
+        if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end()) {
+            warnings.push_back(std::move(warning));
+        }
+    }
+    for (const ValueWarning& warning : warnings) {
         warn(warning.message);
     }
     // The file's fit (a job file's warnings above already name an unreadable one); --fit
@@ -547,7 +646,7 @@ bool ReadJob(const Options& options, char separator, JobParameters& job) {
     if (options.fit) {
         job.ThreadFit = *options.fit;
     }
-    if (options.tool && !ApplyLibraryTool(options, separator, job)) {
+    if (options.tool && !ApplyLibraryTool(options, separator, job, warn)) {
         return false;
     }
     if (options.size) {
@@ -568,6 +667,10 @@ bool ReadJob(const Options& options, char separator, JobParameters& job) {
             return false;
         }
         HoleListResult read = ReadHoleCsv(*text, job.CZ);
+        // A file without a hole would cut the one thread at the job's centre instead.
+        if (read.Ok() && read.holes.empty()) {
+            read.error = std::string(kNoHolesMessage);
+        }
         if (!read.Ok()) {
             PrintError("the holes file " + AbsolutePath(*options.holes) + ": " + read.error);
             return false;
@@ -608,10 +711,13 @@ int Run(int argc, char** argv) {
             return kExitBadRequest;
         }
         ChunkedSink sink([&file](std::string_view bytes) { return file->Write(bytes); });
-        stopped = Generate(job, separator, sink, record, plan);
-        if (!sink.Flush() || !file->Finish()) {
-            PrintError("Unable to write to " + fullPath);
-            return kExitBadRequest;
+        {
+            const TemporaryOutputGuard guard(file->TemporaryPath());
+            stopped = Generate(job, separator, sink, record, plan);
+            if (!sink.Flush() || !file->Finish()) {
+                PrintError("Unable to write to " + fullPath);
+                return kExitBadRequest;
+            }
         }
     } else {
         ChunkedSink sink([](std::string_view bytes) {

@@ -81,7 +81,11 @@ void CuttingTimeSink::Take(const PlannedMove& move) {
 }
 
 std::string CuttingTimeComment(double minutes) {
-    return "Cutting time " + FormatMinutesSeconds(minutes) + " at the programmed feeds";
+    const std::string time = FormatMinutesSeconds(minutes);
+    if (time.empty()) {
+        return "Cutting time too long to tell at the programmed feeds";
+    }
+    return "Cutting time " + time + " at the programmed feeds";
 }
 
 bool WritesCuttingTime(const JobParameters& job) {

@@ -367,7 +367,19 @@ void CuttingDataChecks(const JobParameters& job, std::vector<CheckResult>& check
             }
         }
     }
-    if (other) {
+    // A header that starts the spindle without a speed, and no start block to write one: the
+    // feed is computed for a speed nothing in the program sets.
+    const bool speedUnset =
+        StartsSpindle(job.Header) && SpindleSpeedsOf(job.Header).empty() && !job.StartBlock;
+    if (speedUnset) {
+        checks.push_back(Fired(CheckIds::HeaderSpindleSpeed,
+                               "The feed comes from the spindle speed S" + Input(speed) +
+                                   " of the cutting data, and nothing in the program sets it: "
+                                   "the G Code Header starts the spindle without an S. Put S" +
+                                   Input(speed) +
+                                   " in the header, or switch the start block on (it writes S "
+                                   "M3)."));
+    } else if (other) {
         checks.push_back(Fired(CheckIds::HeaderSpindleSpeed,
                                "The G Code Header starts the spindle at S" + Input(*other) +
                                    ", and the cutting data give S" + Input(speed) +
@@ -377,6 +389,44 @@ void CuttingDataChecks(const JobParameters& job, std::vector<CheckResult>& check
     } else {
         checks.push_back(Quiet(CheckIds::HeaderSpindleSpeed));
     }
+}
+
+// The feed as the program writes it, F with two decimals: a feed that rounds to F0.00 stops a
+// controller ("zero feed rate") however small it was.
+CheckResult FeedWrittenCheck(const JobParameters& job) {
+    constexpr int kWrittenFeedDecimals = 2;
+    const double feed = SurfaceFeed(job);
+    const CheckResult positive =
+        MustBePositive(CheckIds::FeedPositive, feed, "The feed rate F", "mm/min", "");
+    if (positive.fired || ParseReal(FormatFixed(feed, kWrittenFeedDecimals, '.'), '.') != 0.0) {
+        return positive;
+    }
+    return Fired(CheckIds::FeedPositive,
+                 "The feed rate F " + Input(feed) + " mm/min is written F" +
+                     FormatFixed(feed, kWrittenFeedDecimals, '.') +
+                     ": a controller refuses a zero feed. Raise F (or Fz).");
+}
+
+// The tool's and the thread's diameters and lengths against the largest a thread mill has; a
+// job of sizes no thread mill has was most often given in other units than it declares.
+std::optional<CheckResult> SizesCheck(const JobParameters& job) {
+    const double largest = IsInch(job) ? kLargestThreadMillSizeInches : kLargestThreadMillSize;
+    const std::pair<const char*, double> sizes[] = {{"the tool diameter TD", job.toolD},
+                                                    {"the tool length TL", job.toolL},
+                                                    {"the thread diameter D", job.D},
+                                                    {"the thread length L", job.L}};
+    std::string named;
+    for (const auto& [what, value] : sizes) {
+        if (value > largest) {
+            named += (named.empty() ? "" : ", ") + std::string(what) + " " + Input(value) + " mm";
+        }
+    }
+    if (named.empty()) {
+        return std::nullopt;
+    }
+    return Fired(CheckIds::SizesOfAThreadMill,
+                 "No thread mill is that large: " + named + " (beyond " + Input(largest) +
+                     " mm). Check the values and the units (Machining > Units).");
 }
 
 CheckResult StartBlockToolCheck(const JobParameters& job) {
@@ -485,8 +535,7 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
 
     checks.push_back(MustBePositive(CheckIds::ClearancePositive, job.G, "The clearance G", "mm",
                                     ", so that the rapid moves stay above the work"));
-    checks.push_back(
-        MustBePositive(CheckIds::FeedPositive, SurfaceFeed(job), "The feed rate F", "mm/min", ""));
+    checks.push_back(FeedWrittenCheck(job));
     checks.push_back(
         MustBePositive(CheckIds::ThreadDiameterPositive, job.D, "The thread diameter D", "mm", ""));
     checks.push_back(MustBePositive(CheckIds::ToolDiameterPositive, job.toolD,
@@ -563,6 +612,10 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
     }
     if (HasPitchRange(job)) {
         checks.push_back(PitchRangeCheck(job));
+    }
+
+    if (std::optional<CheckResult> sizes = SizesCheck(job)) {
+        checks.push_back(std::move(*sizes));
     }
 
     if (IsInch(job)) {
@@ -825,6 +878,9 @@ std::vector<CheckResult> CheckController(const JobParameters& job, const Program
             checks.push_back(&row == &own ? RefusalCheck(job, record, row)
                                           : Quiet(row.refusalCheck));
         }
+    }
+    if (std::optional<CheckResult> sizes = SizesCheck(job)) {
+        checks.push_back(std::move(*sizes));
     }
     if (IsInch(job)) {
         for (CheckResult& check : checks) {

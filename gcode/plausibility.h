@@ -57,6 +57,10 @@ inline constexpr std::string_view HeaderSpindleSpeed = "header-spindle-speed";
 inline constexpr std::string_view StartBlockToolNumber = "start-block-tool-number";
 // Listed only for a cutter that names the pitches its tooth form cuts.
 inline constexpr std::string_view PitchWithinCutter = "pitch-within-cutter";
+// Listed only for a job whose tool or thread is larger than any thread mill cuts (a diameter
+// or length beyond kLargestThreadMillSize millimetres, or 12 inches in an inch job): most
+// often a job whose numbers were given in other units than it declares.
+inline constexpr std::string_view SizesOfAThreadMill = "sizes-of-a-thread-mill";
 // The controller checks, in the order CheckController lists them.
 inline constexpr std::string_view ArcsReadAsWritten = "arcs-read-as-written";
 inline constexpr std::string_view NumbersInRange = "numbers-in-range";
@@ -68,6 +72,10 @@ inline constexpr std::string_view FanucAcceptsCodes = kFanucRefusalCheck; // Fan
 // The largest wear radius the compensated entry inside a hole must exceed, mm: the entry
 // line and the half circles are half the smallest pass radius long.
 inline constexpr double kCompensationWearLimit = 0.1;
+// The largest diameter or length of a tool or thread a thread mill makes, in millimetres, and
+// in inches for an inch job.
+inline constexpr double kLargestThreadMillSize = 300.0;
+inline constexpr double kLargestThreadMillSizeInches = 12.0;
 
 struct CheckResult {
     std::string_view id; // one of CheckIds

@@ -5,6 +5,7 @@
 #include "params/number_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace spirocut {
 
@@ -100,8 +101,13 @@ std::vector<std::string> StartBlockLines(const ControllerDialect& row,
     }
     if (const std::optional<double>& speed = words.spindleSpeed) {
         if (!(*speed >= 0.0 && *speed <= kLargestSpindleWord)) {
-            throw GenerationError("The spindle speed S cannot be computed from the cutting data: "
-                                  "the tool diameter TD must be above 0.");
+            // A finite speed beyond the word comes from the cutting speed, not the diameter.
+            throw GenerationError(
+                std::isfinite(*speed)
+                    ? "The spindle speed S from the cutting data is beyond any spindle's: check "
+                      "the cutting speed Vc and the tool diameter TD."
+                    : "The spindle speed S cannot be computed from the cutting data: the tool "
+                      "diameter TD must be above 0.");
         }
         lines.push_back("S" + FormatInteger(static_cast<std::int32_t>(*speed)) +
                         " M3 (Spindle On, Clockwise)");

@@ -6,6 +6,9 @@
 #include "params/cutting_data.h"
 #include "params/number_text.h"
 
+#include <string>
+#include <utility>
+
 namespace spirocut {
 
 namespace {
@@ -31,6 +34,18 @@ ParameterTexts Prepare(const FieldTexts& texts, JobParameters& job, char decimal
     }
     if (changed.startAngleMoved) {
         corrections.SA = quoted.SA;
+    }
+    // A text that is not a plain number gave its value otherwise (read from its digits, or the
+    // field's fallback): the comments that quote the texts name the value used instead.
+    const std::pair<std::string ParameterTexts::*, double JobParameters::*> numbers[] = {
+        {&ParameterTexts::toolD, &JobParameters::toolD}, {&ParameterTexts::D, &JobParameters::D},
+        {&ParameterTexts::P, &JobParameters::P},         {&ParameterTexts::L, &JobParameters::L},
+        {&ParameterTexts::CX, &JobParameters::CX},       {&ParameterTexts::CY, &JobParameters::CY},
+        {&ParameterTexts::CZ, &JobParameters::CZ},       {&ParameterTexts::SA, &JobParameters::SA}};
+    for (const auto& [text, value] : numbers) {
+        if (!ParseReal(quoted.*text, decimalSeparator)) {
+            quoted.*text = FormatGeneral(job.*value, decimalSeparator);
+        }
     }
     return quoted;
 }

@@ -33,6 +33,9 @@ public:
     // permission bits; a new file gets 0666 less the umask.
     AtomicWriteResult Commit();
 
+    // The temporary file's path while it exists (after Open, before Commit); empty otherwise.
+    const std::string& TemporaryPath() const { return temporary_; }
+
 private:
     void Discard();
 

@@ -3,6 +3,7 @@
 #include "params/blanks.h"
 #include "params/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <variant>
@@ -13,6 +14,30 @@ namespace {
 
 std::string NotANumber(const std::string& used) {
     return "Not a number here: " + used + " is used";
+}
+
+// The largest number a menu option stands for (its items, or the list the window builds for
+// it), from 0; empty for a number of any value and for the check items.
+std::optional<std::int32_t> LargestOption(const JobField& field) {
+    if (field.kind == FieldKind::Controller8) {
+        return static_cast<std::int32_t>(ControllerPreset::Mach);
+    }
+    if (field.key == "Coolant") {
+        return 2;
+    }
+    if (field.key == "WorkOffset") {
+        return 6;
+    }
+    if (field.key == "HoleOrder") {
+        return 1;
+    }
+    const auto count = static_cast<std::int32_t>(
+        std::count_if(field.optionItems.begin(), field.optionItems.end(),
+                      [](std::string_view item) { return !item.empty(); }));
+    if (count < 2 || field.kind == FieldKind::Boolean) {
+        return std::nullopt;
+    }
+    return count - 1;
 }
 
 // Whether the integer text is read as a number at all (rather than giving the fallback).
@@ -77,27 +102,30 @@ std::optional<std::string> StoredValueWarning(const JobField& field,
         return std::nullopt;
     }
     const std::string_view number = TrimBlanks(*value);
-    const std::string prefix = std::string(field.key) + "=" + std::string(*value);
+    // Made only for a warning: most values read.
+    const auto prefixOf = [&field, &value] {
+        return std::string(field.key) + "=" + std::string(*value);
+    };
     switch (field.kind) {
     case FieldKind::Real:
         if (!number.empty() && ParseStoredReal(number, decimalSeparator)) {
             return std::nullopt;
         }
-        return prefix + " is not a number with the decimal separator '" +
+        return prefixOf() + " is not a number with the decimal separator '" +
                std::string(1, decimalSeparator) + (decimalSeparator == '.' ? "'; " : "' or '.'; ") +
                FormatGeneral(field.storedDefault, decimalSeparator) + " is used";
     case FieldKind::OptionalReal:
         if (number.empty() || ParseStoredReal(number, decimalSeparator)) {
             return std::nullopt;
         }
-        return prefix + " is not a number with the decimal separator '" +
+        return prefixOf() + " is not a number with the decimal separator '" +
                std::string(1, decimalSeparator) + (decimalSeparator == '.' ? "'; " : "' or '.'; ") +
                "the automatic value is used";
     case FieldKind::Fit8:
         if (ParseThreadFit(number)) {
             return std::nullopt;
         }
-        return prefix + " is not 0, 1, 2 or 3; 0 is used";
+        return prefixOf() + " is not 0, 1, 2 or 3; 0 is used";
     case FieldKind::Integer:
     case FieldKind::Integer8:
     case FieldKind::Thread8:
@@ -105,15 +133,46 @@ std::optional<std::string> StoredValueWarning(const JobField& field,
     case FieldKind::Direction8:
     case FieldKind::Controller8:
     case FieldKind::Boolean:
-        if (ReadsAsInteger(number)) {
-            return std::nullopt;
+        if (!ReadsAsInteger(number)) {
+            return prefixOf() + " is not a whole number; " +
+                   FormatInteger(static_cast<std::int32_t>(field.storedDefault)) + " is used";
         }
-        return prefix + " is not a whole number; " +
-               FormatInteger(static_cast<std::int32_t>(field.storedDefault)) + " is used";
+        // A number no item of the option stands for is named with the value it gives.
+        if (const std::optional<std::int32_t> largest = LargestOption(field)) {
+            const std::int32_t read = ParseInteger(number, 0);
+            if (read < 0 || read > *largest) {
+                JobParameters job = StoredDefaults();
+                LoadStoredValue(field, number, job, decimalSeparator);
+                return prefixOf() + " is not one of 0 to " + FormatInteger(*largest) + "; " +
+                       FormatInteger(OptionValue(field, job)) + " is used";
+            }
+        }
+        return std::nullopt;
     case FieldKind::Text:
         break;
     }
     return std::nullopt;
+}
+
+std::optional<double> ReadTypedNumber(std::string_view text, char decimalSeparator) {
+    const std::string_view number = TrimBlanks(text);
+    if (number.empty()) {
+        return std::nullopt;
+    }
+    return ParseStoredReal(number, decimalSeparator);
+}
+
+std::optional<std::int32_t> ReadTypedWholeNumber(std::string_view text) {
+    const std::string_view number = TrimBlanks(text);
+    if (number.empty()) {
+        return std::nullopt;
+    }
+    return WholeInteger(number);
+}
+
+std::string UnreadNumberNote(std::string_view text, char decimalSeparator) {
+    return "'" + std::string(text) + "' is not a number with the decimal separator '" +
+           std::string(1, decimalSeparator) + (decimalSeparator == '.' ? "'" : "' or '.'");
 }
 
 } // namespace spirocut

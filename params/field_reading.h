@@ -5,6 +5,7 @@
 #include "params/job_fields.h"
 #include "params/job_parameters.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,5 +32,15 @@ std::string StartAngleNote(std::string_view correctedText);
 std::optional<std::string> StoredValueWarning(const JobField& field,
                                               std::optional<std::string_view> value,
                                               char decimalSeparator);
+
+// A number typed in a dialog's field, read as the field table reads a stored number: with the
+// user's separator or "." and nothing else in it ("50mm", "2O5", "20,5" under "." are not
+// numbers). Empty when it is not such a number, an empty text too.
+std::optional<double> ReadTypedNumber(std::string_view text, char decimalSeparator);
+// The same for a whole number (a count).
+std::optional<std::int32_t> ReadTypedWholeNumber(std::string_view text);
+// The note on a dialog's field whose text is not read: "'50mm' is not a number with the decimal
+// separator '.'" (under another separator: "... separator ',' or '.'").
+std::string UnreadNumberNote(std::string_view text, char decimalSeparator);
 
 } // namespace spirocut

@@ -33,6 +33,9 @@ struct HoleListResult {
     bool Ok() const { return error.empty(); }
 };
 
+// The message of a file or paste that holds no hole (only a header, comments, blank lines).
+inline constexpr std::string_view kNoHolesMessage = "the file holds no holes";
+
 // The message of a list longer than kMaxHoles.
 std::string TooManyHolesMessage(std::size_t count);
 

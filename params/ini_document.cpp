@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 namespace spirocut {
@@ -62,6 +63,8 @@ IniDocument::Line IniDocument::Classify(std::string text, bool firstLine) {
 }
 
 IniDocument::IniDocument(std::string_view text) {
+    // One allocation for the lines of a large file.
+    lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
@@ -133,6 +136,40 @@ std::vector<std::string> IniDocument::SectionNames() const {
         }
     }
     return names;
+}
+
+std::vector<IniDocument::SectionKeys> IniDocument::FirstOccurrences() const {
+    std::vector<SectionKeys> sections;
+    std::unordered_set<std::string> seen; // the names in lower case
+    bool taking = false;
+    for (const Line& line : lines_) {
+        if (line.kind == Kind::Section) {
+            std::string lower(line.Name());
+            std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+            taking = seen.insert(std::move(lower)).second;
+            if (taking) {
+                sections.push_back({line.Name(), {}});
+            }
+        } else if (line.kind == Kind::Key && taking) {
+            sections.back().keys.emplace_back(line.Name(),
+                                              std::string_view(line.text).substr(line.valueOffset));
+        }
+    }
+    return sections;
+}
+
+std::vector<std::pair<std::string_view, std::string_view>>
+IniDocument::KeysOf(std::string_view section) const {
+    std::vector<std::pair<std::string_view, std::string_view>> keys;
+    bool inSection = false;
+    for (const Line& line : lines_) {
+        if (line.kind == Kind::Section) {
+            inSection = NamesMatch(line.Name(), section);
+        } else if (line.kind == Kind::Key && inSection) {
+            keys.emplace_back(line.Name(), std::string_view(line.text).substr(line.valueOffset));
+        }
+    }
+    return keys;
 }
 
 void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace spirocut {
@@ -34,6 +35,18 @@ public:
     // The names of the sections as their first occurrence spells them, in the order of the
     // file; a section given more than once is named once.
     std::vector<std::string> SectionNames() const;
+
+    // The sections as their first occurrence holds them, in the order of the file, with the key
+    // lines of that occurrence (name and value as Get gives them) in their order; one pass over
+    // the lines, for a file with many sections.
+    struct SectionKeys {
+        std::string_view name;
+        std::vector<std::pair<std::string_view, std::string_view>> keys;
+    };
+    std::vector<SectionKeys> FirstOccurrences() const;
+    // The key lines of every occurrence of the section, in the order of the file.
+    std::vector<std::pair<std::string_view, std::string_view>>
+    KeysOf(std::string_view section) const;
 
     // Replaces the key's value in its own line (the key keeps its spelling). A missing key is
     // added after the last key of the section's first occurrence (after its header when it

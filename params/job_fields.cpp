@@ -615,6 +615,31 @@ std::vector<const JobField*> CutterFields(CutterGroup group) {
 
 namespace {
 
+// The line separators of Unicode (NEL U+0085, U+2028, U+2029) end a line for some readers and
+// are no part of G-code: a text read from a file holds a blank in their place, as a pasted text
+// does.
+std::string BlankLineSeparators(std::string_view text) {
+    static constexpr std::string_view separators[] = {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
+    std::string result;
+    result.reserve(text.size());
+    while (!text.empty()) {
+        bool replaced = false;
+        for (const std::string_view separator : separators) {
+            if (text.starts_with(separator)) {
+                result.push_back(' ');
+                text.remove_prefix(separator.size());
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            result.push_back(text.front());
+            text.remove_prefix(1);
+        }
+    }
+    return result;
+}
+
 template <typename T> std::size_t PlaceOf(T JobParameters::*member) {
     for (const JobField* field : kInputFields) {
         if (const auto* held = std::get_if<T JobParameters::*>(&field->member);
@@ -780,7 +805,7 @@ void LoadStoredValue(const JobField& field, std::optional<std::string_view> valu
         break;
     case FieldKind::Text:
         Member<std::string>(field, job) =
-            value ? std::string(value->substr(0, Utf8PrefixBytes(*value, kMaxTextLength)))
+            value ? BlankLineSeparators(value->substr(0, Utf8PrefixBytes(*value, kMaxTextLength)))
                   : std::string(field.storedText);
         break;
     }

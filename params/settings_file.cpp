@@ -211,23 +211,73 @@ ReadResult ReadWholeFile(const std::string& path, std::string& contents,
 }
 
 // The holes of a job of several holes: "Hole1", "Hole2", ... in "[Holes]", each "X Y Z" with
-// the file's decimal separator (or "."). The list ends at the first missing key; an empty value
-// (a hole a shorter list left behind) is skipped, and one that does not read is left out with
-// a warning (HoleValueWarnings).
+// the file's decimal separator (or "."), in the order of their numbers. A missing number is a
+// gap that is named (HoleValueWarnings), and the holes after it are read; an empty value (a
+// hole a shorter list left behind) is skipped, and one that does not read is left out with a
+// warning. Every hole is read, however many: a list longer than a job holds is refused where
+// the program is planned, never cut short here.
 constexpr std::string_view kHolesSection = "Holes";
+constexpr std::string_view kHoleKeyPrefix = "Hole";
+// More digits than a hole's number can have: such a key is no hole's.
+constexpr std::size_t kMaxHoleNumberDigits = 9;
+
+// The number of a hole's key ("Hole12", any letter case): from 1, without leading zeros.
+std::optional<std::size_t> HoleNumber(std::string_view key) {
+    if (key.size() <= kHoleKeyPrefix.size() ||
+        key.size() > kHoleKeyPrefix.size() + kMaxHoleNumberDigits) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < kHoleKeyPrefix.size(); ++i) {
+        const char c = key[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) !=
+            (kHoleKeyPrefix[i] >= 'A' && kHoleKeyPrefix[i] <= 'Z'
+                 ? static_cast<char>(kHoleKeyPrefix[i] - 'A' + 'a')
+                 : kHoleKeyPrefix[i])) {
+            return std::nullopt;
+        }
+    }
+    const std::string_view digits = key.substr(kHoleKeyPrefix.size());
+    if (digits.front() == '0') {
+        return std::nullopt;
+    }
+    std::size_t number = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        number = number * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return number;
+}
+
+// The values of the holes' keys by their numbers (a number given twice: its first line).
+std::vector<std::pair<std::size_t, std::string_view>> HoleValues(const IniDocument& document) {
+    std::vector<std::pair<std::size_t, std::string_view>> values;
+    for (const auto& [key, value] : document.KeysOf(kHolesSection)) {
+        if (const std::optional<std::size_t> number = HoleNumber(key)) {
+            values.emplace_back(*number, value);
+        }
+    }
+    std::stable_sort(values.begin(), values.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    values.erase(std::unique(values.begin(), values.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 values.end());
+    return values;
+}
+
+std::optional<Hole> ReadHole(std::string_view value, char decimalSeparator) {
+    std::optional<Hole> hole = ParseHoleValue(value, decimalSeparator);
+    if (!hole && decimalSeparator != '.') {
+        hole = ParseHoleValue(value, '.');
+    }
+    return hole;
+}
 
 std::vector<Hole> LoadHoles(const IniDocument& document, char decimalSeparator) {
     std::vector<Hole> holes;
-    for (std::size_t number = 1; number <= kMaxHoles; ++number) {
-        const auto value = document.Get(kHolesSection, HoleKey(number));
-        if (!value) {
-            break;
-        }
-        std::optional<Hole> hole = ParseHoleValue(*value, decimalSeparator);
-        if (!hole && decimalSeparator != '.') {
-            hole = ParseHoleValue(*value, '.');
-        }
-        if (hole) {
+    for (const auto& [number, value] : HoleValues(document)) {
+        if (std::optional<Hole> hole = ReadHole(value, decimalSeparator)) {
             holes.push_back(*hole);
         }
     }
@@ -236,17 +286,22 @@ std::vector<Hole> LoadHoles(const IniDocument& document, char decimalSeparator) 
 
 std::vector<ValueWarning> HoleValueWarnings(const IniDocument& document, char decimalSeparator) {
     std::vector<ValueWarning> warnings;
-    for (std::size_t number = 1; number <= kMaxHoles; ++number) {
-        const std::string key = HoleKey(number);
-        const auto value = document.Get(kHolesSection, key);
-        if (!value) {
-            break;
+    std::size_t expected = 1;
+    for (const auto& [number, value] : HoleValues(document)) {
+        const bool filled = !TrimBlanks(value).empty();
+        if (number > expected && filled) {
+            const std::string missing =
+                number == expected + 1
+                    ? HoleKey(expected) + " is missing"
+                    : HoleKey(expected) + " to " + HoleKey(number - 1) + " are missing";
+            warnings.push_back({nullptr, missing + " before " + HoleKey(number) +
+                                             "; the holes after it are read"});
         }
-        if (TrimBlanks(*value).empty() || ParseHoleValue(*value, decimalSeparator) ||
-            (decimalSeparator != '.' && ParseHoleValue(*value, '.'))) {
+        expected = number + 1;
+        if (!filled || ReadHole(value, decimalSeparator)) {
             continue;
         }
-        warnings.push_back({nullptr, key + "=" + std::string(*value) +
+        warnings.push_back({nullptr, HoleKey(number) + "=" + std::string(value) +
                                          " is not three numbers X Y Z; the hole is left out"});
     }
     return warnings;
@@ -261,8 +316,13 @@ void StoreHoles(IniDocument& document, const std::vector<Hole>& holes, char deci
     for (std::size_t i = 0; i < holes.size(); ++i) {
         document.Set(kHolesSection, HoleKey(i + 1), FormatHoleValue(holes[i], decimalSeparator));
     }
-    for (std::size_t number = holes.size() + 1;
-         number <= kMaxHoles && document.Get(kHolesSection, HoleKey(number)); ++number) {
+    std::vector<std::size_t> leftBehind;
+    for (const auto& [number, value] : HoleValues(document)) {
+        if (number > holes.size() && !value.empty()) {
+            leftBehind.push_back(number);
+        }
+    }
+    for (const std::size_t number : leftBehind) {
         document.Set(kHolesSection, HoleKey(number), "");
     }
 }
@@ -489,7 +549,9 @@ std::string UserConfigSettingsPath() {
     if (xdg != nullptr && xdg[0] == '/') {
         base = xdg;
     } else {
-        base = HomeFolder() + "/.config";
+        // The root as the home folder (no HOME, no entry of the user) is "/", not "//".
+        const std::string home = HomeFolder();
+        base = (home == "/" ? std::string() : home) + "/.config";
     }
     return base + "/" + kConfigFolderName + "/" + kFileName;
 }

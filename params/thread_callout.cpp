@@ -156,7 +156,15 @@ std::string ReadIso(std::string_view body, ThreadCallout& callout) {
     } else {
         const std::optional<double> pitchRead = PlainNumber(pitchPart);
         if (!pitchRead) {
-            return "the pitch " + QuotedText(body.substr(times + 1)) + " is not understood";
+            // A pitch followed by more ("1.75-4h"): the part after the pitch is named.
+            const std::string_view original = body.substr(times + 1);
+            const std::size_t dash = original.find('-');
+            if (dash != std::string_view::npos && dash > 0 &&
+                PlainNumber(original.substr(0, dash))) {
+                return QuotedText(original.substr(dash)) + " after the pitch " +
+                       QuotedText(original.substr(0, dash)) + " is not understood";
+            }
+            return "the pitch " + QuotedText(original) + " is not understood";
         }
         pitch = *pitchRead;
         lead = pitch;
@@ -256,6 +264,17 @@ CalloutReading ParseThreadCallout(std::string_view text) {
         if (LooksLikeClass(tail)) {
             classText = std::string(tail);
             line = std::string(Trim(std::string_view(line).substr(0, dash)));
+        }
+    }
+    // A second class before it ("M12x1.75-4h-6g") is named with the one after it.
+    if (classText) {
+        if (const std::size_t dash = line.rfind('-'); dash != std::string::npos) {
+            const std::string_view tail = Trim(std::string_view(line).substr(dash + 1));
+            if (LooksLikeClass(tail) && line.find_first_of("xX") != std::string::npos &&
+                line.find_first_of("xX") < dash) {
+                return refuse("the callout has two classes, " + QuotedText(tail) + " and " +
+                              QuotedText(*classText) + ": give one");
+            }
         }
     }
     // An ISO designation has no blanks that mean anything: "M 12 x 1.5" is M12x1.5.

@@ -1,19 +1,31 @@
 #include "params/tool_library.h"
 
 #include "params/blanks.h"
+#include "params/field_reading.h"
 #include "params/ini_document.h"
 #include "params/job_fields.h"
 #include "params/settings_file.h"
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_set>
 
 namespace spirocut {
 
 namespace {
 
+// The library goes from one machine and user to another, as job files do: its numbers are
+// written with "." whatever the user's separator.
+constexpr char kLibrarySeparator = '.';
+
 char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether two names are the same, ASCII letter case ignored.
+bool SameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 std::string LowerText(std::string_view text) {
@@ -70,23 +82,49 @@ bool IsUsableToolName(std::string_view name) {
 
 std::vector<ToolEntry> LoadToolLibraryText(std::string_view fileText, char decimalSeparator) {
     const IniDocument document(fileText);
+    const std::string prefix = LowerText(kToolSectionPrefix);
+    const std::vector<std::string_view>& keys = ToolKeys();
+    std::vector<const JobField*> fields;
+    for (const std::string_view key : keys) {
+        fields.push_back(FindJobField(key));
+    }
+    const JobParameters defaults = StoredDefaults();
+    const std::vector<IniDocument::SectionKeys> sections = document.FirstOccurrences();
     std::vector<ToolEntry> tools;
-    for (const std::string& section : document.SectionNames()) {
-        if (section.size() <= kToolSectionPrefix.size() ||
-            LowerText(section.substr(0, kToolSectionPrefix.size())) !=
-                LowerText(kToolSectionPrefix)) {
+    tools.reserve(sections.size());
+    std::unordered_set<std::string> names; // in lower case
+    names.reserve(sections.size());
+    for (const IniDocument::SectionKeys& section : sections) {
+        if (section.name.size() <= prefix.size() ||
+            !SameLetters(section.name.substr(0, prefix.size()), prefix)) {
             continue;
         }
         ToolEntry tool;
-        tool.name = std::string(TrimBlanks(section.substr(kToolSectionPrefix.size())));
-        if (tool.name.empty() || FindTool(tools, tool.name) != nullptr) {
+        tool.name = std::string(TrimBlanks(section.name.substr(prefix.size())));
+        if (tool.name.empty() || !names.insert(LowerText(tool.name)).second) {
             continue;
         }
-        tool.values = StoredDefaults();
-        for (const std::string_view key : ToolKeys()) {
-            if (const JobField* field = FindJobField(key)) {
-                LoadStoredValue(*field, document.Get(section, key, SectionScope::FirstOccurrence),
-                                tool.values, decimalSeparator);
+        tool.values = defaults;
+        // The first line of each cutter key in the section.
+        std::vector<std::optional<std::string_view>> values(keys.size());
+        for (const auto& [name, text] : section.keys) {
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                if (!values[k] && SameLetters(name, keys[k])) {
+                    values[k] = text;
+                    break;
+                }
+            }
+        }
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const JobField* field = fields[k];
+            if (field == nullptr) {
+                continue;
+            }
+            const std::optional<std::string_view> value = values[k];
+            LoadStoredValue(*field, value, tool.values, decimalSeparator);
+            if (std::optional<std::string> warning =
+                    StoredValueWarning(*field, value, decimalSeparator)) {
+                tool.unread.push_back(std::move(*warning));
             }
         }
         tools.push_back(std::move(tool));
@@ -94,12 +132,12 @@ std::vector<ToolEntry> LoadToolLibraryText(std::string_view fileText, char decim
     return tools;
 }
 
-std::string StoreToolText(std::string_view fileText, const ToolEntry& tool, char decimalSeparator) {
+std::string StoreToolText(std::string_view fileText, const ToolEntry& tool) {
     IniDocument document(fileText);
     const std::string section = SectionOf(tool.name);
     for (const std::string_view key : ToolKeys()) {
         if (const JobField* field = FindJobField(key)) {
-            document.Set(section, key, StoredValueText(*field, tool.values, decimalSeparator),
+            document.Set(section, key, StoredValueText(*field, tool.values, kLibrarySeparator),
                          SectionScope::FirstOccurrence);
         }
     }
@@ -120,10 +158,9 @@ std::string LoadToolLibrary(const std::string& path, char decimalSeparator,
     return LoadSessionSettings(path, ignored, decimalSeparator, preview, recent);
 }
 
-void StoreTool(const std::string& path, const ToolEntry& tool, char decimalSeparator) {
-    StoreSettingsFileText(path, [&](std::string_view oldText) {
-        return StoreToolText(oldText, tool, decimalSeparator);
-    });
+void StoreTool(const std::string& path, const ToolEntry& tool) {
+    StoreSettingsFileText(path,
+                          [&](std::string_view oldText) { return StoreToolText(oldText, tool); });
 }
 
 ToolEntry ToolOfJob(const JobParameters& inJobUnits, std::string name) {

@@ -6,9 +6,11 @@
 //   ...
 //   MaxPitch=2
 // with a key for every row of the table of fields that describes the cutter (CutterFields in
-// params/job_fields.h), in the table's order. It is read and written by the rules of the
-// settings file (a missing or unreadable value takes the key's default; numbers with the
-// user's separator or "."), and written atomically with every other line kept.
+// params/job_fields.h), in the table's order. It is read by the rules of the settings file
+// (numbers with the user's separator or "."; a missing value takes the key's default, and a
+// value that cannot be read is named with the default it gives, so that the cutter is never
+// taken without a word), written with "." as job files are, atomically and with every other
+// line kept.
 
 #include "params/job_parameters.h"
 
@@ -29,6 +31,9 @@ inline constexpr std::string_view kToolSectionPrefix = "Tool ";
 struct ToolEntry {
     std::string name;
     JobParameters values;
+    // The values of its section that could not be read, each in words ("toolD=10,5 is not a
+    // number with the decimal separator '.'; 6.35 is used"); empty for a cutter read as written.
+    std::vector<std::string> unread;
 };
 
 // The keys of a cutter, in the order they are written: those of the cutter's rows.
@@ -42,12 +47,13 @@ std::string ToolLibraryPathBeside(const std::string& settingsPath);
 bool IsUsableToolName(std::string_view name);
 
 // The cutters of the file's text, in the order of their sections (a name given twice counts
-// once, its first section).
+// once, its first section). One pass over the text: a library of many cutters loads in time in
+// proportion to its size.
 std::vector<ToolEntry> LoadToolLibraryText(std::string_view fileText, char decimalSeparator);
 
 // The file's new text with the cutter stored in its section (its values replaced, or the
-// section added at the end), every other line kept.
-std::string StoreToolText(std::string_view fileText, const ToolEntry& tool, char decimalSeparator);
+// section added at the end) with "." decimals, every other line kept.
+std::string StoreToolText(std::string_view fileText, const ToolEntry& tool);
 
 // Reads the library at the path; a missing file is an empty library. Returns empty when it was
 // read or is missing; otherwise, in a few words, why it cannot be read, and no cutters.
@@ -56,7 +62,7 @@ std::string LoadToolLibrary(const std::string& path, char decimalSeparator,
 
 // Stores the cutter in the library at the path, atomically; throws SettingsError "Unable to
 // write to <path>" and leaves the old file when anything fails.
-void StoreTool(const std::string& path, const ToolEntry& tool, char decimalSeparator);
+void StoreTool(const std::string& path, const ToolEntry& tool);
 
 // The cutter of a job under the name.
 ToolEntry ToolOfJob(const JobParameters& job, std::string name);

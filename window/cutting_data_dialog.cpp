@@ -1,8 +1,10 @@
 #include "window/cutting_data_dialog.h"
 
 #include "params/cutting_data.h"
+#include "params/field_reading.h"
 #include "params/job_fields.h"
 #include "params/number_text.h"
+#include "window/field_marks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <string>
 
 namespace spirocut {
@@ -34,8 +37,17 @@ QLineEdit* NumberEdit(const char* name, double value, char separator, QWidget* p
     return edit;
 }
 
+// The field's number (an empty field: 0, no such data); empty when it is not a number.
+std::optional<double> FieldNumber(const QLineEdit& edit, char separator) {
+    if (edit.text().trimmed().isEmpty()) {
+        return 0.0;
+    }
+    return ReadTypedNumber(edit.text().toStdString(), separator);
+}
+
+// The field's number, or the fallback while the field is marked (OK is refused then).
 double ReadNumber(const QLineEdit& edit, double fallback, char separator) {
-    return ParseNumber(edit.text().toStdString(), fallback, separator);
+    return FieldNumber(edit, separator).value_or(fallback);
 }
 
 } // namespace
@@ -103,7 +115,7 @@ CuttingDataDialog::CuttingDataDialog(const JobParameters& job, char decimalSepar
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("CuttingDataButtons"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CuttingDataDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
@@ -114,7 +126,33 @@ CuttingDataDialog::CuttingDataDialog(const JobParameters& job, char decimalSepar
     connect(teeth_, &QSpinBox::valueChanged, this, &CuttingDataDialog::ShowResult);
     connect(vc_, &QLineEdit::textChanged, this, &CuttingDataDialog::ShowResult);
     connect(fz_, &QLineEdit::textChanged, this, &CuttingDataDialog::ShowResult);
+    for (QLineEdit* edit : NumberFields()) {
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { MarkField(*edit); });
+    }
     ShowResult();
+}
+
+std::array<QLineEdit*, 4> CuttingDataDialog::NumberFields() const {
+    return {vc_, fz_, minPitch_, maxPitch_};
+}
+
+bool CuttingDataDialog::MarkField(QLineEdit& edit) const {
+    const std::string text = edit.text().toStdString();
+    const bool read = FieldNumber(edit, separator_).has_value();
+    SetFieldMark(edit, read ? QString() : FromStd(UnreadNumberNote(text, separator_)));
+    return read;
+}
+
+void CuttingDataDialog::accept() {
+    bool read = true;
+    for (QLineEdit* edit : NumberFields()) {
+        read = MarkField(*edit) && read;
+    }
+    if (!read) {
+        ShowResult();
+        return;
+    }
+    QDialog::accept();
 }
 
 JobParameters CuttingDataDialog::FormJob() const {
@@ -140,6 +178,11 @@ void CuttingDataDialog::ApplyTo(JobParameters& job) const {
 }
 
 QString CuttingDataDialog::ResultText() const {
+    for (const QLineEdit* edit : NumberFields()) {
+        if (!FieldNumber(*edit, separator_)) {
+            return tr("A value is not a number (see the marked field): correct it, or Cancel.");
+        }
+    }
     const JobParameters job = FormJob();
     const std::optional<double> speed = SpindleSpeed(job);
     const std::optional<double> feed = EdgeFeed(job);

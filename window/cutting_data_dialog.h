@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <array>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -24,6 +26,10 @@ public:
     // diameter gives the speed shown.
     CuttingDataDialog(const JobParameters& job, char decimalSeparator, QWidget* parent = nullptr);
 
+    // OK: refused while a number field does not read (the field is marked, the result line
+    // says why).
+    void accept() override;
+
     // The form's values into the job (a number that cannot be read keeps the job's value);
     // with cutting data, F becomes the edge feed. The other fields are left alone.
     void ApplyTo(JobParameters& job) const;
@@ -34,6 +40,10 @@ public:
 
 private:
     void ShowResult();
+    std::array<QLineEdit*, 4> NumberFields() const;
+    // Marks the field when its text is not a number (the user's separator or "."); whether it
+    // reads.
+    bool MarkField(QLineEdit& edit) const;
     // The job with the form's values, the job's other values as given.
     JobParameters FormJob() const;
 

@@ -613,9 +613,12 @@ void TExtForm::OptionChosen(const JobField& row, std::int32_t value) {
             ApplyControllerPreset(Job, static_cast<ControllerPreset>(value));
         } else if (row.member == FieldMember(&JobParameters::Units)) {
             // The same thread in the other units: every length converted, and shown so.
-            ConvertJobUnits(Job, value == static_cast<std::int32_t>(LengthUnits::Inches)
-                                     ? LengthUnits::Inches
-                                     : LengthUnits::Millimetres);
+            // There and back again gives the values typed before.
+            ChangeJobUnits(Job,
+                           value == static_cast<std::int32_t>(LengthUnits::Inches)
+                               ? LengthUnits::Inches
+                               : LengthUnits::Millimetres,
+                           LastUnitsChange);
             ShowParameters();
         } else {
             SetOptionValue(row, value, Job);
@@ -688,6 +691,14 @@ void TExtForm::PickTool1Click() {
         if (!tool) {
             return;
         }
+        if (!tool->unread.empty()) {
+            std::string message =
+                "The cutter '" + tool->name + "' in " + path + " holds values that cannot be read:";
+            for (const std::string& unread : tool->unread) {
+                message += "\n" + unread;
+            }
+            throw SettingsError(message);
+        }
         // The cutter's values without a field go into the record, those with one into their
         // fields as the program shows numbers; then one regeneration reads them.
         JobParameters picked = Job;
@@ -708,8 +719,8 @@ void TExtForm::SaveToolAs1Click() {
         QInputDialog dialog(this);
         dialog.setObjectName(QStringLiteral("SaveToolDialog"));
         dialog.setWindowTitle(tr("Save Tool As"));
-        dialog.setLabelText(tr("The cutter's name in the tool library (a cutter of that name is "
-                               "replaced):"));
+        dialog.setLabelText(tr("The cutter's name in the tool library (you are asked before a "
+                               "cutter of that name is replaced):"));
         dialog.setTextValue(QString::fromStdString(Job.ToolName));
         if (RunModal(dialog) != QDialog::Accepted) {
             return;
@@ -718,7 +729,26 @@ void TExtForm::SaveToolAs1Click() {
         if (!IsUsableToolName(name)) {
             throw SettingsError("A cutter's name must not be empty nor hold a \"]\".");
         }
-        StoreTool(Session->ToolLibraryPath(), ToolOfJob(Job, name), DecimalSeparator);
+        const std::string path = Session->ToolLibraryPath();
+        std::vector<ToolEntry> tools;
+        if (const std::string problem = LoadToolLibrary(path, DecimalSeparator, tools);
+            !problem.empty()) {
+            throw SettingsError("Cannot read the tool library " + path + ": " + problem);
+        }
+        // A cutter of that name is replaced only when the user says so.
+        if (const ToolEntry* old = FindTool(tools, name)) {
+            QMessageBox box(QMessageBox::Question, tr("Save Tool As"),
+                            tr("The tool library already holds the cutter \"%1\". Replace its "
+                               "values with the job's cutter?")
+                                .arg(QString::fromStdString(old->name)),
+                            QMessageBox::Yes | QMessageBox::No, this);
+            box.setObjectName(QStringLiteral("ReplaceToolBox"));
+            box.setDefaultButton(QMessageBox::No);
+            if (RunModal(box) != QMessageBox::Yes) {
+                return;
+            }
+        }
+        StoreTool(path, ToolOfJob(Job, name));
         Job.ToolName = name;
         ShowModified();
     });

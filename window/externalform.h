@@ -7,6 +7,7 @@
 #include "params/job_fields.h"
 #include "params/job_parameters.h"
 #include "params/settings_file.h"
+#include "params/units_change.h"
 #include "window/error_display.h"
 #include "window/option_menus.h"
 #include "window/output_commands.h"
@@ -270,6 +271,8 @@ private:
     HintTracker* Hints = nullptr;
     QLabel* HintPanel = nullptr;
     JobParameters Job;
+    // The last change of units, so that changing back gives the values from before it.
+    std::optional<UnitsChange> LastUnitsChange;
     // The settings file, its lock and the recent job files.
     std::unique_ptr<SettingsSession> Session;
     ErrorDisplay ShowError;

@@ -1,9 +1,12 @@
 #include "window/holes_dialog.h"
 
+#include "params/field_reading.h"
 #include "params/number_text.h"
+#include "window/field_marks.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -198,7 +201,7 @@ HolesDialog::HolesDialog(const JobParameters& job, char decimalSeparator, QWidge
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("HolesButtons"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &HolesDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
@@ -209,6 +212,78 @@ HolesDialog::HolesDialog(const JobParameters& job, char decimalSeparator, QWidge
     layout->addWidget(buttons);
 
     AppendHoles(job.Holes);
+    connect(Table, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem* item) { MarkCell(*item); });
+    for (QLineEdit* edit : NumberFields()) {
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { MarkField(*edit); });
+    }
+}
+
+std::vector<QLineEdit*> HolesDialog::NumberFields() const {
+    return {Safe,  CircleX, CircleY,  CircleD,     CircleCount,  CircleAngle,  CircleZ,
+            GridX, GridY,   GridRows, GridColumns, GridSpacingX, GridSpacingY, GridZ};
+}
+
+bool HolesDialog::MarkField(QLineEdit& edit) const {
+    const std::string text = edit.text().toStdString();
+    const bool count = &edit == CircleCount || &edit == GridRows || &edit == GridColumns;
+    // An empty safe height is the automatic one.
+    const bool automatic = &edit == Safe && edit.text().trimmed().isEmpty();
+    const bool read = automatic || (count ? ReadTypedWholeNumber(text).has_value()
+                                          : ReadTypedNumber(text, Separator).has_value());
+    SetFieldMark(edit, read ? QString()
+                            : Text(count ? "'" + text + "' is not a whole number"
+                                         : UnreadNumberNote(text, Separator)));
+    return read;
+}
+
+std::optional<double> HolesDialog::CellNumber(const QTableWidgetItem* item) const {
+    return item == nullptr ? std::nullopt : ReadTypedNumber(item->text().toStdString(), Separator);
+}
+
+bool HolesDialog::MarkCell(QTableWidgetItem& item) const {
+    const bool read = CellNumber(&item).has_value();
+    const QString note =
+        read ? QString() : Text(UnreadNumberNote(item.text().toStdString(), Separator));
+    if (item.toolTip() != note) {
+        const QSignalBlocker blocker(Table);
+        item.setToolTip(note);
+        item.setData(Qt::BackgroundRole, read ? QVariant() : QVariant(QColor(255, 200, 200)));
+    }
+    return read;
+}
+
+void HolesDialog::accept() {
+    std::string problem;
+    for (int row = Table->rowCount() - 1; row >= 0; --row) {
+        for (int column = 2; column >= 0; --column) {
+            QTableWidgetItem* item = Table->item(row, column);
+            if (item == nullptr) {
+                item = new QTableWidgetItem;
+                const QSignalBlocker blocker(Table);
+                Table->setItem(row, column, item);
+            }
+            if (!MarkCell(*item)) {
+                problem = "Hole " + FormatInteger(row + 1) + ": " +
+                          UnreadNumberNote(item->text().toStdString(), Separator) +
+                          ". Correct it or delete the row.";
+            }
+        }
+    }
+    std::vector<QLineEdit*> fields = NumberFields();
+    for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
+        if (!MarkField(**field)) {
+            problem = "A value is not a number (see the marked field): correct it, or Cancel.";
+        }
+    }
+    if (static_cast<std::size_t>(Table->rowCount()) > kMaxHoles) {
+        problem = TooManyHolesMessage(static_cast<std::size_t>(Table->rowCount()));
+    }
+    if (!problem.empty()) {
+        ShowMessage(problem);
+        return;
+    }
+    QDialog::accept();
 }
 
 void HolesDialog::SetRow(int row, const Hole& hole) {
@@ -219,7 +294,14 @@ void HolesDialog::SetRow(int row, const Hole& hole) {
     }
 }
 
-void HolesDialog::AppendHoles(const std::vector<Hole>& holes) {
+bool HolesDialog::AppendHoles(const std::vector<Hole>& holes) {
+    // The table never holds more holes than a job: a list that would pass the limit is refused
+    // whole.
+    const std::size_t total = static_cast<std::size_t>(Table->rowCount()) + holes.size();
+    if (total > kMaxHoles) {
+        ShowMessage(TooManyHolesMessage(total));
+        return false;
+    }
     const QSignalBlocker blocker(Table);
     for (const Hole& hole : holes) {
         const int row = Table->rowCount();
@@ -227,6 +309,7 @@ void HolesDialog::AppendHoles(const std::vector<Hole>& holes) {
         SetRow(row, hole);
     }
     TopView->update();
+    return true;
 }
 
 std::vector<Hole> HolesDialog::Holes() const {
@@ -235,10 +318,7 @@ std::vector<Hole> HolesDialog::Holes() const {
         double values[3] = {};
         bool read = true;
         for (int column = 0; column < 3 && read; ++column) {
-            const QTableWidgetItem* item = Table->item(row, column);
-            const std::optional<double> value =
-                item == nullptr ? std::nullopt
-                                : ParseReal(item->text().trimmed().toStdString(), Separator);
+            const std::optional<double> value = CellNumber(Table->item(row, column));
             read = value.has_value();
             values[column] = value.value_or(0.0);
         }
@@ -252,8 +332,7 @@ std::vector<Hole> HolesDialog::Holes() const {
 void HolesDialog::ApplyTo(JobParameters& job) const {
     job.Holes = Holes();
     job.HoleOrder = Order->currentData().toInt();
-    const std::string safe = Safe->text().trimmed().toStdString();
-    job.SafeZ = safe.empty() ? std::nullopt : ParseReal(safe, Separator);
+    job.SafeZ = ReadTypedNumber(Safe->text().toStdString(), Separator);
 }
 
 void HolesDialog::ShowMessage(const std::string& text) {
@@ -267,19 +346,17 @@ bool HolesDialog::AppendPasted(const std::string& text) {
         return false;
     }
     ShowMessage({});
-    AppendHoles(read.holes);
-    return true;
+    return AppendHoles(read.holes);
 }
 
 bool HolesDialog::AppendCsv(const std::string& text) {
     const HoleListResult read = ReadHoleCsv(text, DefaultZ);
-    if (!read.Ok()) {
-        ShowMessage(read.error);
+    if (!read.Ok() || read.holes.empty()) {
+        ShowMessage(read.Ok() ? std::string(kNoHolesMessage) : read.error);
         return false;
     }
     ShowMessage({});
-    AppendHoles(read.holes);
-    return true;
+    return AppendHoles(read.holes);
 }
 
 std::string HolesDialog::CsvText() const {
@@ -288,8 +365,9 @@ std::string HolesDialog::CsvText() const {
 
 void HolesDialog::AddRow() {
     const std::vector<Hole> holes = Holes();
-    AppendHoles({holes.empty() ? Hole{0.0, 0.0, DefaultZ} : holes.back()});
-    Table->selectRow(Table->rowCount() - 1);
+    if (AppendHoles({holes.empty() ? Hole{0.0, 0.0, DefaultZ} : holes.back()})) {
+        Table->selectRow(Table->rowCount() - 1);
+    }
 }
 
 void HolesDialog::DeleteRows() {
@@ -358,10 +436,13 @@ void HolesDialog::ExportCsv() {
 }
 
 double HolesDialog::Number(QLineEdit* edit, double fallback) const {
-    return ParseNumber(edit->text().toStdString(), fallback, Separator);
+    return ReadTypedNumber(edit->text().toStdString(), Separator).value_or(fallback);
 }
 
 void HolesDialog::AddBoltCircle() {
+    if (!PatternFieldsRead({CircleX, CircleY, CircleD, CircleCount, CircleAngle, CircleZ})) {
+        return;
+    }
     BoltCircle pattern;
     pattern.centreX = Number(CircleX, 0.0);
     pattern.centreY = Number(CircleY, 0.0);
@@ -373,6 +454,10 @@ void HolesDialog::AddBoltCircle() {
 }
 
 void HolesDialog::AddGrid() {
+    if (!PatternFieldsRead(
+            {GridX, GridY, GridRows, GridColumns, GridSpacingX, GridSpacingY, GridZ})) {
+        return;
+    }
     HoleGrid pattern;
     pattern.originX = Number(GridX, 0.0);
     pattern.originY = Number(GridY, 0.0);
@@ -391,6 +476,17 @@ void HolesDialog::AppendPattern(const HoleListResult& made) {
     }
     ShowMessage({});
     AppendHoles(made.holes);
+}
+
+bool HolesDialog::PatternFieldsRead(const std::vector<QLineEdit*>& fields) {
+    bool read = true;
+    for (QLineEdit* field : fields) {
+        read = MarkField(*field) && read;
+    }
+    if (!read) {
+        ShowMessage("A value is not a number (see the marked field): correct it.");
+    }
+    return read;
 }
 
 } // namespace spirocut

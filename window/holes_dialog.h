@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace spirocut {
 
@@ -25,8 +27,12 @@ class HolesDialog final : public QDialog {
 public:
     HolesDialog(const JobParameters& job, char decimalSeparator, QWidget* parent = nullptr);
 
-    // The table's holes (a row that does not read is left out), the order and the safe height
-    // into the job; the other fields are left alone.
+    // OK: refused, with the message naming the first, while a cell or a number field does not
+    // read (marked) or the table holds more holes than a job.
+    void accept() override;
+
+    // The table's holes, the order and the safe height into the job (after OK, so every
+    // value reads); the other fields are left alone.
     void ApplyTo(JobParameters& job) const;
 
     // The table's holes; rows whose cells do not read are left out.
@@ -40,7 +46,17 @@ public:
     std::string CsvText() const;
 
 private:
-    void AppendHoles(const std::vector<Hole>& holes);
+    // Appends the holes, or refuses them all (the message shown) when the table would hold
+    // more than a job.
+    bool AppendHoles(const std::vector<Hole>& holes);
+    std::vector<QLineEdit*> NumberFields() const;
+    // Marks a field or a cell whose text is not a number (the user's separator or "."); whether
+    // it reads.
+    bool MarkField(QLineEdit& edit) const;
+    bool MarkCell(QTableWidgetItem& item) const;
+    std::optional<double> CellNumber(const QTableWidgetItem* item) const;
+    // Marks the pattern's fields that do not read; whether all read.
+    bool PatternFieldsRead(const std::vector<QLineEdit*>& fields);
     // A pattern's holes appended, or its error shown.
     void AppendPattern(const HoleListResult& made);
     void AddRow();

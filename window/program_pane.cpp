@@ -1,5 +1,7 @@
 #include "window/program_pane.h"
 
+#include "window/output_commands.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -310,8 +312,9 @@ void ProgramPane::redo() {
 }
 
 void ProgramPane::copy() {
+    // With CR LF, as Edit > Copy and the saved file have them.
     if (hasSelection()) {
-        QGuiApplication::clipboard()->setText(selectedText());
+        QGuiApplication::clipboard()->setText(ClipboardText(selectedText()));
     }
 }
 

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -27,6 +29,18 @@ constexpr int kToolIndexRole = Qt::UserRole;
 
 QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// What the library holds for the cutter that is not read, and what to do.
+QString UnreadText(const ToolEntry& tool) {
+    QStringList lines;
+    for (const std::string& unread : tool.unread) {
+        lines.append(FromStd(unread));
+    }
+    return QCoreApplication::translate("ToolPickDialog",
+                                       "The tool library holds values of %1 that cannot be read: "
+                                       "%2. Correct them in the library to pick this cutter.")
+        .arg(FromStd(tool.name), lines.join(QStringLiteral("; ")));
 }
 
 } // namespace
@@ -83,6 +97,12 @@ ToolPickDialog::ToolPickDialog(std::vector<ToolEntry> tools, const QString& curr
         texts.append(PitchRangeText(values, decimalSeparator));
         auto* item = new QTreeWidgetItem(list_, texts);
         item->setData(0, kToolIndexRole, static_cast<int>(i));
+        // A cutter with values the library does not hold as numbers is marked and cannot be
+        // picked: its defaults would cut with another cutter's sizes.
+        if (!tools_[i].unread.empty()) {
+            item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this));
+            item->setToolTip(0, UnreadText(tools_[i]));
+        }
         if (!currentName.isEmpty() &&
             FromStd(tools_[i].name).compare(currentName, Qt::CaseInsensitive) == 0) {
             list_->setCurrentItem(item);
@@ -100,16 +120,26 @@ ToolPickDialog::ToolPickDialog(std::vector<ToolEntry> tools, const QString& curr
     empty->setWordWrap(true);
     empty->setVisible(tools_.empty());
 
+    unread_ = new QLabel(this);
+    unread_->setObjectName(QStringLiteral("ToolUnreadLabel"));
+    unread_->setWordWrap(true);
+    unread_->setVisible(false);
+
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(filter_);
     layout->addWidget(list_);
     layout->addWidget(empty);
+    layout->addWidget(unread_);
     layout->addWidget(buttons_);
 
     connect(filter_, &QLineEdit::textChanged, this, &ToolPickDialog::ApplyFilter);
     connect(list_, &QTreeWidget::currentItemChanged, this, &ToolPickDialog::ShowChoice);
-    connect(list_, &QTreeWidget::itemDoubleClicked, this, &QDialog::accept);
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (buttons_->button(QDialogButtonBox::Ok)->isEnabled()) {
+            accept();
+        }
+    });
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     ShowChoice();
@@ -145,7 +175,11 @@ void ToolPickDialog::ApplyFilter() {
 }
 
 void ToolPickDialog::ShowChoice() {
-    buttons_->button(QDialogButtonBox::Ok)->setEnabled(SelectedTool().has_value());
+    const std::optional<ToolEntry> tool = SelectedTool();
+    const bool marked = tool && !tool->unread.empty();
+    unread_->setText(marked ? UnreadText(*tool) : QString());
+    unread_->setVisible(marked);
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(tool && !marked);
 }
 
 } // namespace spirocut

@@ -1,7 +1,8 @@
 #pragma once
 // "Machining > Pick Tool...": the cutters of the tool library, with their diameters, lengths,
 // tool numbers and the pitches they cut, narrowed by a filter; the one chosen goes into the
-// job.
+// job. A cutter whose values the library does not hold as numbers is marked, tells which,
+// and cannot be picked.
 
 #include "params/tool_library.h"
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 class QTreeWidget;
 
@@ -34,6 +36,7 @@ private:
     std::vector<ToolEntry> tools_;
     QLineEdit* filter_ = nullptr;
     QTreeWidget* list_ = nullptr;
+    QLabel* unread_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
 };
 

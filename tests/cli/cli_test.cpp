@@ -24,6 +24,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -1271,4 +1272,312 @@ TEST(CliHelpTest, shouldDescribeTheToolLibraryAndTheCuttingData) {
         cutterKeys += " " + std::string(key);
     }
     EXPECT_NE(std::string::npos, outcome.out.find(cutterKeys + "\n")) << cutterKeys;
+}
+
+// ---- Every input read by the same rules ------------------------------------------------------
+//
+// A value that cannot be read, a number outside its option's range and a gap in the holes are
+// named; a warning without --strict, status 2 with it (nothing written); a file that would cut
+// something else (no holes) is status 2 either way. The files are only read.
+
+struct UnreadInputCase {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> files; // written in the test's folder
+    std::vector<std::string> arguments;                     // "{dir}" stands for the folder
+    std::string named;                                      // in standard error
+    int status;                                             // without --strict
+    std::string inProgram; // without --strict, a line the program holds (empty: none)
+};
+
+const std::string kHostileLibrary = "[Tool TM 10]\ntoolD=10,5\ntoolD1=7\ntoolL=20\n"
+                                    "[Tool TM 12]\ntoolD=12 mm\n";
+
+const UnreadInputCase kUnreadInputCases[] = {
+    {"toolCommaUnderPoint",
+     {{"Tools.ini", kHostileLibrary}},
+     {"--tools", "{dir}/Tools.ini", "--tool", "TM 10"},
+     "the cutter 'TM 10' in {dir}/Tools.ini: toolD=10,5 is not a number with the decimal "
+     "separator '.'; 6.35 is used",
+     0,
+     "(Tool Dia 6.35mm)"},
+    {"toolUnitAfterTheNumber",
+     {{"Tools.ini", kHostileLibrary}},
+     {"--tools", "{dir}/Tools.ini", "--tool", "tm 12"},
+     "toolD=12 mm is not a number with the decimal separator '.'; 6.35 is used",
+     0,
+     ""},
+    {"holesFileHeaderOnly",
+     {{"holes.csv", "X,Y,Z\n"}},
+     {"--holes", "{dir}/holes.csv"},
+     "the holes file {dir}/holes.csv: the file holds no holes",
+     2,
+     ""},
+    {"holesFileBlankLines",
+     {{"holes.csv", "\n\n# none yet\n"}},
+     {"--holes", "{dir}/holes.csv"},
+     "the file holds no holes",
+     2,
+     ""},
+    {"gapInTheHoles",
+     {{"Data.ini", "[Holes]\nHole1=0 0 0\nHole2=20 0 0\nHole4=40 0 0\n"}},
+     {"--settings", "{dir}/Data.ini"},
+     "Hole3 is missing before Hole4; the holes after it are read",
+     0,
+     "(Hole 3 of 3 at X40.00000 Y0.00000 Z0.00000)"},
+    {"threadTypeBeyondItsItems",
+     {},
+     {"--set", "ThreadType=257"},
+     "ThreadType=257 is not one of 0 to 1; 1 is used",
+     0,
+     ""},
+    {"controllerBeyondThePresets",
+     {},
+     {"--set", "Controller=258"},
+     "Controller=258 is not one of 0 to 4; 2 is used",
+     0,
+     ""},
+    {"directionBeyondItsItems",
+     {},
+     {"--set", "Direction=257"},
+     "Direction=257 is not one of 0 to 1; 1 is used",
+     0,
+     ""},
+    {"centreTypeBeyondTheNotations",
+     {{"Data.ini", "[ExternalThread]\nCentreType=5\n"}},
+     {"--settings", "{dir}/Data.ini"},
+     "CentreType=5 is not one of 0 to 4; 5 is used",
+     1,
+     ""},
+    {"unitsBeyondItsItems",
+     {},
+     {"--set", "Units=2"},
+     "Units=2 is not one of 0 to 1; 2 is used",
+     0,
+     ""},
+};
+
+class CliUnreadInputTest
+    : public spirocut::testing_support::TempFolderTest<testing::TestWithParam<UnreadInputCase>> {};
+
+TEST_P(CliUnreadInputTest, shouldNameTheValueAndStopWithStrict) {
+    const UnreadInputCase& c = GetParam();
+    for (const auto& [name, text] : c.files) {
+        WriteFile(folder_ / name, text);
+    }
+    std::vector<std::string> arguments = c.arguments;
+    for (std::string& argument : arguments) {
+        argument = WithFolder(argument, folder_.string());
+    }
+    const std::string named = WithFolder(c.named, folder_.string());
+    const Outcome lenient = RunProgram(arguments, "C", folder_);
+    EXPECT_EQ(c.status, lenient.exitStatus) << lenient.err;
+    EXPECT_NE(std::string::npos, lenient.err.find(named)) << lenient.err;
+    if (c.status == 0) {
+        EXPECT_EQ(0u, lenient.err.find("spirocut-gcode: warning: ")) << lenient.err;
+    }
+    if (!c.inProgram.empty()) {
+        EXPECT_NE(std::string::npos, lenient.out.find(c.inProgram + "\r\n")) << lenient.out;
+    }
+    arguments.push_back("--strict");
+    const Outcome strict = RunProgram(arguments, "C", folder_);
+    EXPECT_EQ(2, strict.exitStatus) << strict.err;
+    EXPECT_EQ("", strict.out) << "nothing is written";
+    EXPECT_NE(std::string::npos, strict.err.find(named)) << strict.err;
+    for (const auto& [name, text] : c.files) {
+        EXPECT_EQ(text, ReadFile(folder_ / name)) << name << " is only read";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliUnreadInputTest, testing::ValuesIn(kUnreadInputCases),
+                         [](const testing::TestParamInfo<UnreadInputCase>& info) {
+                             return info.param.name;
+                         });
+
+// Under a decimal comma the library's numbers read with "," or ".", and the cutter is taken
+// without a word.
+TEST(CliUnreadInputTest, shouldReadTheLibraryWithTheUsersSeparatorOrAPoint) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    WriteFile(folder / "Tools.ini", "[Tool A]\ntoolD=10,5\n[Tool B]\ntoolD=10.5\n");
+    const std::string library = (folder / "Tools.ini").string();
+    const Outcome comma = RunProgram(
+        {"--decimal-separator", ",", "--tools", library, "--tool", "A", "--strict"}, "C", folder);
+    const Outcome point = RunProgram(
+        {"--decimal-separator", ",", "--tools", library, "--tool", "B", "--strict"}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(0, comma.exitStatus) << comma.err;
+    EXPECT_EQ("", comma.err);
+    EXPECT_NE(std::string::npos, comma.out.find("(Tool Dia 10,5mm)")) << comma.out;
+    EXPECT_EQ(comma.out, point.out);
+}
+
+// --set Units converts the job as the window's Units menu does; the --set lines after it are
+// in the new units.
+TEST(CliUnitsTest, shouldConvertTheJobToTheUnitsSet) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome inches = RunProgram({"--set", "Units=1"}, "C", folder);
+    const Outcome thenD = RunProgram({"--set", "Units=1", "--set", "D=0.5"}, "C", folder);
+    const Outcome back = RunProgram({"--set", "Units=1", "--set", "Units=0"}, "C", folder);
+    const Outcome millimetres = RunProgram({}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(0, inches.exitStatus) << inches.err;
+    EXPECT_NE(std::string::npos, inches.out.find("(Tool Dia 0.25in)")) << inches.out;
+    EXPECT_NE(std::string::npos, inches.out.find("G20")) << inches.out;
+    EXPECT_EQ(std::string::npos, inches.out.find("6.35in"));
+    EXPECT_EQ(0, thenD.exitStatus) << thenD.err;
+    EXPECT_NE(std::string::npos, thenD.out.find("(Shank diameter prior to threading: 0.5000in)"))
+        << thenD.out;
+    EXPECT_EQ(millimetres.out, back.out);
+}
+
+// A tool or thread no thread mill has is named by --check.
+TEST(CliUnitsTest, shouldNameSizesNoThreadMillHas) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome large = RunProgram({"--set", "D=400", "--check"}, "C", folder);
+    const Outcome inches =
+        RunProgram({"--set", "Units=1", "--set", "toolD=13", "--check"}, "C", folder);
+    const Outcome usual = RunProgram({"--set", "D=300", "--check"}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(3, large.exitStatus) << large.err;
+    EXPECT_NE(std::string::npos,
+              large.err.find("check sizes-of-a-thread-mill: No thread mill is that large: the "
+                             "thread diameter D 400 mm (beyond 300 mm)"))
+        << large.err;
+    EXPECT_NE(std::string::npos, inches.err.find("the tool diameter TD 13 in (beyond 12 in)"))
+        << inches.err;
+    EXPECT_EQ(std::string::npos, usual.err.find("sizes-of-a-thread-mill")) << usual.err;
+}
+
+// Cutting data with a header that starts the spindle without S: the feed is computed for a
+// speed nothing sets. A feed that the program would write as F0.00 is named too.
+TEST(CliCheckTest, shouldNameAFeedOfASpeedNothingSetsAndAFeedWrittenAsZero) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const std::vector<std::string> cutting = {"--set", "Teeth=3", "--set",  "Vc=120",
+                                              "--set", "Fz=0.05", "--check"};
+    std::vector<std::string> noSpeed = cutting;
+    noSpeed.insert(noSpeed.end(), {"--set", "Header=G0 M3"});
+    std::vector<std::string> withSpeed = cutting;
+    withSpeed.insert(withSpeed.end(), {"--set", "Header=S6015 M3"});
+    std::vector<std::string> startBlock = noSpeed;
+    startBlock.insert(startBlock.end(), {"--set", "StartBlock=1", "--set", "toolN=1"});
+    const Outcome unset = RunProgram(noSpeed, "C", folder);
+    const Outcome set = RunProgram(withSpeed, "C", folder);
+    const Outcome block = RunProgram(startBlock, "C", folder);
+    const Outcome tinyFeed =
+        RunProgram({"--set", "F=0.004", "--set", "Header=S1000 M3", "--check"}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(3, unset.exitStatus) << unset.err;
+    EXPECT_NE(std::string::npos,
+              unset.err.find("check header-spindle-speed: The feed comes from the spindle speed "
+                             "S6015 of the cutting data, and nothing in the program sets it"))
+        << unset.err;
+    EXPECT_EQ(std::string::npos, set.err.find("header-spindle-speed")) << set.err;
+    EXPECT_EQ(std::string::npos, block.err.find("header-spindle-speed")) << block.err;
+    EXPECT_EQ(3, tinyFeed.exitStatus) << tinyFeed.err;
+    EXPECT_NE(std::string::npos, tinyFeed.err.find("check feed-positive: The feed rate F 0.004 "
+                                                   "mm/min is written F0.00"))
+        << tinyFeed.err;
+}
+
+// A signal that ends the run while --output is written leaves neither the output nor its
+// temporary file behind.
+class CliSignalTest : public testing::TestWithParam<int> {};
+
+TEST_P(CliSignalTest, shouldRemoveTheTemporaryOutputFile) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    std::string holes;
+    for (int i = 0; i < 10'000; ++i) {
+        holes += std::to_string(i % 100) + "," + std::to_string(i / 100) + "\n";
+    }
+    WriteFile(folder / "holes.csv", holes);
+    const fs::path output = folder / "out.ngc";
+    std::vector<std::string> texts = {kProgram.string(), "--holes", (folder / "holes.csv").string(),
+                                      "--output", output.string()};
+    std::vector<char*> argv;
+    for (std::string& text : texts) {
+        argv.push_back(text.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    ASSERT_EQ(0, posix_spawn(&child, kProgram.c_str(), &actions, nullptr, argv.data(), environ));
+    posix_spawn_file_actions_destroy(&actions);
+    // Once the temporary file is there, the program is writing it.
+    const auto temporaryThere = [&] {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename().string().starts_with("out.ngc.")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int status = 0;
+    bool ended = false;
+    while (!temporaryThere()) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            ended = true;
+            break;
+        }
+        std::this_thread::yield();
+    }
+    if (!ended) {
+        kill(child, GetParam());
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    const bool leftBehind = temporaryThere();
+    const bool outputThere = fs::exists(output);
+    RemoveTempFolder(folder);
+    ASSERT_FALSE(ended) << "the program ended before it was signalled";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam())
+        << "it ends as the signal ends it";
+    EXPECT_FALSE(leftBehind);
+    EXPECT_FALSE(outputThere);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest, testing::Values(SIGTERM, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "terminate" : "interrupt");
+                         });
+
+// --set ThreadFit, which --help lists, sets the fit as --fit does.
+TEST(CliSetTest, shouldTakeTheThreadFitAsAKey) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome set = RunProgram({"--set", "threadfit=2"}, "C", folder);
+    const Outcome fit = RunProgram({"--fit", "2"}, "C", folder);
+    const Outcome bad = RunProgram({"--set", "ThreadFit=7", "--strict"}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(0, set.exitStatus) << set.err;
+    EXPECT_EQ("", set.err);
+    EXPECT_EQ(fit.out, set.out);
+    EXPECT_EQ(2, bad.exitStatus);
+    EXPECT_NE(std::string::npos, bad.err.find("ThreadFit=7 is not 0, 1, 2 or 3")) << bad.err;
+}
+
+// The messages name what is wrong: a cutting speed beyond any spindle is not a tool diameter
+// of 0, and a cutting time too long to tell says so.
+TEST(CliMessagesTest, shouldNameTheCauseOfAStopAndATimeTooLong) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome fast = RunProgram({"--set", "Teeth=3", "--set", "Vc=1e300", "--set", "Fz=0.05",
+                                     "--set", "StartBlock=1", "--set", "toolN=1"},
+                                    "C", folder);
+    const Outcome slow =
+        RunProgram({"--set", "Teeth=3", "--set", "Vc=120", "--set", "Fz=1e-300"}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(1, fast.exitStatus);
+    EXPECT_NE(std::string::npos, fast.err.find("check the cutting speed Vc")) << fast.err;
+    EXPECT_EQ(std::string::npos, fast.err.find("must be above 0")) << fast.err;
+    EXPECT_EQ(std::string::npos, slow.out.find("(Cutting time  at")) << slow.out;
+    EXPECT_NE(std::string::npos, slow.out.find("(Cutting time too long to tell at the programmed "
+                                               "feeds)"))
+        << slow.out;
 }

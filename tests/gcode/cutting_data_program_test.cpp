@@ -315,6 +315,21 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  false,
                  {}},
+        CheckRow{"HeaderStartsTheSpindleWithoutSpeed",
+                 [](JobParameters& j) {
+                     j.StartBlock = false;
+                     j.Header = "G0 M3";
+                 },
+                 CheckIds::HeaderSpindleSpeed,
+                 true,
+                 true,
+                 {"spindle speed S3820", "nothing in the program sets it"}},
+        CheckRow{"StartBlockSetsTheSpeedTheHeaderLeavesOut",
+                 [](JobParameters& j) { j.Header = "M3"; },
+                 CheckIds::HeaderSpindleSpeed,
+                 true,
+                 false,
+                 {}},
         CheckRow{"HeaderSpeedWithoutSpindleStart",
                  [](JobParameters& j) { j.Header = "S3000"; },
                  CheckIds::HeaderSpindleSpeed,

@@ -95,6 +95,22 @@ TEST(HolesInFiles, shouldEmptyTheKeysALongerListLeftBehind) {
     EXPECT_TRUE(loaded.Holes.empty());
 }
 
+// A list longer than a job holds is read whole, so that planning refuses it instead of cutting
+// the first holes only; and its keys need not stand in order.
+TEST(HolesInFiles, shouldReadEveryHoleOfALongListInTheOrderOfItsNumbers) {
+    std::string text = "[Holes]\n";
+    const std::size_t count = kMaxHoles + 5;
+    for (std::size_t number = count; number >= 1; --number) {
+        text += HoleKey(number) + "=" + std::to_string(number) + " 0 0\n";
+    }
+    JobParameters loaded = StoredDefaults();
+    LoadSettingsText(text, loaded, '.');
+    ASSERT_EQ(count, loaded.Holes.size());
+    EXPECT_EQ(1.0, loaded.Holes.front().X);
+    EXPECT_EQ(static_cast<double>(count), loaded.Holes.back().X);
+    EXPECT_TRUE(StoredValueWarnings(text, StoredFileKind::Settings, '.').empty());
+}
+
 TEST(HolesInFiles, shouldTakeAnEmptySafeHeightAsTheAutomaticOne) {
     JobParameters job = JobWithHoles();
     job.SafeZ.reset();
@@ -131,6 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadValueCase{"twoNumbers", "[Holes]\nHole1=1 2 3\nHole2=4 5\nHole3=7 8 9\n",
                      "Hole2=4 5 is not three numbers X Y Z; the hole is left out", 2},
+        BadValueCase{"gap", "[Holes]\nHole1=1 2 3\nHole2=4 5 6\nHole4=7 8 9\n",
+                     "Hole3 is missing before Hole4; the holes after it are read", 3},
+        BadValueCase{"longGap", "[Holes]\nHole1=4 5 6\nHole5=7 8 9\nHole6=\n",
+                     "Hole2 to Hole4 are missing before Hole5; the holes after it are read", 2},
         BadValueCase{"word", "[Holes]\nHole1=one 2 3\n",
                      "Hole1=one 2 3 is not three numbers X Y Z; the hole is left out", 0},
         BadValueCase{"commaUnderPoint", "[Holes]\nHole1=1,5 2 3\nHole2=1 2 3\n",

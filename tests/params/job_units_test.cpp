@@ -2,6 +2,7 @@
 
 #include "params/job_fields.h"
 #include "params/job_parameters.h"
+#include "params/units_change.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,51 @@ TEST(JobLength, shouldGiveMillimetresInTheJobsUnits) {
     job.Units = static_cast<std::int32_t>(LengthUnits::Inches);
     EXPECT_DOUBLE_EQ(1.0, JobLength(job, 25.4));
 }
+
+// There and back again through ChangeJobUnits gives the values from before, digit for digit,
+// while the job holds what the first change gave (also as read back from 15 digits); a value
+// changed in between is converted.
+struct UnitsTripRow {
+    const char* name;
+    double inBetween; // L set while in inches; 0: left alone
+    bool readBackFromFields;
+    double expectedL;
+};
+
+class UnitsRoundTrip : public testing::TestWithParam<UnitsTripRow> {};
+
+TEST_P(UnitsRoundTrip, shouldGiveTheValuesFromBeforeTheChange) {
+    const UnitsTripRow& row = GetParam();
+    JobParameters job = StoredDefaults();
+    job.L = 9.87654321;
+    job.CX = -123.456789012;
+    std::optional<UnitsChange> last;
+    ChangeJobUnits(job, LengthUnits::Inches, last);
+    ASSERT_TRUE(IsInch(job));
+    ChangeJobUnits(job, LengthUnits::Inches, last); // no change: the last one stands
+    if (row.readBackFromFields) {
+        job.L = 0.388840283858268; // as the field shows it and reads it back
+    }
+    if (row.inBetween != 0.0) {
+        job.L = row.inBetween;
+    }
+    ChangeJobUnits(job, LengthUnits::Millimetres, last);
+    EXPECT_FALSE(IsInch(job));
+    EXPECT_EQ(row.expectedL, job.L);
+    if (row.inBetween == 0.0) {
+        EXPECT_EQ(-123.456789012, job.CX);
+    } else {
+        EXPECT_NEAR(-123.456789012, job.CX, 1e-9) << "converted there and back";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnitsRoundTrip,
+                         testing::Values(UnitsTripRow{"leftAlone", 0.0, false, 9.87654321},
+                                         UnitsTripRow{"readBackFromItsText", 0.0, true, 9.87654321},
+                                         UnitsTripRow{"changedInInches", 0.25, false, 6.35}),
+                         [](const testing::TestParamInfo<UnitsTripRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace spirocut

@@ -161,5 +161,44 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"readOnlyFileReadWhileTheUserHasNone", true, false, true, false, true}),
     [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
 
+// The user's file lies in ~/.config; a home folder that is the root gives "/.config/...", never
+// "//.config/...".
+struct HomeRow {
+    const char* name;
+    const char* home;
+    const char* expected;
+};
+
+class UserConfigHome : public testing::TestWithParam<HomeRow> {};
+
+TEST_P(UserConfigHome, shouldJoinTheHomeFolderAndTheConfigFolderOnce) {
+    const auto saved = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::optional<std::string> oldHome = saved("HOME");
+    const std::optional<std::string> oldConfig = saved("XDG_CONFIG_HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("HOME", GetParam().home, 1);
+    const std::string path = UserConfigSettingsPath();
+    const auto restore = [](const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    };
+    restore("HOME", oldHome);
+    restore("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_EQ(GetParam().expected, path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Homes, UserConfigHome,
+    testing::Values(HomeRow{"root", "/", "/.config/spirocut/Data.ini"},
+                    HomeRow{"userFolder", "/home/ann", "/home/ann/.config/spirocut/Data.ini"},
+                    HomeRow{"trailingSlash", "/home/ann/", "/home/ann/.config/spirocut/Data.ini"}),
+    [](const testing::TestParamInfo<HomeRow>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace spirocut

@@ -269,6 +269,13 @@ const LoadCase kLoadCases[] = {
      [](JobParameters& j) { j.toolD = 7; }},
     {"shouldNotTakeUnclosedBracketAsSection", "[ExternalThread]\n[GCode\nD=14\n", '.',
      [](JobParameters& j) { j.D = 14; }},
+    {"shouldBlankUnicodeLineSeparatorsInText",
+     "[GCode]\nHeader=G0\xC2\x85M3 S1000\xE2\x80\xA8M8\nFooter=M5\xE2\x80\xA9M30 \xE2\x80\xA6\n",
+     '.',
+     [](JobParameters& j) {
+         j.Header = "G0 M3 S1000 M8";
+         j.Footer = "M5 M30 \xE2\x80\xA6"; // an ellipsis is no line separator
+     }},
     {"shouldKeepNulBytesInText", "[GCode]\nHeader=a\0b\n"s, '.',
      [](JobParameters& j) { j.Header = "a\0b"s; }},
     {"shouldSurviveLinesOfBinaryGarbage",

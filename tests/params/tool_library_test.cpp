@@ -51,16 +51,16 @@ std::vector<std::string> CutterValues(const JobParameters& job) {
 
 TEST(ToolLibrary, shouldStoreACutterInItsOwnSectionKeepingEveryOtherLine) {
     const std::string old = "; my cutters\n[Tool Old]\ntoolD=6\n\n";
-    const std::string text =
-        StoreToolText(old, ToolOfJob(TenMillimetreCutter(), " TM 10 x 1.5 "), ',');
+    const std::string text = StoreToolText(old, ToolOfJob(TenMillimetreCutter(), " TM 10 x 1.5 "));
+    // Written with "." whatever the user's separator, as job files are.
     EXPECT_EQ("; my cutters\n[Tool Old]\ntoolD=6\n\n[Tool TM 10 x 1.5]\ntoolD=10\n"
-              "toolD1=7,5\ntoolL=22\ntoolL1=0,8\ntoolN=3\nTeeth=3\nVc=120\nFz=0,05\n"
+              "toolD1=7.5\ntoolL=22\ntoolL1=0.8\ntoolN=3\nTeeth=3\nVc=120\nFz=0.05\n"
               "MinPitch=1\nMaxPitch=2\n",
               text);
     // Stored again under the same name, in another letter case: its values are replaced.
     JobParameters changed = TenMillimetreCutter();
     changed.Vc = 90.0;
-    const std::string again = StoreToolText(text, ToolOfJob(changed, "tm 10 X 1.5"), ',');
+    const std::string again = StoreToolText(text, ToolOfJob(changed, "tm 10 X 1.5"));
     EXPECT_NE(std::string::npos, again.find("[Tool TM 10 x 1.5]\ntoolD=10\n"));
     EXPECT_NE(std::string::npos, again.find("Vc=90\n"));
     EXPECT_EQ(std::string::npos, again.find("Vc=120\n"));
@@ -78,8 +78,8 @@ TEST_P(ToolRoundTrip, shouldLoadEveryCutterItStores) {
     JobParameters small = StoredDefaults();
     small.toolD = 3.2;
     small.toolN = 12;
-    std::string text = StoreToolText("", ToolOfJob(TenMillimetreCutter(), "TM 10"), separator);
-    text = StoreToolText(text, ToolOfJob(small, "TM 3.2 fine"), separator);
+    std::string text = StoreToolText("", ToolOfJob(TenMillimetreCutter(), "TM 10"));
+    text = StoreToolText(text, ToolOfJob(small, "TM 3.2 fine"));
     const std::vector<ToolEntry> tools = LoadToolLibraryText(text, separator);
     ASSERT_EQ(2u, tools.size());
     EXPECT_EQ("TM 10", tools[0].name);
@@ -108,6 +108,46 @@ TEST(ToolLibrary, shouldReadAHandWrittenFileByTheSettingsRules) {
     EXPECT_EQ("b", tools[1].name);
     EXPECT_EQ(0.04, tools[1].values.Fz);
 }
+
+// A value that cannot be read is named, with the default it gives, never taken silently.
+struct UnreadRow {
+    const char* name;
+    const char* section; // the cutter's lines after "[Tool TM 10]"
+    char separator;
+    const char* named; // in the one message, empty: read as written
+    double toolD;
+};
+
+class UnreadToolValues : public testing::TestWithParam<UnreadRow> {};
+
+TEST_P(UnreadToolValues, shouldNameEveryValueNotRead) {
+    const UnreadRow& row = GetParam();
+    const std::vector<ToolEntry> tools = LoadToolLibraryText(
+        std::string("[Tool TM 10]\n") + row.section + "[Tool Other]\ntoolD=8\n", row.separator);
+    ASSERT_EQ(2u, tools.size());
+    EXPECT_EQ(row.toolD, tools[0].values.toolD);
+    if (std::string(row.named).empty()) {
+        EXPECT_TRUE(tools[0].unread.empty());
+    } else {
+        ASSERT_EQ(1u, tools[0].unread.size());
+        EXPECT_EQ(row.named, tools[0].unread[0]);
+    }
+    EXPECT_TRUE(tools[1].unread.empty()) << "only its own cutter is marked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnreadToolValues,
+    testing::Values(
+        UnreadRow{"CommaUnderPoint", "toolD=10,5\n", '.',
+                  "toolD=10,5 is not a number with the decimal separator '.'; 6.35 is used", 6.35},
+        UnreadRow{"UnitAfterTheNumber", "toolD=10 mm\n", '.',
+                  "toolD=10 mm is not a number with the decimal separator '.'; 6.35 is used", 6.35},
+        UnreadRow{"CommaUnderComma", "toolD=10,5\n", ',', "", 10.5},
+        UnreadRow{"PointUnderComma", "toolD=10.5\n", ',', "", 10.5},
+        UnreadRow{"WordForTeeth", "toolD=10\nTeeth=three\n", '.',
+                  "Teeth=three is not a whole number; 0 is used", 10.0},
+        UnreadRow{"MissingKeyIsNoMistake", "Vc=90\n", '.', "", 6.35}),
+    [](const testing::TestParamInfo<UnreadRow>& info) { return std::string(info.param.name); });
 
 TEST(ToolLibrary, shouldPutTheCutterIntoTheJobWithItsName) {
     JobParameters job = StoredDefaults();
@@ -157,7 +197,7 @@ class NearestTools : public testing::TestWithParam<NearestRow> {};
 TEST_P(NearestTools, shouldNameTheClosestNamesFirst) {
     std::vector<ToolEntry> tools;
     for (const char* name : {"TM 10 x 1.5", "TM 6 x 1", "TM 6 x 0.75", "Carbide 12"}) {
-        tools.push_back(ToolEntry{name, StoredDefaults()});
+        tools.push_back(ToolEntry{name, StoredDefaults(), {}});
     }
     EXPECT_EQ(GetParam().nearest, NearestToolNames(tools, GetParam().wanted, 2));
     EXPECT_EQ(nullptr, FindTool(tools, GetParam().wanted));
@@ -185,7 +225,7 @@ TEST_F(ToolLibraryFile, shouldStoreAtomicallyAndReadBack) {
     EXPECT_EQ("", LoadToolLibrary(path, '.', tools)) << "a missing library is an empty one";
     EXPECT_TRUE(tools.empty());
     WriteFile(path, "# kept\n");
-    StoreTool(path, ToolOfJob(TenMillimetreCutter(), "TM 10"), '.');
+    StoreTool(path, ToolOfJob(TenMillimetreCutter(), "TM 10"));
     EXPECT_EQ(0u, ReadFile(path).find("# kept\n[Tool TM 10]\ntoolD=10\n"));
     EXPECT_EQ("", LoadToolLibrary(path, '.', tools));
     ASSERT_EQ(1u, tools.size());
@@ -197,7 +237,7 @@ TEST_F(ToolLibraryFile, shouldNotReplaceALibraryThatIsAFolder) {
     std::filesystem::create_directory(path);
     std::vector<ToolEntry> tools;
     EXPECT_EQ("it is a folder", LoadToolLibrary(path, '.', tools));
-    EXPECT_THROW(StoreTool(path, ToolOfJob(TenMillimetreCutter(), "TM 10"), '.'), SettingsError);
+    EXPECT_THROW(StoreTool(path, ToolOfJob(TenMillimetreCutter(), "TM 10")), SettingsError);
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 

@@ -12,6 +12,7 @@
 #include "window/cutting_passes_dialog.h"
 #include "window/tool_pick_dialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -19,6 +20,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -43,9 +45,14 @@ private slots:
     void dialogShowsWhatTheDataGive();
     void cuttingDataDriveTheFeedFieldAndTheStartBlock();
     void cancelLeavesTheJob();
+    void unreadValueIsMarkedAndRefusesOk_data();
+    void unreadValueIsMarkedAndRefusesOk();
     void cuttingTimeStandsInTheStatusBar();
     void pickToolLoadsTheCutterAndSaveToolAsStoresIt();
     void pickToolFilterNarrowsTheList();
+    void pickToolMarksACutterNotReadAndNeverPicksIt();
+    void saveToolAsAsksBeforeReplacingACutter_data();
+    void saveToolAsAsksBeforeReplacingACutter();
     void passesDialogSuggestsPassesByPitch_data();
     void passesDialogSuggestsPassesByPitch();
 };
@@ -199,6 +206,64 @@ void CuttingDataTest::cancelLeavesTheJob() {
     QVERIFY(!ReadBytes(session.settingsPath).contains("[Cutting]"));
 }
 
+// A number field that does not read (the user's separator or ".") is marked, and OK is
+// refused: the job and its program stay as they were.
+void CuttingDataTest::unreadValueIsMarkedAndRefusesOk_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("speedCommaUnderPoint") << "VcEdit"
+                                          << "95,5" << true;
+    QTest::newRow("feedWithUnit") << "FzEdit"
+                                  << "0.05mm" << true;
+    QTest::newRow("pitchWord") << "MinPitchEdit"
+                               << "one" << true;
+    QTest::newRow("pitchEmptyIsAny") << "MinPitchEdit"
+                                     << "" << false;
+    QTest::newRow("speedRead") << "VcEdit"
+                               << "95.5" << false;
+}
+
+void CuttingDataTest::unreadValueIsMarkedAndRefusesOk() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, refused);
+    WindowSession session(kTenMillimetreCutter);
+    QString note;
+    QString result;
+    session.runModal = [&](QDialog& dialog) {
+        if (qobject_cast<CuttingDataDialog*>(&dialog) == nullptr) {
+            return int(QDialog::Rejected);
+        }
+        Child<QSpinBox>(dialog, "TeethEdit")->setValue(3);
+        Child<QLineEdit>(dialog, "VcEdit")->setText("120");
+        Child<QLineEdit>(dialog, "FzEdit")->setText("0.05");
+        auto* edit = Child<QLineEdit>(dialog, qPrintable(field));
+        edit->setText(text);
+        const auto* mark = edit->findChild<QAction*>("FieldMark");
+        note = mark != nullptr && mark->isVisible() ? mark->toolTip() : QString();
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        result = Child<QLabel>(dialog, "CuttingResultLabel")->text();
+        return dialog.result();
+    };
+    session.Open();
+    const QString before = session.PaneEdit()->toPlainText();
+    session.Item("CuttingData1")->trigger();
+    QCOMPARE(!note.isEmpty(), refused);
+    if (refused) {
+        QVERIFY2(note.contains("'" + text + "' is not a number"), qPrintable(note));
+        QVERIFY2(result.contains("not a number"), qPrintable(result));
+        QCOMPARE(session.Record().Teeth, 0);
+        QCOMPARE(session.Record().Vc, 0.0);
+        QCOMPARE(session.PaneEdit()->toPlainText(), before);
+    } else {
+        QCOMPARE(session.Record().Teeth, 3);
+        QCOMPARE(session.Record().Vc, field == "VcEdit" ? 95.5 : 120.0);
+        QCOMPARE(session.Record().MinPitch, 0.0);
+        QVERIFY(session.PaneEdit()->toPlainText() != before);
+    }
+}
+
 // Every job shows its time, also one whose program has no comment of it.
 void CuttingDataTest::cuttingTimeStandsInTheStatusBar() {
     WindowSession session(kTenMillimetreCutter);
@@ -286,7 +351,7 @@ void CuttingDataTest::pickToolLoadsTheCutterAndSaveToolAsStoresIt() {
 void CuttingDataTest::pickToolFilterNarrowsTheList() {
     std::vector<spirocut::ToolEntry> tools;
     for (const char* name : {"TM 10 x 1.5", "TM 6 x 1", "Carbide 6"}) {
-        tools.push_back({name, StoredDefaults()});
+        tools.push_back({name, StoredDefaults(), {}});
     }
     ToolPickDialog dialog(tools, "tm 6 X 1", '.');
     QCOMPARE(dialog.SelectedTool()->name, std::string("TM 6 x 1"));
@@ -295,6 +360,88 @@ void CuttingDataTest::pickToolFilterNarrowsTheList() {
     Child<QLineEdit>(dialog, "ToolFilterEdit")->setText("none such");
     QVERIFY(!dialog.SelectedTool().has_value());
     QVERIFY(!dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+}
+
+// A cutter whose diameter the library holds with a comma under "." is marked in the list,
+// cannot be chosen there, and is refused should a dialog be accepted with it all the same.
+void CuttingDataTest::pickToolMarksACutterNotReadAndNeverPicksIt() {
+    WindowSession session(kTenMillimetreCutter);
+    const QString library = session.settingsDir.filePath("Tools.ini");
+    const QByteArray hostile = "[Tool TM 10]\ntoolD=10,5\ntoolN=7\n[Tool TM 6]\ntoolD=6\n";
+    WriteBytes(library, hostile);
+    bool okEnabled = true;
+    bool otherMarked = true;
+    bool markedIcon = false;
+    QString tip;
+    QString note;
+    session.runModal = [&](QDialog& dialog) {
+        auto* list = Child<QTreeWidget>(dialog, "ToolList");
+        QTreeWidgetItem* marked = list->topLevelItem(0);
+        otherMarked = !list->topLevelItem(1)->icon(0).isNull();
+        list->setCurrentItem(list->topLevelItem(1));
+        list->setCurrentItem(marked);
+        markedIcon = !marked->icon(0).isNull();
+        tip = marked->toolTip(0);
+        note = Child<QLabel>(dialog, "ToolUnreadLabel")->text();
+        okEnabled =
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
+        emit list->itemDoubleClicked(marked, 0);
+        return int(QDialog::Accepted); // as if it were chosen all the same
+    };
+    session.Open();
+    const QString before = session.Field("toolDEdit")->text();
+    session.Item("PickTool1")->trigger();
+    QVERIFY(!okEnabled);
+    QVERIFY(!otherMarked);
+    QVERIFY(markedIcon);
+    QVERIFY2(tip.contains("toolD=10,5"), qPrintable(tip));
+    QVERIFY2(note.contains("toolD=10,5 is not a number"), qPrintable(note));
+    QCOMPARE(session.errors.size(), 1);
+    QVERIFY2(session.errors[0].contains("toolD=10,5"), qPrintable(session.errors[0]));
+    QCOMPARE(session.Field("toolDEdit")->text(), before);
+    QCOMPARE(session.Field("toolNEdit")->text(), QString("3"));
+    QCOMPARE(session.Record().ToolName, std::string());
+    QCOMPARE(ReadBytes(library), hostile);
+}
+
+void CuttingDataTest::saveToolAsAsksBeforeReplacingACutter_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("kept") << int(QMessageBox::No) << false;
+    QTest::newRow("replaced") << int(QMessageBox::Yes) << true;
+}
+
+void CuttingDataTest::saveToolAsAsksBeforeReplacingACutter() {
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    WindowSession session(kTenMillimetreCutter);
+    const QString library = session.settingsDir.filePath("Tools.ini");
+    const QByteArray old = "[Tool Shop]\ntoolD=8\ntoolD1=5,5\n";
+    WriteBytes(library, old);
+    QString asked;
+    session.runModal = [&](QDialog& dialog) {
+        if (auto* name = qobject_cast<QInputDialog*>(&dialog)) {
+            name->setTextValue("shop");
+            return int(QDialog::Accepted);
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            asked = box->text();
+            return answer;
+        }
+        return int(QDialog::Rejected);
+    };
+    session.Open();
+    session.Item("SaveToolAs1")->trigger();
+    QCOMPARE(session.errors, QStringList());
+    QVERIFY2(asked.contains("Shop"), qPrintable(asked));
+    const QByteArray stored = ReadBytes(library);
+    if (replaced) {
+        QVERIFY2(stored.startsWith("[Tool Shop]\ntoolD=10\ntoolD1=4\n"), stored.constData());
+        QCOMPARE(session.Record().ToolName, std::string("shop"));
+    } else {
+        QCOMPARE(stored, old);
+        QCOMPARE(session.Record().ToolName, std::string());
+    }
 }
 
 void CuttingDataTest::passesDialogSuggestsPassesByPitch_data() {

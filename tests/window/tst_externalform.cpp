@@ -716,8 +716,9 @@ void ExternalFormTest::lengthAboveToolLengthIsRewrittenAtOnce() {
     QCOMPARE(session.regenerations->count(), 1);
     QCOMPARE(field->text(), shown);
     QCOMPARE(session.Record().L, length);
+    // An empty field is quoted as the length it gave.
     QVERIFY(session.PaneLines().contains(
-        QString("(M16x2, %1 Long)").arg(shown.isEmpty() ? QString() : shown)));
+        QString("(M16x2, %1 Long)").arg(shown.isEmpty() ? QString::number(length) : shown)));
 }
 
 void ExternalFormTest::emptyingToolLengthLimitsThreadLength() {
@@ -751,6 +752,11 @@ void ExternalFormTest::startAngleIsBroughtIntoOneTurn_data() {
                                                << "east" << 0.0;
 }
 
+// The comment names the angle used: a text that is not a number is quoted as the value it gave.
+QString QuotedAngle(const QString& shown, double angle) {
+    return shown == "east" ? QString::number(angle) : shown;
+}
+
 void ExternalFormTest::startAngleIsBroughtIntoOneTurn() {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
@@ -761,7 +767,7 @@ void ExternalFormTest::startAngleIsBroughtIntoOneTurn() {
     QCOMPARE(session.Field("SAEdit")->text(), shown);
     QCOMPARE(session.Record().SA, angle);
     QCOMPARE(session.PaneLines().value(3),
-             QString("(Centre X0, Y0, Z0, Start Angle %1deg.)").arg(shown));
+             QString("(Centre X0, Y0, Z0, Start Angle %1deg.)").arg(QuotedAngle(shown, angle)));
 }
 
 // The program's own writes rely on this: writing a field's current text changes nothing.

@@ -5,6 +5,7 @@
 #include "tests/support/window_session.h"
 #include "window/holes_dialog.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,12 +30,27 @@ private slots:
     void badCsvRowIsNamedByItsLine();
     void patternsAppendTheirHoles();
     void okTakesTheHolesAndCancelLeavesTheJob();
+    void unreadValueIsMarkedAndRefusesOk_data();
+    void unreadValueIsMarkedAndRefusesOk();
+    void refusedOkLeavesTheJob();
+    void tableNeverHoldsMoreHolesThanAJob();
+    void csvWithoutHolesIsNamed();
 };
 
 namespace {
 
 QTableWidget* Table(const HolesDialog& dialog) {
     return Child<QTableWidget>(dialog, "HolesTable");
+}
+
+void ClickOk(const QDialog& dialog) {
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+}
+
+// Whether the field's warning mark is shown, and its note.
+QString MarkNote(const QLineEdit& edit) {
+    const auto* mark = edit.findChild<QAction*>("FieldMark");
+    return mark != nullptr && mark->isVisible() ? mark->toolTip() : QString();
 }
 
 } // namespace
@@ -138,6 +154,110 @@ void HolesDialogTest::okTakesTheHolesAndCancelLeavesTheJob() {
     const QString text = session.PaneEdit()->toPlainText();
     QVERIFY(text.contains("(Hole 1 of 2 at X0.00000 Y0.00000 Z0.00000)"));
     QVERIFY(text.contains("(Hole 2 of 2 at X30.00000 Y0.00000 Z0.00000)"));
+}
+
+// A field or a cell that does not read as a number (the user's separator or ".") is marked and
+// OK is refused until it is corrected; nothing is dropped or read as another number.
+void HolesDialogTest::unreadValueIsMarkedAndRefusesOk_data() {
+    QTest::addColumn<QString>("field"); // empty: the first row's X cell
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("separator");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("safeHeightWithUnit") << "SafeZEdit"
+                                        << "50mm" << int('.') << true;
+    QTest::newRow("gridSpacingCommaUnderPoint") << "GridSpacingXEdit"
+                                                << "20,5" << int('.') << true;
+    QTest::newRow("circleCountWord") << "CircleCountEdit"
+                                     << "eight" << int('.') << true;
+    QTest::newRow("cellLetterO") << ""
+                                 << "2O5" << int('.') << true;
+    QTest::newRow("cellCommaUnderPoint") << ""
+                                         << "2,5" << int('.') << true;
+    QTest::newRow("cellPointUnderComma") << ""
+                                         << "2.5" << int(',') << false;
+    QTest::newRow("gridSpacingPointUnderComma") << "GridSpacingXEdit"
+                                                << "20.5" << int(',') << false;
+    QTest::newRow("safeHeightEmptyIsAutomatic") << "SafeZEdit"
+                                                << "" << int('.') << false;
+}
+
+void HolesDialogTest::unreadValueIsMarkedAndRefusesOk() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(int, separator);
+    QFETCH(bool, refused);
+    JobParameters job = StoredDefaults();
+    job.Holes = {{1.0, 2.0, 0.0}, {3.0, 4.0, 0.0}};
+    HolesDialog dialog(job, static_cast<char>(separator));
+    auto* message = dialog.findChild<QLabel*>("HolesMessage");
+    QLineEdit* edit = field.isEmpty() ? nullptr : dialog.findChild<QLineEdit*>(field);
+    if (edit != nullptr) {
+        edit->setText(text);
+        QCOMPARE(!MarkNote(*edit).isEmpty(), refused);
+    } else {
+        Table(dialog)->item(0, 0)->setText(text);
+        QCOMPARE(!Table(dialog)->item(0, 0)->toolTip().isEmpty(), refused);
+    }
+    ClickOk(dialog);
+    QCOMPARE(dialog.result() == QDialog::Accepted, !refused);
+    if (refused) {
+        QVERIFY2(message->text().contains(edit != nullptr ? "not a number" : "Hole 1: '" + text),
+                 qPrintable(message->text()));
+        QCOMPARE(dialog.Holes().size(), std::size_t{edit != nullptr ? 2u : 1u});
+        // Corrected, it is taken.
+        if (edit != nullptr) {
+            edit->setText("7");
+            QVERIFY(MarkNote(*edit).isEmpty());
+        } else {
+            Table(dialog)->item(0, 0)->setText("7");
+        }
+        ClickOk(dialog);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+}
+
+// A refused OK takes nothing into the job and writes no program.
+void HolesDialogTest::refusedOkLeavesTheJob() {
+    WindowSession session;
+    session.runModal = [](QDialog& dialog) {
+        auto* holes = qobject_cast<HolesDialog*>(&dialog);
+        if (holes == nullptr) {
+            return int(QDialog::Rejected);
+        }
+        holes->AppendPasted("0\t0\t0\n30\t0\t0\n");
+        holes->findChild<QLineEdit*>("SafeZEdit")->setText("50mm");
+        ClickOk(dialog);
+        return dialog.result();
+    };
+    session.Open();
+    const QString before = session.PaneEdit()->toPlainText();
+    session.Item("Holes1")->trigger();
+    QVERIFY(session.Record().Holes.empty());
+    QVERIFY(!session.Record().SafeZ.has_value());
+    QCOMPARE(session.regenerations->count(), 0);
+    QCOMPARE(session.PaneEdit()->toPlainText(), before);
+}
+
+void HolesDialogTest::tableNeverHoldsMoreHolesThanAJob() {
+    JobParameters job = StoredDefaults();
+    job.Holes.assign(spirocut::kMaxHoles - 1, Hole{1.0, 2.0, 0.0});
+    HolesDialog dialog(job, '.');
+    QVERIFY(!dialog.AppendPasted("1 2 3\n4 5 6\n"));
+    QCOMPARE(Table(dialog)->rowCount(), int(spirocut::kMaxHoles - 1));
+    QVERIFY2(dialog.findChild<QLabel*>("HolesMessage")->text().contains("10001"),
+             qPrintable(dialog.findChild<QLabel*>("HolesMessage")->text()));
+    Button(dialog, "AddHoleButton")->click();
+    Button(dialog, "AddHoleButton")->click();
+    QCOMPARE(Table(dialog)->rowCount(), int(spirocut::kMaxHoles));
+    ClickOk(dialog);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void HolesDialogTest::csvWithoutHolesIsNamed() {
+    HolesDialog dialog(StoredDefaults(), '.');
+    QVERIFY(!dialog.AppendCsv("X,Y,Z\n\n# none\n"));
+    QCOMPARE(dialog.findChild<QLabel*>("HolesMessage")->text(), QString("the file holds no holes"));
+    QCOMPARE(Table(dialog)->rowCount(), 0);
 }
 
 QTEST_MAIN(HolesDialogTest)

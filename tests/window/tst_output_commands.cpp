@@ -594,6 +594,12 @@ void OutputCommandsTest::copyPutsTheSelectionWithCrLf() {
     QCOMPARE(QApplication::clipboard()->text(), clipboard);
     QCOMPARE(QApplication::focusWidget(), session.Find<QWidget>(focus));
     QCOMPARE(session.errors, QStringList());
+    // The pane's own Ctrl+C puts the same text, line ends included.
+    if (focus == "Memo1") {
+        QApplication::clipboard()->setText("before");
+        QTest::keyClick(session.Pane(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), clipboard);
+    }
 }
 
 void OutputCommandsTest::copyWithoutSelectionLeavesTheClipboard() {

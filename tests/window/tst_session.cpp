@@ -197,10 +197,11 @@ void SessionTest::parenthesesInEveryQuotedFieldKeepCommentsWhole() {
         edit->selectAll();
         edit->insert(edit->text() + "(");
     }
+    // A text that is not a plain number is quoted as the value it gave, so no "(" reaches
+    // the comments.
     const QStringList opening = runs.PaneText().split('\n').mid(0, 4);
-    QCOMPARE(opening,
-             (QStringList{"(External Thread, 1 Start)", "(Tool Dia 6.35[mm)", "(M12[x1[, 10[ Long)",
-                          "(Centre X0[, Y0[, Z0[, Start Angle 0[deg.)"}));
+    QCOMPARE(opening, (QStringList{"(External Thread, 1 Start)", "(Tool Dia 6.35mm)",
+                                   "(M12x1, 10 Long)", "(Centre X0, Y0, Z0, Start Angle 0deg.)"}));
     const spirocut::JobParameters checked = runs.form->Record();
 
     runs.Restart();

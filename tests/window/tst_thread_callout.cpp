@@ -72,6 +72,8 @@ private slots:
     void refusedOrCancelledCalloutChangesNothing();
     void controlTOpensTheCallout();
     void unitsConvertTheFieldsAndBack();
+    void unitsThereAndBackKeepTheTypedValues_data();
+    void unitsThereAndBackKeepTheTypedValues();
     void unifiedFitItemsReadTheClasses();
     void tabulatedToleranceGivesTheTableBore();
     void sizeFilterFindsUnifiedSizesAndCallouts_data();
@@ -222,6 +224,50 @@ void ThreadCalloutTest::unitsConvertTheFieldsAndBack() {
     QCOMPARE(session.Field("toolDEdit")->text(), QString("6.35"));
     QCOMPARE(captionOf("DEdit"), QString("Diameter D (mm)"));
     QCOMPARE(session.PaneEdit()->toPlainText(), before);
+}
+
+// Millimetres to inches and back give the values typed, digit for digit; a value changed in
+// inches is converted.
+void ThreadCalloutTest::unitsThereAndBackKeepTheTypedValues_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("inInches"); // typed while in inches; empty: nothing
+    QTest::addColumn<QString>("back");
+    QTest::newRow("length") << "LEdit"
+                            << "9.87654321"
+                            << ""
+                            << "9.87654321";
+    QTest::newRow("centre") << "CXEdit"
+                            << "-123.456789012"
+                            << ""
+                            << "-123.456789012";
+    QTest::newRow("feed") << "FEdit"
+                          << "333.3333"
+                          << ""
+                          << "333.3333";
+    QTest::newRow("changedInInches") << "LEdit"
+                                     << "9.87654321"
+                                     << "0.25"
+                                     << "6.35";
+}
+
+void ThreadCalloutTest::unitsThereAndBackKeepTheTypedValues() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, inInches);
+    QFETCH(QString, back);
+    Session session;
+    session.Field(field)->setText(typed);
+    QTest::keyClick(session.Field(field), Qt::Key_Return);
+    session.Item("Inches1")->trigger();
+    QVERIFY(session.Field(field)->text() != typed);
+    if (!inInches.isEmpty()) {
+        session.Field(field)->setText(inInches);
+        QTest::keyClick(session.Field(field), Qt::Key_Return);
+    }
+    session.Item("Millimetres1")->trigger();
+    QCOMPARE(session.Field(field)->text(), back);
+    QCOMPARE(session.errors, QStringList());
 }
 
 void ThreadCalloutTest::unifiedFitItemsReadTheClasses() {

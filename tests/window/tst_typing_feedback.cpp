@@ -270,10 +270,10 @@ void TypingFeedbackTest::misreadFieldsAreMarked_data() {
     QTest::addColumn<QString>("programLine"); // a line the program holds
     QTest::newRow("1,5 under a point") << QByteArray("PEdit") << "1,5"
                                        << "Read as 15 (the text is not a plain number)"
-                                       << "(M16x1,5, 15 Long)";
+                                       << "(M16x15, 15 Long)"; // the pitch used
     QTest::newRow("letters") << QByteArray("PEdit") << "abc"
                              << "Not a number here: 1 is used"
-                             << "(M16xabc, 15 Long)";
+                             << "(M16x1, 15 Long)";
     QTest::newRow("2.5 starts") << QByteArray("NEdit") << "2.5"
                                 << "Not a number here: 1 is used"
                                 << "(External Thread, 1 Start)";
@@ -393,9 +393,10 @@ void TypingFeedbackTest::commaSessionReadsAPointAsNoPlainNumber() {
     }
     Session session("[ExternalThread]\nL=10\n[GCode]\nHeader=M3\n");
     session.TypeOver("PEdit", "1.75");
-    // Under a comma a point is no decimal separator: the text is no number at all.
+    // Under a comma a point is no decimal separator: the text is no number at all, and the
+    // program's comment names the pitch used.
     QCOMPARE(session.Mark("PEdit"), QString("Not a number here: 1 is used"));
-    QVERIFY(session.PaneLines().contains("(M12x1.75, 10 Long)"));
+    QVERIFY(session.PaneLines().contains("(M12x1, 10 Long)"));
     QCOMPARE(session.form->Record().P, 1.0);
     QCOMPARE(session.PaneLines(), session.ProgramForFields());
     session.TypeOver("PEdit", "1,75");
