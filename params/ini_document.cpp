@@ -144,9 +144,7 @@ std::vector<IniDocument::SectionKeys> IniDocument::FirstOccurrences() const {
     bool taking = false;
     for (const Line& line : lines_) {
         if (line.kind == Kind::Section) {
-            std::string lower(line.Name());
-            std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
-            taking = seen.insert(std::move(lower)).second;
+            taking = seen.insert(LowerText(line.Name())).second;
             if (taking) {
                 sections.push_back({line.Name(), {}});
             }
@@ -164,7 +162,7 @@ IniDocument::KeysOf(std::string_view section) const {
     bool inSection = false;
     for (const Line& line : lines_) {
         if (line.kind == Kind::Section) {
-            inSection = NamesMatch(line.Name(), section);
+            inSection = EqualIgnoringCase(line.Name(), section);
         } else if (line.kind == Kind::Key && inSection) {
             keys.emplace_back(line.Name(), std::string_view(line.text).substr(line.valueOffset));
         }

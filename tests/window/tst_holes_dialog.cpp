@@ -246,8 +246,8 @@ void HolesDialogTest::tableNeverHoldsMoreHolesThanAJob() {
     QCOMPARE(Table(dialog)->rowCount(), int(spirocut::kMaxHoles - 1));
     QVERIFY2(dialog.findChild<QLabel*>("HolesMessage")->text().contains("10001"),
              qPrintable(dialog.findChild<QLabel*>("HolesMessage")->text()));
-    Button(dialog, "AddHoleButton")->click();
-    Button(dialog, "AddHoleButton")->click();
+    Child<QPushButton>(dialog, "AddHoleButton")->click();
+    Child<QPushButton>(dialog, "AddHoleButton")->click();
     QCOMPARE(Table(dialog)->rowCount(), int(spirocut::kMaxHoles));
     ClickOk(dialog);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
