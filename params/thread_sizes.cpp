@@ -1,6 +1,7 @@
 #include "params/thread_sizes.h"
 
 #include "params/number_text.h"
+#include "params/size_filter.h"
 
 #include <algorithm>
 #include <array>
@@ -228,31 +229,14 @@ std::vector<ThreadSize> NearestThreadSizes(std::string_view designation, std::si
 bool ThreadSizeMatches(const ThreadSize& size, std::string_view filter) {
     // The words "coarse" and "fine" pick the kind of pitch; the rest of the filter, blanks
     // left out, must begin the designation, with or without its "M".
-    std::string rest;
-    std::size_t start = 0;
-    while (start < filter.size()) {
-        std::size_t end = filter.find(' ', start);
-        if (end == std::string_view::npos) {
-            end = filter.size();
-        }
-        const std::string word = Normalised(filter.substr(start, end - start));
-        start = end + 1;
-        if (word == "coarse" || word == "fine") {
-            if ((word == "coarse") != size.coarse) {
-                return false;
-            }
-        } else {
-            rest += word;
-        }
-    }
-    if (rest.empty()) {
-        return true;
-    }
-    if (rest.front() != 'm') {
-        rest.insert(rest.begin(), 'm');
-    }
-    const std::string designation = Normalised(ThreadSizeDesignation(size)); // "m12x1.75"
-    return designation.compare(0, rest.size(), rest) == 0;
+    constexpr SizeFilterSpelling kSpelling{Normalised, "", "m"};
+    return SizeFilterMatches(filter, kSpelling, ThreadSizeDesignation(size),
+                             [&](std::string_view word) -> std::optional<bool> {
+                                 if (word != "coarse" && word != "fine") {
+                                     return std::nullopt;
+                                 }
+                                 return (word == "coarse") == size.coarse;
+                             });
 }
 
 void ApplyThreadSize(const ThreadSize& size, JobParameters& job) {

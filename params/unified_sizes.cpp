@@ -1,6 +1,7 @@
 #include "params/unified_sizes.h"
 
 #include "params/number_text.h"
+#include "params/size_filter.h"
 
 #include <array>
 #include <cmath>
@@ -249,7 +250,7 @@ std::optional<double> ParseUnifiedDiameter(std::string_view text) {
         }
         const double n = ParseReal(number, '.').value_or(0.0);
         // The numbered sizes: 0.060 + 0.013 n, to the thousandth the tables give.
-        return std::round((0.060 + 0.013 * n) * 1000.0) / 1000.0;
+        return RoundDecimal(0.060 + 0.013 * n, 3);
     }
     if (const std::size_t blank = text.find(' '); blank != std::string_view::npos) {
         const std::string_view whole = text.substr(0, blank);
@@ -289,29 +290,17 @@ std::optional<UnifiedSize> ParseUnifiedSize(std::string_view designation) {
 }
 
 bool UnifiedSizeMatches(const UnifiedSize& size, std::string_view filter) {
-    std::string rest;
-    std::size_t start = 0;
-    while (start < filter.size()) {
-        std::size_t end = filter.find(' ', start);
-        if (end == std::string_view::npos) {
-            end = filter.size();
-        }
-        const std::string word = Lower(filter.substr(start, end - start));
-        start = end + 1;
-        if (word == "unc" || word == "unf" || word == "unef" || word == "un" || word == "8un") {
-            const std::string name = Lower(UnifiedSeriesName(size.series));
-            if (word != name && !(word == "8un" && name == "un")) {
-                return false;
-            }
-        } else if (!word.empty()) {
-            rest += rest.empty() ? word : " " + word;
-        }
-    }
-    if (rest.empty()) {
-        return true;
-    }
-    const std::string designation = Lower(UnifiedSizeDesignation(size));
-    return designation.compare(0, rest.size(), rest) == 0;
+    // A series name picks the series; the rest of the filter must begin the designation.
+    constexpr SizeFilterSpelling kSpelling{Lower, " ", ""};
+    return SizeFilterMatches(filter, kSpelling, UnifiedSizeDesignation(size),
+                             [&](std::string_view word) -> std::optional<bool> {
+                                 if (word != "unc" && word != "unf" && word != "unef" &&
+                                     word != "un" && word != "8un") {
+                                     return std::nullopt;
+                                 }
+                                 const std::string name = Lower(UnifiedSeriesName(size.series));
+                                 return word == name || (word == "8un" && name == "un");
+                             });
 }
 
 void ApplyUnifiedSize(const UnifiedSize& size, JobParameters& job) {
