@@ -13,7 +13,7 @@
 #include "params/controller_preset.h"
 #include "params/cutting_data.h"
 #include "params/number_text.h"
-#include "params/unit_words.h"
+#include "params/job_units.h"
 
 #include <algorithm>
 #include <array>

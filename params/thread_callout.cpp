@@ -1,5 +1,6 @@
 #include "params/thread_callout.h"
 
+#include "params/job_units.h"
 #include "params/number_text.h"
 #include "params/thread_sizes.h"
 #include "params/unified_sizes.h"
@@ -335,16 +336,9 @@ void ApplyThreadCallout(const ThreadCallout& callout, JobParameters& job) {
         job.ThreadFit = *callout.fit;
     }
     const double lead = callout.pitch * static_cast<double>(callout.starts);
-    if (unified == IsInch(job)) {
-        job.D = callout.diameter;
-        job.P = lead;
-    } else if (unified) {
-        job.D = callout.diameter * kMillimetresPerInch;
-        job.P = lead * kMillimetresPerInch;
-    } else {
-        job.D = callout.diameter / kMillimetresPerInch;
-        job.P = lead / kMillimetresPerInch;
-    }
+    const LengthUnits units = unified ? LengthUnits::Inches : LengthUnits::Millimetres;
+    job.D = ToJobUnits(job, callout.diameter, units);
+    job.P = ToJobUnits(job, lead, units);
 }
 
 } // namespace spirocut

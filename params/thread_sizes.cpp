@@ -1,5 +1,6 @@
 #include "params/thread_sizes.h"
 
+#include "params/job_units.h"
 #include "params/number_text.h"
 #include "params/size_filter.h"
 
@@ -241,23 +242,18 @@ bool ThreadSizeMatches(const ThreadSize& size, std::string_view filter) {
 
 void ApplyThreadSize(const ThreadSize& size, JobParameters& job) {
     job.Standard = static_cast<std::int32_t>(StandardKind::IsoMetric);
-    if (IsInch(job)) {
-        const double pitch = size.pitch / kMillimetresPerInch;
-        job.D = size.diameter / kMillimetresPerInch;
-        job.P = job.N >= 1 ? pitch * static_cast<double>(job.N) : pitch;
-        return;
-    }
-    job.D = size.diameter;
-    job.P = job.N >= 1 ? size.pitch * static_cast<double>(job.N) : size.pitch;
+    const double pitch = ToJobUnits(job, size.pitch, LengthUnits::Millimetres);
+    job.D = ToJobUnits(job, size.diameter, LengthUnits::Millimetres);
+    job.P = job.N >= 1 ? pitch * static_cast<double>(job.N) : pitch;
 }
 
 std::optional<ThreadSize> JobThreadSize(const JobParameters& job) {
     if (IsUnified(job)) {
         return std::nullopt;
     }
-    const double scale = IsInch(job) ? kMillimetresPerInch : 1.0;
-    return FindThreadSize(job.D * scale,
-                          (job.N >= 1 ? job.P / static_cast<double>(job.N) : job.P) * scale);
+    return FindThreadSize(FromJobUnits(job, job.D, LengthUnits::Millimetres),
+                          FromJobUnits(job, job.N >= 1 ? job.P / static_cast<double>(job.N) : job.P,
+                                       LengthUnits::Millimetres));
 }
 
 } // namespace spirocut

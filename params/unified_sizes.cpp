@@ -1,5 +1,6 @@
 #include "params/unified_sizes.h"
 
+#include "params/job_units.h"
 #include "params/number_text.h"
 #include "params/size_filter.h"
 
@@ -304,10 +305,9 @@ bool UnifiedSizeMatches(const UnifiedSize& size, std::string_view filter) {
 }
 
 void ApplyUnifiedSize(const UnifiedSize& size, JobParameters& job) {
-    const double scale = IsInch(job) ? 1.0 : kMillimetresPerInch;
-    const double pitch = UnifiedPitch(size) * scale;
+    const double pitch = ToJobUnits(job, UnifiedPitch(size), LengthUnits::Inches);
     job.Standard = static_cast<std::int32_t>(StandardKind::Unified);
-    job.D = size.diameter * scale;
+    job.D = ToJobUnits(job, size.diameter, LengthUnits::Inches);
     job.P = job.N >= 1 ? pitch * static_cast<double>(job.N) : pitch;
 }
 
@@ -315,12 +315,12 @@ std::optional<UnifiedSize> JobUnifiedSize(const JobParameters& job) {
     if (!IsUnified(job)) {
         return std::nullopt;
     }
-    const double scale = IsInch(job) ? 1.0 : kMillimetresPerInch;
-    const double pitch = (job.N >= 1 ? job.P / static_cast<double>(job.N) : job.P) / scale;
+    const double pitch = FromJobUnits(job, job.N >= 1 ? job.P / static_cast<double>(job.N) : job.P,
+                                      LengthUnits::Inches);
     if (!(pitch > 0.0)) {
         return std::nullopt;
     }
-    return FindUnifiedSize(job.D / scale, 1.0 / pitch);
+    return FindUnifiedSize(FromJobUnits(job, job.D, LengthUnits::Inches), 1.0 / pitch);
 }
 
 } // namespace spirocut

@@ -9,6 +9,7 @@
 #include "params/settings_file.h"
 #include "params/thread_sizes.h"
 #include "params/tool_library.h"
+#include "params/job_units.h"
 #include "preview/toolpath_preview.h"
 #include "ui_externalform.h"
 #include "window/controller_menu.h"
@@ -579,22 +580,38 @@ void TExtForm::ShowThreadType() {
                                        : ExternalFitCaptions[i]);
         }
     }
-    // The captions name the job's units: "(mm)" and "(mm/min)" read "(in)" and "(in/min)" in
-    // inches; each label keeps its caption in millimetres.
+    // The captions name the job's units. A designed caption (in millimetres) that ends in
+    // "(mm)" is a length's and one that ends in "(mm/min)" a feed's; the words before the
+    // brackets stay, the unit word comes from the job's units.
+    const LengthUnitWords words = UnitWordsOf(Job);
     for (QLabel* label : findChildren<QLabel*>()) {
         if (std::find(InputFields.begin(), InputFields.end(), label->buddy()) ==
             InputFields.end()) {
             continue;
         }
-        if (!label->property("millimetreCaption").isValid()) {
-            label->setProperty("millimetreCaption", label->text());
+        if (!label->property("captionStem").isValid()) {
+            QString stem = label->text();
+            QString quantity;
+            for (const auto& [designed, kind] :
+                 {std::pair{QStringLiteral(" (mm)"), QStringLiteral("length")},
+                  std::pair{QStringLiteral(" (mm/min)"), QStringLiteral("feed")}}) {
+                if (stem.endsWith(designed)) {
+                    stem.chop(designed.size());
+                    quantity = kind;
+                }
+            }
+            label->setProperty("captionStem", stem);
+            label->setProperty("captionQuantity", quantity);
         }
-        QString caption = label->property("millimetreCaption").toString();
-        if (IsInch(Job)) {
-            caption.replace(QStringLiteral("(mm/min)"), QStringLiteral("(in/min)"))
-                .replace(QStringLiteral("(mm)"), QStringLiteral("(in)"));
+        const QString quantity = label->property("captionQuantity").toString();
+        const QString stem = label->property("captionStem").toString();
+        if (quantity.isEmpty()) {
+            label->setText(stem);
+            continue;
         }
-        label->setText(caption);
+        const char* word = quantity == QStringLiteral("feed") ? words.feed : words.length;
+        label->setText(stem + QStringLiteral(" (") + QString::fromLatin1(word) +
+                       QStringLiteral(")"));
     }
     // The nut's drawings have the sizes of the bolt's, those of the pictures.
     ui->Image2->setPixmap(QPixmap(
