@@ -5,11 +5,11 @@
 #include "params/controller_preset.h"
 #include "params/cutting_data.h"
 #include "params/file_system.h"
+#include "params/job_units.h"
 #include "params/number_text.h"
 #include "params/settings_file.h"
 #include "params/thread_sizes.h"
 #include "params/tool_library.h"
-#include "params/job_units.h"
 #include "preview/toolpath_preview.h"
 #include "ui_externalform.h"
 #include "window/controller_menu.h"
@@ -570,11 +570,13 @@ void TExtForm::ShowThreadType() {
     const bool internal = IsInternal(Job);
     const std::array<QAction*, 4> items = {ui->ExactSize1, ui->CloseFit1, ui->MediumFit1,
                                            ui->FreeFit1};
-    // A Unified thread's fits read as its classes (3A/3B, 2A/2B, 1A/1B).
+    // The fits read as the job's standard names its classes (4h, 6H, 3A, 2B...); the exact
+    // size is the same in every standard.
+    const ThreadStandard& standard = StandardOf(Job);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const auto fit = static_cast<Fit>(i);
-        if (IsUnified(Job) && fit != Fit::ExactSize) {
-            items[i]->setText(QString::fromLatin1(UnifiedStandard().FitName(fit, internal)));
+        if (fit != Fit::ExactSize) {
+            items[i]->setText(QString::fromLatin1(standard.FitName(fit, internal)));
         } else {
             items[i]->setText(internal ? QString::fromLatin1(InternalFitText(fit))
                                        : ExternalFitCaptions[i]);
