@@ -12,8 +12,8 @@
 #include "gcode/thread_plan.h"
 #include "params/controller_preset.h"
 #include "params/cutting_data.h"
-#include "params/number_text.h"
 #include "params/job_units.h"
+#include "params/number_text.h"
 
 #include <algorithm>
 #include <array>
@@ -176,7 +176,8 @@ void CheckNeckAndBore(const JobParameters& job, const InternalGeometry& geometry
     }
 }
 
-// The pitch must leave a bore: D1 = D - 1.082532 p must be positive for a pitch above 0.
+// The pitch must leave a bore: D1 = D - 1.082532 p (the standard's basic minor diameter) must
+// be positive for a pitch above 0.
 CheckResult InternalPitchCheck(const JobParameters& job, const InternalGeometry& geometry) {
     const MessageUnits units(job);
     if (!geometry.bore) {
@@ -203,9 +204,9 @@ CheckResult InternalPathRadiusCheck(const JobParameters& job, const InternalGeom
     }
     return Fired(CheckIds::PathRadiusPositive,
                  "The cutter path radius is " + Computed(*geometry.pathRadius) + units.length +
-                     " (half the thread " + Input(job.D) + units.length + " plus H/8 for " +
-                     CrestPitchText(job) + units.length + ", less half the tool " +
-                     Input(job.toolD) + units.length +
+                     " (half the thread " + Input(job.D) + units.length + " plus H/" +
+                     Input(StandardOf(job).Form().majorTruncation) + " for " + CrestPitchText(job) +
+                     units.length + ", less half the tool " + Input(job.toolD) + units.length +
                      "): it must be positive, else the tool is too large for the thread.");
 }
 

@@ -378,6 +378,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   CheckIds::NeckClearsCrest,
                                   {"the thread depth ", " in (pitch "},
                                   {"mm"}},
+                      UnitWordRow{
+                          "internalPathInInchesByTheForm",
+                          LengthUnits::Inches,
+                          [](JobParameters& job) {
+                              job.ThreadType = ThreadKind::Internal;
+                              job.toolD = 40;
+                              job.toolD1 = 30;
+                          },
+                          CheckIds::PathRadiusPositive,
+                          {" in (half the thread ", " in plus H/8 for the pitch between crests"},
+                          {"mm"}},
                       UnitWordRow{"typedHeaderKeptInInches",
                                   LengthUnits::Inches,
                                   [](JobParameters& job) { job.Header = "(sizes in mm"; },
