@@ -258,6 +258,8 @@ std::string IsoCompact(std::string_view designation) {
 
 // One standard's part of the callout grammar, and the words its messages use.
 struct CalloutGrammar {
+    StandardKind standard;
+    LengthUnits units; // of its sizes
     // Whether a designation (its hand and class taken off) is written in this standard.
     bool (*claims)(std::string_view designation);
     // Reads the designation into the callout; why not, when it names no size of the table.
@@ -274,7 +276,8 @@ struct CalloutGrammar {
 
 // Every standard's grammar; a designation is read by the first that claims it.
 const std::array kGrammars = {
-    CalloutGrammar{[](std::string_view designation) {
+    CalloutGrammar{StandardKind::IsoMetric, LengthUnits::Millimetres,
+                   [](std::string_view designation) {
                        const std::string line = IsoCompact(designation);
                        return line.size() >= 2 && Upper(line[0]) == 'M' &&
                               (IsDigit(line[1]) || line[1] == '.');
@@ -285,7 +288,8 @@ const std::array kGrammars = {
                    IsoClass, [](std::string_view text) { return !IsUnifiedClass(text); }, "an ISO",
                    "an ISO metric", "M12 or M12x1.25",
                    "4h, 6g or 8g (external), 4H, 6H or 7H (internal)"},
-    CalloutGrammar{[](std::string_view designation) {
+    CalloutGrammar{StandardKind::Unified, LengthUnits::Inches,
+                   [](std::string_view designation) {
                        return !designation.empty() &&
                               (designation[0] == '#' || IsDigit(designation[0]) ||
                                designation[0] == '.');
@@ -379,7 +383,6 @@ CalloutReading ParseThreadCallout(std::string_view text) {
 }
 
 void ApplyThreadCallout(const ThreadCallout& callout, JobParameters& job) {
-    const bool unified = callout.standard == StandardKind::Unified;
     job.Standard = static_cast<std::int32_t>(callout.standard);
     job.N = callout.starts;
     job.Hand = callout.hand;
@@ -390,7 +393,13 @@ void ApplyThreadCallout(const ThreadCallout& callout, JobParameters& job) {
         job.ThreadFit = *callout.fit;
     }
     const double lead = callout.pitch * static_cast<double>(callout.starts);
-    const LengthUnits units = unified ? LengthUnits::Inches : LengthUnits::Millimetres;
+    // The sizes of the callout's standard are in its units.
+    LengthUnits units = LengthUnits::Millimetres;
+    for (const CalloutGrammar& grammar : kGrammars) {
+        if (grammar.standard == callout.standard) {
+            units = grammar.units;
+        }
+    }
     job.D = ToJobUnits(job, callout.diameter, units);
     job.P = ToJobUnits(job, lead, units);
 }
