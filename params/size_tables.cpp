@@ -69,10 +69,15 @@ std::optional<TableSize> ParseAnySize(std::string_view designation) {
 }
 
 std::optional<TableSize> JobSize(const JobParameters& job) {
-    for (const SizeTable& table : kTables) {
-        if (const std::optional<std::size_t> index = table.jobSize(job)) {
-            return TableSize{&table, *index};
+    // The table of the job's standard; a number no table has reads as the first (ISO metric).
+    const SizeTable* table = &kTables.front();
+    for (const SizeTable& candidate : kTables) {
+        if (static_cast<std::int32_t>(candidate.standard) == job.Standard) {
+            table = &candidate;
         }
+    }
+    if (const std::optional<std::size_t> index = table->jobSize(job)) {
+        return TableSize{table, *index};
     }
     return std::nullopt;
 }

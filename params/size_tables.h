@@ -38,7 +38,8 @@ struct TableSize {
 
 // The size a designation names in the first table that knows it.
 std::optional<TableSize> ParseAnySize(std::string_view designation);
-// The job's size in the table of its standard, if D and P / N are one of it.
+// The job's size in the table of its standard (a number no table has reads as ISO metric), if
+// D and P / N are one of it.
 std::optional<TableSize> JobSize(const JobParameters& job);
 
 } // namespace spirocut

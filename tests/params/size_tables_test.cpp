@@ -37,6 +37,26 @@ INSTANTIATE_TEST_SUITE_P(Units, EverySizeTable,
                                                                                   : "Millimetres");
                          });
 
+// A job keeps its standard's number; only that standard's table names its size, and a number
+// no standard has reads as ISO metric.
+TEST(SizeTables, shouldLookOnlyInTheTableOfTheJobsStandard) {
+    JobParameters job;
+    job.Units = static_cast<std::int32_t>(LengthUnits::Millimetres);
+    job.N = 1;
+    job.D = 12.7; // 1/2 inch
+    job.P = 25.4 / 13.0;
+    job.Standard = static_cast<std::int32_t>(StandardKind::Unified);
+    ASSERT_TRUE(JobSize(job).has_value());
+    EXPECT_EQ("1/2-13 UNC", JobSize(job)->table->name(JobSize(job)->index));
+    job.Standard = static_cast<std::int32_t>(StandardKind::IsoMetric);
+    EXPECT_FALSE(JobSize(job).has_value());
+    job.D = 12.0;
+    job.P = 1.75;
+    job.Standard = 7;
+    ASSERT_TRUE(JobSize(job).has_value());
+    EXPECT_EQ(StandardKind::IsoMetric, JobSize(job)->table->standard);
+}
+
 TEST(SizeTables, shouldHaveOneTablePerStandard) {
     std::set<StandardKind> standards;
     for (const SizeTable& table : SizeTables()) {
