@@ -16,10 +16,10 @@
 #include "params/job_parameters.h"
 #include "params/number_text.h"
 #include "params/settings_file.h"
+#include "params/size_tables.h"
 #include "params/thread_callout.h"
 #include "params/thread_sizes.h"
 #include "params/tool_library.h"
-#include "params/unified_sizes.h"
 
 #include <algorithm>
 #include <array>
@@ -154,8 +154,7 @@ struct Options {
     std::optional<std::string> tool;
     // The --set lines in their order: the row of the key and the value.
     std::vector<std::pair<const JobField*, std::string>> sets;
-    std::optional<ThreadSize> size;
-    std::optional<UnifiedSize> unifiedSize;
+    std::optional<TableSize> size;
     std::optional<ThreadCallout> callout;
     bool strict = false;
     bool check = false;
@@ -243,9 +242,8 @@ Options ParseOptions(int argc, char** argv) {
             }
             options.fit = static_cast<Fit>((*value)[0] - '0');
         } else if (name == "--size") {
-            options.size = ParseThreadSize(*value);
-            options.unifiedSize = options.size ? std::nullopt : ParseUnifiedSize(*value);
-            if (!options.size && !options.unifiedSize) {
+            options.size = ParseAnySize(*value);
+            if (!options.size) {
                 throw RequestError{UnknownSizeMessage(*value)};
             }
         } else if (name == "--thread") {
@@ -287,7 +285,7 @@ Options ParseOptions(int argc, char** argv) {
             options.separator = (*value)[0];
         }
     }
-    if (options.callout && (options.size || options.unifiedSize)) {
+    if (options.callout && options.size) {
         throw RequestError{"options --thread and --size both set the thread; give one of them"};
     }
     return options;
@@ -650,10 +648,7 @@ bool ReadJob(const Options& options, char separator, JobParameters& job) {
         return false;
     }
     if (options.size) {
-        ApplyThreadSize(*options.size, job);
-    }
-    if (options.unifiedSize) {
-        ApplyUnifiedSize(*options.unifiedSize, job);
+        options.size->table->apply(options.size->index, job);
     }
     if (options.callout) {
         ApplyThreadCallout(*options.callout, job);

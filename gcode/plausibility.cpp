@@ -12,6 +12,7 @@
 #include "gcode/thread_plan.h"
 #include "params/controller_preset.h"
 #include "params/cutting_data.h"
+#include "params/job_units.h"
 #include "params/number_text.h"
 
 #include <algorithm>
@@ -36,6 +37,18 @@ std::string Input(double x) {
 std::string Computed(double x) {
     return FormatFixed(x, kComputedDecimals, '.');
 }
+
+// The words of the job's units in its messages: alone, and with the blank that parts them from
+// their number (" mm", " mm/min").
+struct MessageUnits {
+    explicit MessageUnits(const JobParameters& job)
+        : word(UnitWordsOf(job).length), feedWord(UnitWordsOf(job).feed), length(" " + word),
+          feed(" " + feedWord) {}
+    std::string word;
+    std::string feedWord;
+    std::string length;
+    std::string feed;
+};
 
 std::string Starts(std::int32_t n) {
     return FormatInteger(n) + (n == 1 ? " start" : " starts");
@@ -131,6 +144,7 @@ std::string CrestPitchText(const JobParameters& job) {
 // checks speak then.
 void CheckNeckAndBore(const JobParameters& job, const InternalGeometry& geometry,
                       std::vector<CheckResult>& checks) {
+    const MessageUnits units(job);
     if (!geometry.bore || !geometry.pathRadius) {
         checks.push_back(Quiet(CheckIds::NeckClearsCrest));
         checks.push_back(Quiet(CheckIds::ToolFitsBore));
@@ -144,38 +158,42 @@ void CheckNeckAndBore(const JobParameters& job, const InternalGeometry& geometry
     if (neckReach < crestRadius) {
         checks.push_back(Quiet(CheckIds::NeckClearsCrest));
     } else {
-        checks.push_back(Fired(
-            CheckIds::NeckClearsCrest,
-            "The neck rubs the crests of the nut: it reaches " + Computed(neckReach) +
-                " mm from the centre (" + (aimed ? "aimed path radius " : "path radius ") +
-                Computed(radius) + " mm + TD1 " + Input(job.toolD1) +
-                " mm / 2), not below the crest radius " + "D1 / 2 = " + Computed(crestRadius) +
-                " mm. Use a tool with a thinner neck."));
+        checks.push_back(Fired(CheckIds::NeckClearsCrest,
+                               "The neck rubs the crests of the nut: it reaches " +
+                                   Computed(neckReach) + units.length + " from the centre (" +
+                                   (aimed ? "aimed path radius " : "path radius ") +
+                                   Computed(radius) + units.length + " + TD1 " + Input(job.toolD1) +
+                                   units.length + " / 2), not below the crest radius " +
+                                   "D1 / 2 = " + Computed(crestRadius) + units.length +
+                                   ". Use a tool with a thinner neck."));
     }
     if (job.toolD < geometry.bore->boreLower) {
         checks.push_back(Quiet(CheckIds::ToolFitsBore));
     } else {
         checks.push_back(Fired(CheckIds::ToolFitsBore,
                                "The tool (TD " + Input(job.toolD) + ") does not fit the bore (" +
-                                   Computed(geometry.bore->boreLower) + " mm)."));
+                                   Computed(geometry.bore->boreLower) + units.length + ")."));
     }
 }
 
-// The pitch must leave a bore: D1 = D - 1.082532 p must be positive for a pitch above 0.
+// The pitch must leave a bore: D1 = D - 1.082532 p (the standard's basic minor diameter) must
+// be positive for a pitch above 0.
 CheckResult InternalPitchCheck(const JobParameters& job, const InternalGeometry& geometry) {
+    const MessageUnits units(job);
     if (!geometry.bore) {
         return Quiet(CheckIds::PitchPerStart); // the path check says why
     }
     if (geometry.bore->pitch > 0.0 && geometry.bore->minorDiameter > 0.0) {
         return Quiet(CheckIds::PitchPerStart);
     }
-    return Fired(CheckIds::PitchPerStart, "The pitch per start: " + CrestPitchText(job) +
-                                              " mm leaves a bore D1 of " +
-                                              Computed(geometry.bore->minorDiameter) +
-                                              " mm; the pitch and the bore must be above 0.");
+    return Fired(CheckIds::PitchPerStart,
+                 "The pitch per start: " + CrestPitchText(job) + units.length +
+                     " leaves a bore D1 of " + Computed(geometry.bore->minorDiameter) +
+                     units.length + "; the pitch and the bore must be above 0.");
 }
 
 CheckResult InternalPathRadiusCheck(const JobParameters& job, const InternalGeometry& geometry) {
+    const MessageUnits units(job);
     // A pitch of 0 writes no program at all; the pitch check speaks for it.
     if (job.P == 0.0 || (geometry.pathRadius && *geometry.pathRadius > 0.0)) {
         return Quiet(CheckIds::PathRadiusPositive);
@@ -185,10 +203,11 @@ CheckResult InternalPathRadiusCheck(const JobParameters& job, const InternalGeom
                      "The cutter path radius cannot be computed: " + geometry.failure + ".");
     }
     return Fired(CheckIds::PathRadiusPositive,
-                 "The cutter path radius is " + Computed(*geometry.pathRadius) +
-                     " mm (half the thread " + Input(job.D) + " mm plus H/8 for " +
-                     CrestPitchText(job) + " mm, less half the tool " + Input(job.toolD) +
-                     " mm): it must be positive, else the tool is too large for the thread.");
+                 "The cutter path radius is " + Computed(*geometry.pathRadius) + units.length +
+                     " (half the thread " + Input(job.D) + units.length + " plus H/" +
+                     Input(StandardOf(job).Form().majorTruncation) + " for " + CrestPitchText(job) +
+                     units.length + ", less half the tool " + Input(job.toolD) + units.length +
+                     "): it must be positive, else the tool is too large for the thread.");
 }
 
 // Each radial pass should cut a measurable depth deeper than the one before it.
@@ -196,27 +215,8 @@ constexpr double kMinPassDepth = 0.005;
 
 // The radii are those the program's passes run on, from the touch to the final (aimed)
 // radius; quiet where the plan has no path (the other checks say why).
-// A message of an inch job: its lengths and feeds named in inches ("mm" and "mm/min" as
-// words become "in" and "in/min"; the numbers are the job's already).
-std::string InInches(const std::string& message) {
-    std::string text;
-    text.reserve(message.size());
-    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    for (std::size_t i = 0; i < message.size(); ++i) {
-        const bool word = message.compare(i, 2, "mm") == 0 &&
-                          (i == 0 || !isLetter(message[i - 1])) &&
-                          (i + 2 >= message.size() || !isLetter(message[i + 2]));
-        if (word) {
-            text += "in";
-            ++i;
-        } else {
-            text.push_back(message[i]);
-        }
-    }
-    return text;
-}
-
 CheckResult PassDepthCheck(const JobParameters& job, const ThreadPlan& plan) {
+    const MessageUnits units(job);
     const double* touch = plan.touchRadius.IfKnown();
     const double* final = plan.pathRadius.IfKnown();
     if (touch == nullptr || final == nullptr) {
@@ -228,9 +228,9 @@ CheckResult PassDepthCheck(const JobParameters& job, const ThreadPlan& plan) {
             return Fired(
                 CheckIds::PassesTooMany,
                 "Radial passes too many for this depth: " + FormatInteger(job.RadialPasses) +
-                    " passes share " + Computed(std::fabs(*final - *touch)) +
-                    " mm, and a pass would cut less than " +
-                    Computed(JobLength(job, kMinPassDepth)) + " mm deeper than the one before.");
+                    " passes share " + Computed(std::fabs(*final - *touch)) + units.length +
+                    ", and a pass would cut less than " + Computed(JobLength(job, kMinPassDepth)) +
+                    units.length + " deeper than the one before.");
         }
         previous = radius;
     }
@@ -241,6 +241,7 @@ CheckResult PassDepthCheck(const JobParameters& job, const ThreadPlan& plan) {
 // the moves across between holes run lower than the rapids within a hole. The holes whose
 // clearance is above it are named by their number in the list, the first few in full.
 CheckResult SafeHeightCheck(const JobParameters& job) {
+    const MessageUnits units(job);
     if (!job.SafeZ) {
         return Quiet(CheckIds::SafeHeightClearsHoles); // the highest clearance: never below
     }
@@ -285,6 +286,7 @@ CheckResult SafeHeightCheck(const JobParameters& job) {
 // The checks of a job with cutter compensation, in the order of CheckIds.
 void CompensationChecks(const JobParameters& job, const ThreadPlan& plan,
                         std::vector<CheckResult>& checks) {
+    const MessageUnits units(job);
     if (job.toolN < 1) {
         checks.push_back(Fired(CheckIds::CompensationToolNumber,
                                "Cutter compensation is on with the tool number " +
@@ -313,9 +315,10 @@ void CompensationChecks(const JobParameters& job, const ThreadPlan& plan,
                 Fired(CheckIds::CompensationEntryFits,
                       "Cutter compensation is on, and inside the hole the entry line and the half "
                       "circles are half the smallest path radius long, " +
-                          Computed(entry) + "mm: a controller refuses them for a wear radius of " +
-                          Computed(JobLength(job, kCompensationWearLimit)) +
-                          "mm or more. Use a thinner cutter or switch compensation off."));
+                          Computed(entry) + units.word +
+                          ": a controller refuses them for a wear radius of " +
+                          Computed(JobLength(job, kCompensationWearLimit)) + units.word +
+                          " or more. Use a thinner cutter or switch compensation off."));
             return;
         }
     }
@@ -324,17 +327,18 @@ void CompensationChecks(const JobParameters& job, const ThreadPlan& plan,
 
 // The checks of a job with cutting data, in the order of CheckIds.
 void CuttingDataChecks(const JobParameters& job, std::vector<CheckResult>& checks) {
+    const MessageUnits units(job);
     const double speed = SpindleSpeed(job).value_or(0.0);
-    const std::string speedText = IsInch(job)
-                                      ? "The spindle speed S = round(12 x Vc " + Input(job.Vc) +
-                                            " ft/min / (pi x TD " + Input(job.toolD) + " mm)) = "
-                                      : "The spindle speed S = round(1000 x Vc " + Input(job.Vc) +
-                                            " m/min / (pi x TD " + Input(job.toolD) + " mm)) = ";
+    const std::string speedText =
+        IsInch(job) ? "The spindle speed S = round(12 x Vc " + Input(job.Vc) +
+                          " ft/min / (pi x TD " + Input(job.toolD) + units.length + ")) = "
+                    : "The spindle speed S = round(1000 x Vc " + Input(job.Vc) +
+                          " m/min / (pi x TD " + Input(job.toolD) + units.length + ")) = ";
     if (!std::isfinite(speed)) {
         checks.push_back(Fired(CheckIds::SpindleSpeedInRange,
                                "The spindle speed cannot be computed from the cutting data: the "
                                "tool diameter TD " +
-                                   Input(job.toolD) + " mm must be above 0."));
+                                   Input(job.toolD) + units.length + " must be above 0."));
     } else if (speed > kMaxSpindleSpeed) {
         checks.push_back(Fired(CheckIds::SpindleSpeedInRange,
                                speedText + Input(speed) + " rev/min is above " +
@@ -352,9 +356,10 @@ void CuttingDataChecks(const JobParameters& job, std::vector<CheckResult>& check
     }
     if (job.Fz < JobLength(job, kMinFeedPerTooth)) {
         checks.push_back(Fired(CheckIds::FeedPerToothCuts,
-                               "The feed per tooth Fz " + Input(job.Fz) + " mm is below " +
-                                   Input(JobLength(job, kMinFeedPerTooth)) +
-                                   " mm: so thin a chip lets the cutter rub instead of cutting, "
+                               "The feed per tooth Fz " + Input(job.Fz) + units.length +
+                                   " is below " + Input(JobLength(job, kMinFeedPerTooth)) +
+                                   units.length +
+                                   ": so thin a chip lets the cutter rub instead of cutting, "
                                    "and it wears fast. Raise Fz."));
     } else {
         checks.push_back(Quiet(CheckIds::FeedPerToothCuts));
@@ -396,13 +401,14 @@ void CuttingDataChecks(const JobParameters& job, std::vector<CheckResult>& check
 CheckResult FeedWrittenCheck(const JobParameters& job) {
     constexpr int kWrittenFeedDecimals = 2;
     const double feed = SurfaceFeed(job);
+    const MessageUnits units(job);
     const CheckResult positive =
-        MustBePositive(CheckIds::FeedPositive, feed, "The feed rate F", "mm/min", "");
+        MustBePositive(CheckIds::FeedPositive, feed, "The feed rate F", units.feedWord, "");
     if (positive.fired || ParseReal(FormatFixed(feed, kWrittenFeedDecimals, '.'), '.') != 0.0) {
         return positive;
     }
     return Fired(CheckIds::FeedPositive,
-                 "The feed rate F " + Input(feed) + " mm/min is written F" +
+                 "The feed rate F " + Input(feed) + units.feed + " is written F" +
                      FormatFixed(feed, kWrittenFeedDecimals, '.') +
                      ": a controller refuses a zero feed. Raise F (or Fz).");
 }
@@ -415,10 +421,12 @@ std::optional<CheckResult> SizesCheck(const JobParameters& job) {
                                                     {"the tool length TL", job.toolL},
                                                     {"the thread diameter D", job.D},
                                                     {"the thread length L", job.L}};
+    const MessageUnits units(job);
     std::string named;
     for (const auto& [what, value] : sizes) {
         if (value > largest) {
-            named += (named.empty() ? "" : ", ") + std::string(what) + " " + Input(value) + " mm";
+            named +=
+                (named.empty() ? "" : ", ") + std::string(what) + " " + Input(value) + units.length;
         }
     }
     if (named.empty()) {
@@ -426,7 +434,7 @@ std::optional<CheckResult> SizesCheck(const JobParameters& job) {
     }
     return Fired(CheckIds::SizesOfAThreadMill,
                  "No thread mill is that large: " + named + " (beyond " + Input(largest) +
-                     " mm). Check the values and the units (Machining > Units).");
+                     units.length + "). Check the values and the units (Machining > Units).");
 }
 
 CheckResult StartBlockToolCheck(const JobParameters& job) {
@@ -444,17 +452,18 @@ CheckResult StartBlockToolCheck(const JobParameters& job) {
 }
 
 CheckResult PitchRangeCheck(const JobParameters& job) {
+    const MessageUnits units(job);
     if (PitchWithinCutter(job)) {
         return Quiet(CheckIds::PitchWithinCutter);
     }
     const std::string range =
         job.MinPitch > 0.0 && job.MaxPitch > 0.0
-            ? "pitches " + Input(job.MinPitch) + "\u2013" + Input(job.MaxPitch) + " mm"
-        : job.MinPitch > 0.0 ? "pitches of " + Input(job.MinPitch) + " mm and more"
-                             : "pitches up to " + Input(job.MaxPitch) + " mm";
+            ? "pitches " + Input(job.MinPitch) + "\u2013" + Input(job.MaxPitch) + units.length
+        : job.MinPitch > 0.0 ? "pitches of " + Input(job.MinPitch) + units.length + " and more"
+                             : "pitches up to " + Input(job.MaxPitch) + units.length;
     return Fired(CheckIds::PitchWithinCutter,
                  "This cutter's tooth form cuts " + range + "; this thread's pitch is " +
-                     Input(CrestPitch(job)) + " mm (P / N = " + Input(job.P) + " / " +
+                     Input(CrestPitch(job)) + units.length + " (P / N = " + Input(job.P) + " / " +
                      FormatInteger(job.N) + "). Pick a cutter made for this pitch.");
 }
 
@@ -465,13 +474,15 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
 }
 
 std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const ThreadPlan& plan) {
+    const MessageUnits units(job);
     const bool internal = plan.internal;
     const Geometry geometry = internal ? Geometry{} : GeometryOf(plan);
     const InternalGeometry bore = internal ? InternalGeometryOf(plan) : InternalGeometry{};
     const double depth = StandardOf(job).ThreadDepth(job);
     const bool depthKnown = std::isfinite(depth);
-    const std::string depthText = "the thread depth " + Computed(depth) + " mm (pitch " +
-                                  Input(job.P) + " mm, " + Starts(job.N) + ")";
+    const std::string depthText = "the thread depth " + Computed(depth) + units.length +
+                                  " (pitch " + Input(job.P) + units.length + ", " + Starts(job.N) +
+                                  ")";
     std::vector<CheckResult> checks;
 
     // The neck must not reach the crest: the tips stand out (TD - TD1) / 2 beyond it. Aimed
@@ -482,16 +493,17 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
     if (internal) {
         CheckNeckAndBore(job, bore, checks);
     } else if (depthKnown && !(cutDepth < neckStep)) {
-        const std::string cutText =
-            aimDepth > 0.0 ? depthText + " and the aim " + Computed(aimDepth) +
-                                 " mm into the tolerance, " + Computed(cutDepth) + " mm in all,"
-                           : depthText;
+        const std::string cutText = aimDepth > 0.0
+                                        ? depthText + " and the aim " + Computed(aimDepth) +
+                                              units.length + " into the tolerance, " +
+                                              Computed(cutDepth) + units.length + " in all,"
+                                        : depthText;
         checks.push_back(Fired(CheckIds::NeckClearsCrest,
                                "The neck rubs the thread: " + cutText +
                                    " is not below the step from neck to tip (TD " +
-                                   Input(job.toolD) + " mm - TD1 " + Input(job.toolD1) +
-                                   " mm) / 2 = " + Computed(neckStep) +
-                                   " mm. Use a tool with a thinner neck or a finer pitch."));
+                                   Input(job.toolD) + units.length + " - TD1 " + Input(job.toolD1) +
+                                   units.length + ") / 2 = " + Computed(neckStep) + units.length +
+                                   ". Use a tool with a thinner neck or a finer pitch."));
     } else {
         checks.push_back(Quiet(CheckIds::NeckClearsCrest));
     }
@@ -501,20 +513,21 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
     } else {
         checks.push_back(Fired(CheckIds::NeckThinnerThanTip,
                                "The neck is not thinner than the tip: TD1 " + Input(job.toolD1) +
-                                   " mm against TD " + Input(job.toolD) +
-                                   " mm, so the neck cuts into the thread."));
+                                   units.length + " against TD " + Input(job.toolD) + units.length +
+                                   ", so the neck cuts into the thread."));
     }
 
     if (job.L <= job.toolL) {
         checks.push_back(Quiet(CheckIds::ThreadWithinTool));
     } else {
-        checks.push_back(Fired(CheckIds::ThreadWithinTool,
-                               "The thread is longer than the tool: L " + Input(job.L) +
-                                   " mm against TL " + Input(job.toolL) + " mm."));
+        checks.push_back(
+            Fired(CheckIds::ThreadWithinTool, "The thread is longer than the tool: L " +
+                                                  Input(job.L) + units.length + " against TL " +
+                                                  Input(job.toolL) + units.length + "."));
     }
 
     checks.push_back(MustBePositive(CheckIds::LengthBelowPoint, job.toolL1,
-                                    "The length below the point TL1", "mm",
+                                    "The length below the point TL1", units.word,
                                     ", since the tool's bottom lies that far below its cutting "
                                     "point"));
 
@@ -528,20 +541,20 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
                                "The pitch per start P / N = " + Input(job.P) + " / " +
                                    FormatInteger(job.N) + " gives " + depthText +
                                    ", which must lie above 0 and below the shank radius " +
-                                   Computed(radiusLimit) + " mm."));
+                                   Computed(radiusLimit) + units.length + "."));
     } else {
         checks.push_back(Quiet(CheckIds::PitchPerStart));
     }
 
-    checks.push_back(MustBePositive(CheckIds::ClearancePositive, job.G, "The clearance G", "mm",
-                                    ", so that the rapid moves stay above the work"));
+    checks.push_back(MustBePositive(CheckIds::ClearancePositive, job.G, "The clearance G",
+                                    units.word, ", so that the rapid moves stay above the work"));
     checks.push_back(FeedWrittenCheck(job));
-    checks.push_back(
-        MustBePositive(CheckIds::ThreadDiameterPositive, job.D, "The thread diameter D", "mm", ""));
+    checks.push_back(MustBePositive(CheckIds::ThreadDiameterPositive, job.D,
+                                    "The thread diameter D", units.word, ""));
     checks.push_back(MustBePositive(CheckIds::ToolDiameterPositive, job.toolD,
-                                    "The tool diameter TD", "mm", ""));
+                                    "The tool diameter TD", units.word, ""));
     checks.push_back(MustBePositive(CheckIds::NeckDiameterPositive, job.toolD1,
-                                    "The neck diameter TD1", "mm", ""));
+                                    "The neck diameter TD1", units.word, ""));
 
     if (job.N >= 1) {
         checks.push_back(Quiet(CheckIds::StartsAtLeastOne));
@@ -561,12 +574,12 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
             Fired(CheckIds::PathRadiusPositive,
                   "The cutter path radius cannot be computed: " + geometry.failure + "."));
     } else {
-        checks.push_back(
-            Fired(CheckIds::PathRadiusPositive,
-                  "The cutter path radius is " + Computed(*geometry.pathRadius) +
-                      " mm (half the shank " + Computed(*geometry.shankUpper) +
-                      " mm plus half the tool " + Input(job.toolD) + " mm, less " + depthText +
-                      "): it must be positive, else the feed-away move crosses the thread axis."));
+        checks.push_back(Fired(
+            CheckIds::PathRadiusPositive,
+            "The cutter path radius is " + Computed(*geometry.pathRadius) + units.length +
+                " (half the shank " + Computed(*geometry.shankUpper) + units.length +
+                " plus half the tool " + Input(job.toolD) + units.length + ", less " + depthText +
+                "): it must be positive, else the feed-away move crosses the thread axis."));
     }
 
     // The start block starts the spindle when the cutting data give its speed.
@@ -616,12 +629,6 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
 
     if (std::optional<CheckResult> sizes = SizesCheck(job)) {
         checks.push_back(std::move(*sizes));
-    }
-
-    if (IsInch(job)) {
-        for (CheckResult& check : checks) {
-            check.message = InInches(check.message);
-        }
     }
     return checks;
 }
@@ -816,7 +823,8 @@ CheckResult RefusalCheck(const JobParameters& job, const ProgramRecord& record,
 
 // Every number the program writes must be one a controller reads: coordinates and feeds
 // with at most five digits before the point, and never an exponent.
-CheckResult NumbersCheck(const ProgramRecord& record) {
+CheckResult NumbersCheck(const JobParameters& job, const ProgramRecord& record) {
+    const MessageUnits units(job);
     if (!record.firstOversizeNumber) {
         return Quiet(CheckIds::NumbersInRange);
     }
@@ -826,7 +834,7 @@ CheckResult NumbersCheck(const ProgramRecord& record) {
                  "Line " + FormatInteger(static_cast<std::int32_t>(number.line)) + " writes " +
                      std::string(1, number.letter) + FormatFixed(number.value, feed ? 2 : 5, '.') +
                      ": a controller reads " + (feed ? "feeds" : "coordinates") + " up to " +
-                     FormatFixed(kMaxWrittenNumber, 5, '.') + (feed ? " mm/min" : " mm") +
+                     FormatFixed(kMaxWrittenNumber, 5, '.') + (feed ? units.feed : units.length) +
                      " and refuses a number with an exponent. Check the centre CX, CY, CZ, the "
                      "sizes and the feed F.");
 }
@@ -869,7 +877,7 @@ CheckResult HeaderFooterCommentsCheck(const JobParameters& job) {
 std::vector<CheckResult> CheckController(const JobParameters& job, const ProgramRecord& record) {
     std::vector<CheckResult> checks;
     checks.push_back(ArcsReadAsWrittenCheck(job));
-    checks.push_back(NumbersCheck(record));
+    checks.push_back(NumbersCheck(job, record));
     checks.push_back(HeaderFooterCommentsCheck(job));
     // Each controller that refuses codes has its check; only the job's own can fire.
     const ControllerDialect& own = DialectOf(job.Controller);
@@ -877,14 +885,6 @@ std::vector<CheckResult> CheckController(const JobParameters& job, const Program
         if (!row.refusalCheck.empty()) {
             checks.push_back(&row == &own ? RefusalCheck(job, record, row)
                                           : Quiet(row.refusalCheck));
-        }
-    }
-    if (std::optional<CheckResult> sizes = SizesCheck(job)) {
-        checks.push_back(std::move(*sizes));
-    }
-    if (IsInch(job)) {
-        for (CheckResult& check : checks) {
-            check.message = InInches(check.message);
         }
     }
     return checks;

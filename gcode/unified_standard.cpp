@@ -16,33 +16,24 @@ constexpr double kOneThird = 1.0 / 3.0;
 constexpr double kPercent = 100.0;
 
 // ASME B1.1 constants, inches.
-constexpr double kTenThousandth = 10000.0;
-constexpr double kThousandth = 1000.0;
 constexpr double kTwoThirds = 2.0 / 3.0;
 constexpr double kSmallSizeLimit = 0.25;         // below 1/4 inch the nut's small-size rule
 constexpr double kClass3CoarseLimit = 0.08;      // 13 TPI and finer: p below this
 constexpr double kThreeDecimalMinorFrom = 0.138; // the nut's minor limits: from #6 up, 3 decimals
 
-// Rounds to the decimals to the nearest; a value that ends exactly in 5 in the next decimal
-// (within a margin for the last bits of a double) goes up, or with evenTies to the even
-// neighbour.
-double RoundTo(double value, double scale, bool evenTies = false) {
-    const double scaled = value * scale;
-    const double below = std::floor(scaled);
-    constexpr double kTieMargin = 1e-6;
-    if (std::fabs(scaled - below - 0.5) < kTieMargin) {
-        return (evenTies && std::fmod(below, 2.0) == 0.0 ? below : below + 1.0) / scale;
-    }
-    return std::round(scaled) / scale;
+// The values are rounded as the tables round them: halfway goes up, for the allowance to the
+// even neighbour.
+double RoundTo(double value, int decimals, HalfWay halfway = HalfWay::Up) {
+    return RoundTabulated(value, decimals, halfway);
 }
 // A basic size to four decimals.
 double Round4(double value) {
-    return RoundTo(value, kTenThousandth);
+    return RoundTo(value, 4);
 }
 // A tolerance as the published tables give it: to five decimals, then to four (so that the
 // Td2 of 1/4-20 UNC-2B, 0.0048499..., is .0049 as tabulated).
 double RoundTolerance(double value) {
-    return RoundTo(RoundTo(value, 10.0 * kTenThousandth), kTenThousandth);
+    return RoundTo(RoundTo(value, 5), 4);
 }
 
 // The nut's minor-diameter tolerance: 0.25 p - 0.4 p^2 for classes 1B and 2B from 1/4 inch
@@ -98,7 +89,7 @@ UnifiedLimits ComputeUnifiedLimits(double D, double p, Fit fit, bool internal) {
     // neighbour (5/8-11 UNC: 0.3 x .0055 = .00165 is tabulated as .0016).
     const bool allowance = !internal && (fit == Fit::MediumFit || fit == Fit::FreeFit);
     limits.allowance =
-        allowance ? RoundTo(Mul(0.3, RoundTolerance(class2A)), kTenThousandth, true) : 0.0;
+        allowance ? RoundTo(Mul(0.3, RoundTolerance(class2A)), 4, HalfWay::Even) : 0.0;
     const double basicMajor = Round4(D);
     const double basicPitch = Round4(Sub(D, Mul(kSixtyDegreeForm.pitchDiameterDepth, p)));
     if (internal) {
@@ -107,9 +98,8 @@ UnifiedLimits ComputeUnifiedLimits(double D, double p, Fit fit, bool internal) {
         const double minor = Round4(Sub(D, Mul(kSixtyDegreeForm.basicMinorDepth, p)));
         const double tolerance = RoundTolerance(UnifiedMinorTolerance(D, p, fit));
         const bool threeDecimals = !(D < kThreeDecimalMinorFrom);
-        limits.minorMin = threeDecimals ? RoundTo(minor, kThousandth) : minor;
-        limits.minorMax =
-            threeDecimals ? RoundTo(Add(minor, tolerance), kThousandth) : Add(minor, tolerance);
+        limits.minorMin = threeDecimals ? RoundTo(minor, 3) : minor;
+        limits.minorMax = threeDecimals ? RoundTo(Add(minor, tolerance), 3) : Add(minor, tolerance);
         limits.majorMax = basicMajor;
         limits.majorMin = basicMajor;
         return limits;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <system_error>
 
 namespace spirocut {
@@ -220,6 +221,8 @@ void RoundToDigits(DecimalDigits& value, int n) {
 }
 
 constexpr int generalDigits = 15;
+// A tabulated value this many digits after the kept ones from halfway is halfway.
+constexpr int halfwayDigits = 6;
 constexpr int maxDecimals = 18;
 
 // Room for any text either format writes: a sign, fifteen integer digits, the separator
@@ -428,6 +431,79 @@ std::string FormatMinutesSeconds(double minutes) {
     const auto secondsPart = static_cast<std::int32_t>(whole % 60);
     return FormatInteger(static_cast<std::int32_t>(whole / 60)) + (secondsPart < 10 ? ":0" : ":") +
            FormatInteger(secondsPart);
+}
+
+double RoundDecimal(double x, int decimals) {
+    if (!std::isfinite(x)) {
+        return x;
+    }
+    return ParseReal(FormatFixed(x, decimals, '.'), '.').value_or(x);
+}
+
+double RoundTabulated(double x, int decimals, HalfWay halfway) {
+    if (!std::isfinite(x) || x == 0.0) {
+        return x;
+    }
+    decimals = decimals < 0 ? 0 : (decimals > generalDigits ? generalDigits : decimals);
+    DecimalDigits value = Expand18(std::fabs(x));
+    RoundToDigits(value, generalDigits);
+    // The magnitude is 0.d1...dk times ten to the power e; the decimals keep e + decimals
+    // of its digits.
+    const int kept = value.exponent + decimals;
+    if (kept < 0) {
+        return 0.0 * x;
+    }
+    const bool negative = x < 0.0;
+    const int keptDigits = std::min(kept, value.count);
+    std::string digits(value.digits.data(), static_cast<std::size_t>(keptDigits));
+    // The digit i places after the kept ones (1 the next), 0 past the significant ones.
+    const auto after = [&](int i) {
+        const int at = kept + i - 1;
+        return at >= 0 && at < value.count ? value.digits[static_cast<std::size_t>(at)] : '0';
+    };
+    // Halfway: the digits after the kept ones lie within a unit of the sixth of them from
+    // 500000: 5 and five zeros, or 4 and five nines and more digits.
+    bool halfwayHere = after(1) == '5';
+    bool belowHalf = after(1) == '4';
+    for (int i = 2; i <= halfwayDigits; ++i) {
+        halfwayHere = halfwayHere && after(i) == '0';
+        belowHalf = belowHalf && after(i) == '9';
+    }
+    belowHalf = belowHalf && kept + halfwayDigits < value.count;
+    bool up = false;
+    if (kept < value.count) {
+        const char next = value.digits[static_cast<std::size_t>(kept)];
+        if (!halfwayHere && !belowHalf) {
+            up = next >= '5';
+        } else if (halfway == HalfWay::Even) {
+            up = !digits.empty() && (digits.back() - '0') % 2 == 1;
+        } else {
+            up = !negative; // towards positive infinity
+        }
+    }
+    if (up) {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') {
+            digits[--i] = '0';
+        }
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    if (digits.empty()) {
+        // Nothing kept: zero, signed as the value unless it was halfway.
+        return halfwayHere || belowHalf ? 0.0 : 0.0 * x;
+    }
+    // The kept digits, carried or not, count units of ten to the power e less their number.
+    const int scale = value.exponent - keptDigits;
+    std::array<char, 16> exponentText;
+    const auto written =
+        std::to_chars(exponentText.data(), exponentText.data() + exponentText.size(), scale);
+    const std::string text =
+        (negative ? "-" : "") + digits + "E" + std::string(exponentText.data(), written.ptr);
+    return ParseReal(text, '.').value_or(x);
 }
 
 std::string FormatGeneral(double x, char decimalSeparator) {

@@ -33,6 +33,23 @@ std::string FormatInteger(std::int32_t n);
 // decimal. Zero, infinities and NaN stay as they are.
 double RoundToSignificant(double value, int digits);
 
+// The value rounded to a number of decimals (0 to 18) exactly as FormatFixed writes it, read
+// back: the double nearest to that decimal. 2.675, stored as 2.67499999999999982, gives 2.67.
+// Not a number and the infinities come back as they are.
+double RoundDecimal(double x, int decimals);
+
+// Where a value halfway between its two neighbours of the last kept decimal goes: up (towards
+// positive infinity), or to the neighbour whose last digit is even.
+enum class HalfWay : std::uint8_t { Up, Even };
+
+// A value computed from a standard's rounded decimals, rounded to a number of decimals (0 to
+// 15) as the standard rounds its tables: the decision is taken on the value's fifteen
+// significant digits, and a value less than a millionth of a unit of the last kept decimal
+// away from halfway is halfway, so that the last bits of a computed double never decide
+// (0.00085, stored as 0.000849999999999999953, goes up to 0.0009). The result is the double
+// nearest to the rounded decimal. Not a number, the infinities and zero come back as they are.
+double RoundTabulated(double x, int decimals, HalfWay halfway = HalfWay::Up);
+
 // A duration given in minutes as whole minutes and seconds, "M:SS" ("0:07", "12:30",
 // "125:00"), rounded to the nearest second; empty when it is not a number at or above 0 or
 // is too long to tell.

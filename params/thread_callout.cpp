@@ -1,5 +1,6 @@
 #include "params/thread_callout.h"
 
+#include "params/job_units.h"
 #include "params/letter_case.h"
 #include "params/number_text.h"
 #include "params/quoted_text.h"
@@ -7,6 +8,7 @@
 #include "params/unified_sizes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -235,6 +237,81 @@ std::string ReadUnified(std::string_view body, ThreadCallout& callout) {
     return "";
 }
 
+// "M 12 x 1.5" is M12x1.5: an ISO designation has no blanks that mean anything.
+std::string IsoCompact(std::string_view designation) {
+    std::string line(designation);
+    if (!line.empty() && UpperLetter(line[0]) == 'M') {
+        std::erase(line, ' ');
+    }
+    return line;
+}
+
+// One standard's part of the callout grammar, and the words its messages use.
+struct CalloutGrammar {
+    StandardKind standard;
+    LengthUnits units; // of its sizes
+    // Whether a designation (its hand and class taken off) is written in this standard.
+    bool (*claims)(std::string_view designation);
+    // Reads the designation into the callout; why not, when it names no size of the table.
+    std::string (*read)(std::string_view designation, ThreadCallout& callout);
+    // The class as this standard writes it; empty for any other text.
+    std::optional<ClassOf> (*readClass)(std::string_view text);
+    // Whether a text has the shape of this standard's classes, a known one or not.
+    bool (*classShape)(std::string_view text);
+    const char* called;  // "an ISO": a thread of it in the size message
+    const char* named;   // "an ISO metric": a thread or a class of it in the class message
+    const char* example; // how a size of it is written
+    const char* classes; // the classes it takes
+};
+
+// Every standard's grammar; a designation is read by the first that claims it.
+const std::array kGrammars = {
+    CalloutGrammar{StandardKind::IsoMetric, LengthUnits::Millimetres,
+                   [](std::string_view designation) {
+                       const std::string line = IsoCompact(designation);
+                       return line.size() >= 2 && UpperLetter(line[0]) == 'M' &&
+                              (IsDigit(line[1]) || line[1] == '.');
+                   },
+                   [](std::string_view designation, ThreadCallout& callout) {
+                       return ReadIso(std::string_view(IsoCompact(designation)).substr(1), callout);
+                   },
+                   IsoClass, [](std::string_view text) { return !IsUnifiedClass(text); }, "an ISO",
+                   "an ISO metric", "M12 or M12x1.25",
+                   "4h, 6g or 8g (external), 4H, 6H or 7H (internal)"},
+    CalloutGrammar{StandardKind::Unified, LengthUnits::Inches,
+                   [](std::string_view designation) {
+                       return !designation.empty() &&
+                              (designation[0] == '#' || IsDigit(designation[0]) ||
+                               designation[0] == '.');
+                   },
+                   ReadUnified, UnifiedClass, IsUnifiedClass, "a Unified", "a Unified",
+                   "1/4-20 UNC", "1A, 2A or 3A (external), 1B, 2B or 3B (internal)"},
+};
+
+// "an ISO thread is written M12 or M12x1.25, a Unified one 1/4-20 UNC".
+std::string WrittenAs() {
+    std::string text;
+    for (const CalloutGrammar& grammar : kGrammars) {
+        text += text.empty() ? std::string(grammar.called) + " thread is written "
+                             : ", " + std::string(grammar.called) + " one ";
+        text += grammar.example;
+    }
+    return text;
+}
+
+// Why a class is not one of the grammar's: of another standard, or not understood.
+std::string ClassRefused(const CalloutGrammar& grammar, const std::string& classText) {
+    std::string why = " is not understood";
+    for (const CalloutGrammar& other : kGrammars) {
+        if (&other != &grammar && other.classShape(classText)) {
+            why = " is " + std::string(other.named) + " class";
+            break;
+        }
+    }
+    return "the class " + QuotedText(classText) + why + "; " + grammar.named + " thread takes " +
+           grammar.classes;
+}
+
 } // namespace
 
 CalloutReading ParseThreadCallout(std::string_view text) {
@@ -277,55 +354,36 @@ CalloutReading ParseThreadCallout(std::string_view text) {
             }
         }
     }
-    // An ISO designation has no blanks that mean anything: "M 12 x 1.5" is M12x1.5.
-    if (!line.empty() && UpperLetter(line[0]) == 'M') {
-        std::erase(line, ' ');
+    const CalloutGrammar* grammar = nullptr;
+    for (const CalloutGrammar& candidate : kGrammars) {
+        if (candidate.claims(line)) {
+            grammar = &candidate;
+            break;
+        }
     }
-    const bool iso =
-        line.size() >= 2 && UpperLetter(line[0]) == 'M' && (IsDigit(line[1]) || line[1] == '.');
-    const bool unified = !line.empty() && (line[0] == '#' || IsDigit(line[0]) || line[0] == '.');
-    if (!iso && !unified) {
-        const std::size_t end = line.find_first_of(" -");
-        return refuse("the size " + QuotedText(line.substr(0, end)) +
-                      " is not understood: an ISO thread is written M12 or M12x1.25, a "
-                      "Unified one 1/4-20 UNC");
+    if (grammar == nullptr) {
+        const std::string compact = IsoCompact(line);
+        const std::size_t end = compact.find_first_of(" -");
+        return refuse("the size " + QuotedText(compact.substr(0, end)) +
+                      " is not understood: " + WrittenAs());
     }
-    const std::string problem =
-        iso ? ReadIso(std::string_view(line).substr(1), callout) : ReadUnified(line, callout);
+    const std::string problem = grammar->read(line, callout);
     if (!problem.empty()) {
         return refuse(problem);
     }
     if (classText) {
-        if (iso) {
-            const std::optional<ClassOf> read = IsoClass(*classText);
-            if (!read) {
-                return refuse(
-                    "the class " + QuotedText(*classText) +
-                    (IsUnifiedClass(*classText) ? " is a Unified class" : " is not understood") +
-                    "; an ISO metric thread takes 4h, 6g or 8g (external), 4H, 6H or 7H "
-                    "(internal)");
-            }
-            callout.kind = read->kind;
-            callout.fit = read->fit;
-        } else {
-            const std::optional<ClassOf> read = UnifiedClass(*classText);
-            if (!read) {
-                return refuse("the class " + QuotedText(*classText) +
-                              (IsUnifiedClass(*classText) ? " is not understood"
-                                                          : " is an ISO metric class") +
-                              "; a Unified thread takes 1A, 2A or 3A (external), 1B, 2B or 3B "
-                              "(internal)");
-            }
-            callout.kind = read->kind;
-            callout.fit = read->fit;
+        const std::optional<ClassOf> read = grammar->readClass(*classText);
+        if (!read) {
+            return refuse(ClassRefused(*grammar, *classText));
         }
+        callout.kind = read->kind;
+        callout.fit = read->fit;
     }
     reading.callout = callout;
     return reading;
 }
 
 void ApplyThreadCallout(const ThreadCallout& callout, JobParameters& job) {
-    const bool unified = callout.standard == StandardKind::Unified;
     job.Standard = static_cast<std::int32_t>(callout.standard);
     job.N = callout.starts;
     job.Hand = callout.hand;
@@ -336,16 +394,15 @@ void ApplyThreadCallout(const ThreadCallout& callout, JobParameters& job) {
         job.ThreadFit = *callout.fit;
     }
     const double lead = callout.pitch * static_cast<double>(callout.starts);
-    if (unified == IsInch(job)) {
-        job.D = callout.diameter;
-        job.P = lead;
-    } else if (unified) {
-        job.D = callout.diameter * kMillimetresPerInch;
-        job.P = lead * kMillimetresPerInch;
-    } else {
-        job.D = callout.diameter / kMillimetresPerInch;
-        job.P = lead / kMillimetresPerInch;
+    // The sizes of the callout's standard are in its units.
+    LengthUnits units = LengthUnits::Millimetres;
+    for (const CalloutGrammar& grammar : kGrammars) {
+        if (grammar.standard == callout.standard) {
+            units = grammar.units;
+        }
     }
+    job.D = ToJobUnits(job, callout.diameter, units);
+    job.P = ToJobUnits(job, lead, units);
 }
 
 } // namespace spirocut

@@ -1,7 +1,9 @@
 #include "params/thread_sizes.h"
 
+#include "params/job_units.h"
 #include "params/letter_case.h"
 #include "params/number_text.h"
+#include "params/size_filter.h"
 
 #include <algorithm>
 #include <array>
@@ -227,52 +229,30 @@ std::vector<ThreadSize> NearestThreadSizes(std::string_view designation, std::si
 bool ThreadSizeMatches(const ThreadSize& size, std::string_view filter) {
     // The words "coarse" and "fine" pick the kind of pitch; the rest of the filter, blanks
     // left out, must begin the designation, with or without its "M".
-    std::string rest;
-    std::size_t start = 0;
-    while (start < filter.size()) {
-        std::size_t end = filter.find(' ', start);
-        if (end == std::string_view::npos) {
-            end = filter.size();
-        }
-        const std::string word = Normalised(filter.substr(start, end - start));
-        start = end + 1;
-        if (word == "coarse" || word == "fine") {
-            if ((word == "coarse") != size.coarse) {
-                return false;
-            }
-        } else {
-            rest += word;
-        }
-    }
-    if (rest.empty()) {
-        return true;
-    }
-    if (rest.front() != 'm') {
-        rest.insert(rest.begin(), 'm');
-    }
-    const std::string designation = Normalised(ThreadSizeDesignation(size)); // "m12x1.75"
-    return designation.compare(0, rest.size(), rest) == 0;
+    constexpr SizeFilterSpelling kSpelling{Normalised, "", "m"};
+    return SizeFilterMatches(filter, kSpelling, ThreadSizeDesignation(size),
+                             [&](std::string_view word) -> std::optional<bool> {
+                                 if (word != "coarse" && word != "fine") {
+                                     return std::nullopt;
+                                 }
+                                 return (word == "coarse") == size.coarse;
+                             });
 }
 
 void ApplyThreadSize(const ThreadSize& size, JobParameters& job) {
     job.Standard = static_cast<std::int32_t>(StandardKind::IsoMetric);
-    if (IsInch(job)) {
-        const double pitch = size.pitch / kMillimetresPerInch;
-        job.D = size.diameter / kMillimetresPerInch;
-        job.P = job.N >= 1 ? pitch * static_cast<double>(job.N) : pitch;
-        return;
-    }
-    job.D = size.diameter;
-    job.P = job.N >= 1 ? size.pitch * static_cast<double>(job.N) : size.pitch;
+    const double pitch = ToJobUnits(job, size.pitch, LengthUnits::Millimetres);
+    job.D = ToJobUnits(job, size.diameter, LengthUnits::Millimetres);
+    job.P = job.N >= 1 ? pitch * static_cast<double>(job.N) : pitch;
 }
 
 std::optional<ThreadSize> JobThreadSize(const JobParameters& job) {
     if (IsUnified(job)) {
         return std::nullopt;
     }
-    const double scale = IsInch(job) ? kMillimetresPerInch : 1.0;
-    return FindThreadSize(job.D * scale,
-                          (job.N >= 1 ? job.P / static_cast<double>(job.N) : job.P) * scale);
+    return FindThreadSize(FromJobUnits(job, job.D, LengthUnits::Millimetres),
+                          FromJobUnits(job, job.N >= 1 ? job.P / static_cast<double>(job.N) : job.P,
+                                       LengthUnits::Millimetres));
 }
 
 } // namespace spirocut

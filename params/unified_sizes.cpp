@@ -1,7 +1,9 @@
 #include "params/unified_sizes.h"
 
+#include "params/job_units.h"
 #include "params/letter_case.h"
 #include "params/number_text.h"
+#include "params/size_filter.h"
 
 #include <array>
 #include <cmath>
@@ -242,7 +244,7 @@ std::optional<double> ParseUnifiedDiameter(std::string_view text) {
         }
         const double n = ParseReal(number, '.').value_or(0.0);
         // The numbered sizes: 0.060 + 0.013 n, to the thousandth the tables give.
-        return std::round((0.060 + 0.013 * n) * 1000.0) / 1000.0;
+        return RoundDecimal(0.060 + 0.013 * n, 3);
     }
     if (const std::size_t blank = text.find(' '); blank != std::string_view::npos) {
         const std::string_view whole = text.substr(0, blank);
@@ -282,36 +284,23 @@ std::optional<UnifiedSize> ParseUnifiedSize(std::string_view designation) {
 }
 
 bool UnifiedSizeMatches(const UnifiedSize& size, std::string_view filter) {
-    std::string rest;
-    std::size_t start = 0;
-    while (start < filter.size()) {
-        std::size_t end = filter.find(' ', start);
-        if (end == std::string_view::npos) {
-            end = filter.size();
-        }
-        const std::string word = LowerText(filter.substr(start, end - start));
-        start = end + 1;
-        if (word == "unc" || word == "unf" || word == "unef" || word == "un" || word == "8un") {
-            const std::string name = LowerText(UnifiedSeriesName(size.series));
-            if (word != name && !(word == "8un" && name == "un")) {
-                return false;
-            }
-        } else if (!word.empty()) {
-            rest += rest.empty() ? word : " " + word;
-        }
-    }
-    if (rest.empty()) {
-        return true;
-    }
-    const std::string designation = LowerText(UnifiedSizeDesignation(size));
-    return designation.compare(0, rest.size(), rest) == 0;
+    // A series name picks the series; the rest of the filter must begin the designation.
+    constexpr SizeFilterSpelling kSpelling{LowerText, " ", ""};
+    return SizeFilterMatches(filter, kSpelling, UnifiedSizeDesignation(size),
+                             [&](std::string_view word) -> std::optional<bool> {
+                                 if (word != "unc" && word != "unf" && word != "unef" &&
+                                     word != "un" && word != "8un") {
+                                     return std::nullopt;
+                                 }
+                                 const std::string name = LowerText(UnifiedSeriesName(size.series));
+                                 return word == name || (word == "8un" && name == "un");
+                             });
 }
 
 void ApplyUnifiedSize(const UnifiedSize& size, JobParameters& job) {
-    const double scale = IsInch(job) ? 1.0 : kMillimetresPerInch;
-    const double pitch = UnifiedPitch(size) * scale;
+    const double pitch = ToJobUnits(job, UnifiedPitch(size), LengthUnits::Inches);
     job.Standard = static_cast<std::int32_t>(StandardKind::Unified);
-    job.D = size.diameter * scale;
+    job.D = ToJobUnits(job, size.diameter, LengthUnits::Inches);
     job.P = job.N >= 1 ? pitch * static_cast<double>(job.N) : pitch;
 }
 
@@ -319,12 +308,12 @@ std::optional<UnifiedSize> JobUnifiedSize(const JobParameters& job) {
     if (!IsUnified(job)) {
         return std::nullopt;
     }
-    const double scale = IsInch(job) ? 1.0 : kMillimetresPerInch;
-    const double pitch = (job.N >= 1 ? job.P / static_cast<double>(job.N) : job.P) / scale;
+    const double pitch = FromJobUnits(job, job.N >= 1 ? job.P / static_cast<double>(job.N) : job.P,
+                                      LengthUnits::Inches);
     if (!(pitch > 0.0)) {
         return std::nullopt;
     }
-    return FindUnifiedSize(job.D / scale, 1.0 / pitch);
+    return FindUnifiedSize(FromJobUnits(job, job.D, LengthUnits::Inches), 1.0 / pitch);
 }
 
 } // namespace spirocut

@@ -3,6 +3,7 @@
 #include "params/cutting_data.h"
 #include "params/field_reading.h"
 #include "params/job_fields.h"
+#include "params/job_units.h"
 #include "params/number_text.h"
 #include "window/field_marks.h"
 
@@ -80,10 +81,10 @@ CuttingDataDialog::CuttingDataDialog(const JobParameters& job, char decimalSepar
     auto* cuttingForm = new QFormLayout(cutting);
     cuttingForm->addRow(tr("&Teeth:"), teeth_);
     // A job in inches takes Vc in feet per minute and the lengths in inches.
-    const bool inches = IsInch(job);
-    const QString length = inches ? QStringLiteral("in") : QStringLiteral("mm");
-    cuttingForm->addRow(
-        inches ? tr("Cutting speed &Vc (ft/min):") : tr("Cutting speed &Vc (m/min):"), vc_);
+    const LengthUnitWords words = UnitWordsOf(job);
+    const QString length = QString::fromLatin1(words.length);
+    cuttingForm->addRow(tr("Cutting speed &Vc (%1):").arg(QString::fromLatin1(words.cuttingSpeed)),
+                        vc_);
     cuttingForm->addRow(tr("Feed per tooth &Fz (%1):").arg(length), fz_);
     cuttingForm->addRow(tr("They give:"), result_);
     cuttingForm->addRow(tr("Finest pitch it cuts (%1):").arg(length), minPitch_);
@@ -189,7 +190,7 @@ QString CuttingDataDialog::ResultText() const {
     if (!speed || !feed) {
         return tr("No cutting data: the feed F is typed, the spindle started by the header.");
     }
-    const QString length = IsInch(job) ? QStringLiteral("in") : QStringLiteral("mm");
+    const QString length = QString::fromLatin1(UnitWordsOf(job).length);
     return tr("S%1 rev/min, feed at the edge %2 %3/min (tool diameter %4 %3)")
         .arg(FromStd(FormatFixed(*speed, kSpeedDecimals, separator_)),
              FromStd(FormatFixed(*feed, kFeedDecimals, separator_)), length,

@@ -4,8 +4,7 @@
 
 #include "params/field_reading.h"
 #include "params/number_text.h"
-#include "params/thread_sizes.h"
-#include "params/unified_sizes.h"
+#include "params/size_tables.h"
 #include "preview/toolpath_preview.h"
 #include "ui_externalform.h"
 #include "window/externalform.h"
@@ -148,12 +147,9 @@ void TExtForm::CreateCheckIndicator() {
 
 void TExtForm::ShowChecks() {
     // The tip names the job's thread size first, when D and P / N are one of the table's.
-    const std::optional<ThreadSize> size = JobThreadSize(Job);
-    const std::optional<UnifiedSize> unified = JobUnifiedSize(Job);
-    const QString sizeLine = size ? FromStd(ThreadSizeName(*size)) + QLatin1Char('\n')
-                             : unified
-                                 ? FromStd(UnifiedSizeDesignation(*unified)) + QLatin1Char('\n')
-                                 : QString();
+    const std::optional<TableSize> size = JobSize(Job);
+    const QString sizeLine =
+        size ? FromStd(size->table->name(size->index)) + QLatin1Char('\n') : QString();
     // The problems: the marked fields, the fired checks, the fault that stopped the program
     // (unless a field's mark already tells it).
     ProblemLines = FieldProblems;

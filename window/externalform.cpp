@@ -5,6 +5,7 @@
 #include "params/controller_preset.h"
 #include "params/cutting_data.h"
 #include "params/file_system.h"
+#include "params/job_units.h"
 #include "params/number_text.h"
 #include "params/settings_file.h"
 #include "params/thread_sizes.h"
@@ -569,32 +570,50 @@ void TExtForm::ShowThreadType() {
     const bool internal = IsInternal(Job);
     const std::array<QAction*, 4> items = {ui->ExactSize1, ui->CloseFit1, ui->MediumFit1,
                                            ui->FreeFit1};
-    // A Unified thread's fits read as its classes (3A/3B, 2A/2B, 1A/1B).
+    // The fits read as the job's standard names its classes (4h, 6H, 3A, 2B...); the exact
+    // size is the same in every standard.
+    const ThreadStandard& standard = StandardOf(Job);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const auto fit = static_cast<Fit>(i);
-        if (IsUnified(Job) && fit != Fit::ExactSize) {
-            items[i]->setText(QString::fromLatin1(UnifiedStandard().FitName(fit, internal)));
+        if (fit != Fit::ExactSize) {
+            items[i]->setText(QString::fromLatin1(standard.FitName(fit, internal)));
         } else {
             items[i]->setText(internal ? QString::fromLatin1(InternalFitText(fit))
                                        : ExternalFitCaptions[i]);
         }
     }
-    // The captions name the job's units: "(mm)" and "(mm/min)" read "(in)" and "(in/min)" in
-    // inches; each label keeps its caption in millimetres.
+    // The captions name the job's units. A designed caption (in millimetres) that ends in
+    // "(mm)" is a length's and one that ends in "(mm/min)" a feed's; the words before the
+    // brackets stay, the unit word comes from the job's units.
+    const LengthUnitWords words = UnitWordsOf(Job);
     for (QLabel* label : findChildren<QLabel*>()) {
         if (std::find(InputFields.begin(), InputFields.end(), label->buddy()) ==
             InputFields.end()) {
             continue;
         }
-        if (!label->property("millimetreCaption").isValid()) {
-            label->setProperty("millimetreCaption", label->text());
+        if (!label->property("captionStem").isValid()) {
+            QString stem = label->text();
+            QString quantity;
+            for (const auto& [designed, kind] :
+                 {std::pair{QStringLiteral(" (mm)"), QStringLiteral("length")},
+                  std::pair{QStringLiteral(" (mm/min)"), QStringLiteral("feed")}}) {
+                if (stem.endsWith(designed)) {
+                    stem.chop(designed.size());
+                    quantity = kind;
+                }
+            }
+            label->setProperty("captionStem", stem);
+            label->setProperty("captionQuantity", quantity);
         }
-        QString caption = label->property("millimetreCaption").toString();
-        if (IsInch(Job)) {
-            caption.replace(QStringLiteral("(mm/min)"), QStringLiteral("(in/min)"))
-                .replace(QStringLiteral("(mm)"), QStringLiteral("(in)"));
+        const QString quantity = label->property("captionQuantity").toString();
+        const QString stem = label->property("captionStem").toString();
+        if (quantity.isEmpty()) {
+            label->setText(stem);
+            continue;
         }
-        label->setText(caption);
+        const char* word = quantity == QStringLiteral("feed") ? words.feed : words.length;
+        label->setText(stem + QStringLiteral(" (") + QString::fromLatin1(word) +
+                       QStringLiteral(")"));
     }
     // The nut's drawings have the sizes of the bolt's, those of the pictures.
     ui->Image2->setPixmap(QPixmap(

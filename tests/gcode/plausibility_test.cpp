@@ -318,5 +318,94 @@ INSTANTIATE_TEST_SUITE_P(
                                    "into the tolerance"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A message names the job's units where it gives a length or a feed, and quotes what the user
+// typed as typed: an inch job's header that says "mm" keeps saying it.
+struct UnitWordRow {
+    const char* name;
+    LengthUnits units;
+    std::function<void(JobParameters&)> change;
+    std::string_view check;
+    std::vector<std::string> saying;
+    std::vector<std::string> notSaying;
+};
+
+class UnitWordsInMessages : public ::testing::TestWithParam<UnitWordRow> {};
+
+TEST_P(UnitWordsInMessages, shouldNameTheUnitsOfTheJob) {
+    const UnitWordRow& row = GetParam();
+    JobParameters job = SpindleJob();
+    job.Units = static_cast<std::int32_t>(row.units);
+    row.change(job);
+    const std::vector<CheckResult> fired = AllFiredChecks(job);
+    const auto check = std::find_if(fired.begin(), fired.end(),
+                                    [&](const CheckResult& c) { return c.id == row.check; });
+    ASSERT_NE(check, fired.end()) << row.check;
+    for (const std::string& part : row.saying) {
+        EXPECT_NE(check->message.find(part), std::string::npos)
+            << "missing \"" << part << "\" in " << check->message;
+    }
+    for (const std::string& part : row.notSaying) {
+        EXPECT_EQ(check->message.find(part), std::string::npos)
+            << "\"" << part << "\" in " << check->message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, UnitWordsInMessages,
+    ::testing::Values(UnitWordRow{"lengthInMillimetres",
+                                  LengthUnits::Millimetres,
+                                  [](JobParameters& job) {
+                                      job.L = 20;
+                                      job.toolL = 15;
+                                  },
+                                  CheckIds::ThreadWithinTool,
+                                  {"L 20 mm against TL 15 mm."},
+                                  {" in"}},
+                      UnitWordRow{"lengthInInches",
+                                  LengthUnits::Inches,
+                                  [](JobParameters& job) {
+                                      job.L = 20;
+                                      job.toolL = 15;
+                                  },
+                                  CheckIds::ThreadWithinTool,
+                                  {"L 20 in against TL 15 in."},
+                                  {"mm"}},
+                      UnitWordRow{"feedInMillimetres",
+                                  LengthUnits::Millimetres,
+                                  [](JobParameters& job) { job.F = -5; },
+                                  CheckIds::FeedPositive,
+                                  {"-5 mm/min"},
+                                  {"in/min"}},
+                      UnitWordRow{"feedInInches",
+                                  LengthUnits::Inches,
+                                  [](JobParameters& job) { job.F = -5; },
+                                  CheckIds::FeedPositive,
+                                  {"-5 in/min"},
+                                  {"mm"}},
+                      UnitWordRow{"depthInInches",
+                                  LengthUnits::Inches,
+                                  [](JobParameters& job) { job.toolD1 = job.toolD - 0.01; },
+                                  CheckIds::NeckClearsCrest,
+                                  {"the thread depth ", " in (pitch "},
+                                  {"mm"}},
+                      UnitWordRow{
+                          "internalPathInInchesByTheForm",
+                          LengthUnits::Inches,
+                          [](JobParameters& job) {
+                              job.ThreadType = ThreadKind::Internal;
+                              job.toolD = 40;
+                              job.toolD1 = 30;
+                          },
+                          CheckIds::PathRadiusPositive,
+                          {" in (half the thread ", " in plus H/8 for the pitch between crests"},
+                          {"mm"}},
+                      UnitWordRow{"typedHeaderKeptInInches",
+                                  LengthUnits::Inches,
+                                  [](JobParameters& job) { job.Header = "(sizes in mm"; },
+                                  CheckIds::HeaderFooterComments,
+                                  {"\"(sizes in mm\""},
+                                  {"(sizes in in"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace spirocut

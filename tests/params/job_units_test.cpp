@@ -4,6 +4,8 @@
 #include "params/job_parameters.h"
 #include "params/units_change.h"
 
+#include "params/job_units.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -218,6 +220,42 @@ INSTANTIATE_TEST_SUITE_P(Rows, UnitsRoundTrip,
                          [](const testing::TestParamInfo<UnitsTripRow>& info) {
                              return std::string(info.param.name);
                          });
+
+// A length of a table or a standard comes into the job's units by one conversion, and goes
+// back by the inverse one; the unit words are those of the job's units.
+struct EdgeRow {
+    const char* name;
+    LengthUnits job;
+    LengthUnits table;
+    double length; // in the table's units
+    double inJob;  // the same length in the job's units
+    const char* lengthWord;
+    const char* feedWord;
+};
+
+class JobUnitsAtTheEdges : public testing::TestWithParam<EdgeRow> {};
+
+TEST_P(JobUnitsAtTheEdges, shouldConvertOnceAndNameTheJobsUnits) {
+    const EdgeRow& row = GetParam();
+    JobParameters job;
+    job.Units = static_cast<std::int32_t>(row.job);
+    EXPECT_EQ(row.inJob, ToJobUnits(job, row.length, row.table));
+    EXPECT_EQ(row.length, FromJobUnits(job, row.inJob, row.table));
+    EXPECT_STREQ(row.lengthWord, UnitWordsOf(job).length);
+    EXPECT_STREQ(row.feedWord, UnitWordsOf(job).feed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, JobUnitsAtTheEdges,
+    testing::Values(EdgeRow{"millimetresInAMillimetreJob", LengthUnits::Millimetres,
+                            LengthUnits::Millimetres, 12.0, 12.0, "mm", "mm/min"},
+                    EdgeRow{"inchesInAMillimetreJob", LengthUnits::Millimetres, LengthUnits::Inches,
+                            0.5, 12.7, "mm", "mm/min"},
+                    EdgeRow{"millimetresInAnInchJob", LengthUnits::Inches, LengthUnits::Millimetres,
+                            25.4, 1.0, "in", "in/min"},
+                    EdgeRow{"inchesInAnInchJob", LengthUnits::Inches, LengthUnits::Inches, 0.25,
+                            0.25, "in", "in/min"}),
+    [](const testing::TestParamInfo<EdgeRow>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace spirocut

@@ -594,6 +594,65 @@ TEST(NumberTextRoundTrip, shouldReadTheExtremesBack) {
     }
 }
 
+struct RoundingRow {
+    const char* name;
+    double x;
+    int decimals;
+    HalfWay halfway;
+    double decimal;   // RoundDecimal: as FormatFixed writes it
+    double tabulated; // RoundTabulated: as a standard's table rounds it
+};
+
+class DecimalRounding : public testing::TestWithParam<RoundingRow> {};
+
+TEST_P(DecimalRounding, shouldRoundByTheDecimalDigits) {
+    const RoundingRow& row = GetParam();
+    EXPECT_EQ(row.decimal, RoundDecimal(row.x, row.decimals)) << FormatGeneral(row.x, '.');
+    EXPECT_EQ(row.tabulated, RoundTabulated(row.x, row.decimals, row.halfway))
+        << FormatGeneral(row.x, '.');
+}
+
+// The doubles below are the nearest to their decimal text; 0.00085 and 2.675 are stored just
+// below the half, 0.125 exactly on it.
+const RoundingRow roundingRows[] = {
+    {"storedBelowTheHalf", 2.675, 2, HalfWay::Up, 2.67, 2.68},
+    {"exactHalf", 0.125, 2, HalfWay::Up, 0.13, 0.13},
+    {"exactHalfToEven", 0.125, 2, HalfWay::Even, 0.13, 0.12},
+    {"oddHalfToEven", 0.135, 2, HalfWay::Even, 0.14, 0.14},
+    {"toleranceTie", 0.00085, 4, HalfWay::Up, 0.0008, 0.0009},
+    {"allowanceTieToEven", 0.3 * 0.0055, 4, HalfWay::Even, 0.0016, 0.0016},
+    {"allowanceTieUp", 0.3 * 0.0055, 4, HalfWay::Up, 0.0016, 0.0017},
+    {"withinAMillionthOfHalfway", 0.0001649999996, 5, HalfWay::Up, 0.00016, 0.00017},
+    {"overAMillionthBelowHalfway", 0.000164999989, 5, HalfWay::Up, 0.00016, 0.00016},
+    {"clearlyAbove", 0.00486, 4, HalfWay::Up, 0.0049, 0.0049},
+    {"carryThroughNines", 0.99996, 4, HalfWay::Up, 1.0, 1.0},
+    {"numberedSize", 0.060 + 0.013 * 10, 3, HalfWay::Up, 0.19, 0.19},
+    {"negativeHalfGoesUp", -0.125, 2, HalfWay::Up, -0.13, -0.12},
+    {"belowTheLastDecimal", 0.00004, 4, HalfWay::Up, 0.0, 0.0},
+    {"halfOfTheLastDecimal", 0.00005, 4, HalfWay::Up, 0.0001, 0.0001},
+    {"wholeNumber", 6.0, 4, HalfWay::Up, 6.0, 6.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, DecimalRounding, testing::ValuesIn(roundingRows),
+                         RowName<RoundingRow>);
+
+// The rounded value is the double nearest to its decimal, as reading the decimal text gives
+// it; round(x * 10^d) / 10^d agrees there, away from halfway.
+TEST(DecimalRounding, shouldGiveTheDoubleOfTheRoundedDecimal) {
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> values(-100.0, 100.0);
+    for (int i = 0; i < 2000; ++i) {
+        const double x = values(random);
+        for (const int decimals : {0, 3, 4, 5}) {
+            const std::string text = FormatFixed(x, decimals, '.');
+            EXPECT_EQ(*ParseReal(text, '.'), RoundDecimal(x, decimals)) << text;
+            EXPECT_EQ(*ParseReal(text, '.'), RoundTabulated(x, decimals)) << text;
+        }
+    }
+    EXPECT_TRUE(std::isnan(RoundDecimal(std::nan(""), 2)));
+    EXPECT_TRUE(std::isinf(RoundTabulated(std::numeric_limits<double>::infinity(), 2)));
+}
+
 TEST(NumberTextRoundTrip, shouldReadIntegerTextBack) {
     for (const std::int32_t n : {0, 1, -1, 2147483647, -2147483647 - 1, 123456, -98765}) {
         EXPECT_EQ(ParseInteger(FormatInteger(n), 5), n);

@@ -115,7 +115,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalRow{"leadNotWhole", "M16xPh2.5P1.5", "not a whole number of pitches"},
                       RefusalRow{"noTpi", "1/4 UNC", "needs its threads per inch"},
                       RefusalRow{"badFraction", "1/0-20 UNC", "the size '1/0'"},
-                      RefusalRow{"empty", "  ", "empty"}),
+                      RefusalRow{"empty", "  ", "empty"},
+                      RefusalRow{"unknownSizeNamesEveryStandard", "Q12",
+                                 "the size 'Q12' is not understood: an ISO thread is written M12 "
+                                 "or M12x1.25, a Unified one 1/4-20 UNC"},
+                      RefusalRow{"spacedIsoSize", "M 13 x 2", "M13x2 is no ISO metric size"},
+                      RefusalRow{"unknownUnifiedClass", "1/4-20 UNC-4A",
+                                 "the class '4A' is not understood; a Unified thread takes 1A, 2A "
+                                 "or 3A (external), 1B, 2B or 3B (internal)"},
+                      RefusalRow{"isoClassOnUnifiedInFull", "1/4-20 UNC-6g",
+                                 "the class '6g' is an ISO metric class; a Unified thread takes "
+                                 "1A, 2A or 3A (external), 1B, 2B or 3B (internal)"}),
     [](const ::testing::TestParamInfo<RefusalRow>& info) { return std::string(info.param.name); });
 
 // The callout's sizes go into the job in its units, P as the lead.
