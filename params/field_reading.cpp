@@ -1,6 +1,7 @@
 #include "params/field_reading.h"
 
 #include "params/blanks.h"
+#include "params/controller_preset.h"
 #include "params/number_text.h"
 
 #include <algorithm>
@@ -20,7 +21,8 @@ std::string NotANumber(const std::string& used) {
 // it), from 0; empty for a number of any value and for the check items.
 std::optional<std::int32_t> LargestOption(const JobField& field) {
     if (field.kind == FieldKind::Controller8) {
-        return static_cast<std::int32_t>(ControllerPreset::Mach);
+        // The rows of the controller table, AsSet (0) first.
+        return static_cast<std::int32_t>(ControllerDialects().size()) - 1;
     }
     if (field.key == "Coolant") {
         return 2;

@@ -563,6 +563,18 @@ INSTANTIATE_TEST_SUITE_P(
 // The checks read the controller's row: a header line holding a code fires the row's own check,
 // named after the controller and quoting the line, exactly when the row refuses the code; no
 // other row's check fires.
+// The table's rows stand in the order of their values, from AsSet (0): a file's Controller
+// value names its row, and the largest value read is the last row's.
+TEST(ControllerTable, shouldHoldItsRowsInTheOrderOfTheirValues) {
+    const auto rows = ControllerDialects();
+    ASSERT_FALSE(rows.empty());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(static_cast<std::size_t>(rows[i].preset), i) << rows[i].menuKey;
+        EXPECT_EQ(&DialectOf(rows[i].preset), &rows[i]) << rows[i].menuKey;
+    }
+    EXPECT_EQ(&DialectOf(static_cast<ControllerPreset>(rows.size())), &rows[0]);
+}
+
 TEST(ControllerChecks, shouldNameEveryCodeARowRefusesUnderItsOwnCheck) {
     const std::pair<ControllerCode, const char*> codes[] = {
         {ControllerCode::AbsoluteArcCentre, "G90.1"},
