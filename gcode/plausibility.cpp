@@ -399,7 +399,7 @@ void CuttingDataChecks(const JobParameters& job, std::vector<CheckResult>& check
 // The feed as the program writes it, F with two decimals: a feed that rounds to F0.00 stops a
 // controller ("zero feed rate") however small it was.
 CheckResult FeedWrittenCheck(const JobParameters& job) {
-    constexpr int kWrittenFeedDecimals = 2;
+    constexpr int kWrittenFeedDecimals = kFeedDecimals;
     const double feed = SurfaceFeed(job);
     const MessageUnits units(job);
     const CheckResult positive =
@@ -408,9 +408,10 @@ CheckResult FeedWrittenCheck(const JobParameters& job) {
         return positive;
     }
     return Fired(CheckIds::FeedPositive,
-                 "The feed rate F " + Input(feed) + units.feed + " is written F" +
+                 "The feed rate F " + Input(feed) + units.feed + " rounds to F" +
                      FormatFixed(feed, kWrittenFeedDecimals, '.') +
-                     ": a controller refuses a zero feed. Raise F (or Fz).");
+                     " at the decimals a program writes, and a controller refuses a zero "
+                     "feed. Raise F (or Fz).");
 }
 
 // The tool's and the thread's diameters and lengths against the largest a thread mill has; a

@@ -13,4 +13,7 @@ inline constexpr std::size_t kMaxProgramLines = 1'000'000;
 // take, and from 1E15 on it is written with an exponent, which they refuse.
 inline constexpr double kMaxWrittenNumber = 99999.99999;
 
+// Decimals of every feed the program writes (F152.92).
+inline constexpr int kFeedDecimals = 2;
+
 } // namespace spirocut

@@ -1,4 +1,5 @@
 #include "gcode/program_plan.h"
+#include "gcode/program_limits.h"
 
 #include "gcode/checked_math.h"
 #include "gcode/cutting_passes.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int kShankDecimals = 3;
 constexpr int kMinorDiameterDecimals = 5;
-constexpr int kFeedDecimals = 2;
 // An inch program gives its stock and pitch diameters, and the diameter its tip cuts, to four
 // decimals.
 constexpr int kInchDiameterDecimals = 4;

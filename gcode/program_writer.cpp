@@ -11,7 +11,6 @@ namespace spirocut {
 
 namespace {
 
-constexpr int kFeedDecimals = 2;
 // The motion codes by their number, for the recorder.
 constexpr std::size_t kG0 = 0;
 constexpr std::size_t kG1 = 1;

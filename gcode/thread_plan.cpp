@@ -3,16 +3,32 @@
 #include "gcode/checked_math.h"
 #include "gcode/program_limits.h"
 #include "params/cutting_data.h"
+#include "params/job_units.h"
+#include "params/number_text.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <string>
 
 namespace spirocut {
 
 namespace {
 
 std::atomic<std::uint64_t> threadPlansMade{0};
+
+// A feed as the program writes it: one that the written decimals round to zero (F0.00) stops
+// every controller ("zero feed rate"), so it stops the program here instead.
+double WrittenFeed(double feed, const JobParameters& job) {
+    const std::string text = FormatFixed(feed, kFeedDecimals, '.');
+    if (text == "0.00" || text == "-0.00") {
+        const LengthUnitWords words = UnitWordsOf(job);
+        throw GenerationError("The feed rate at the cutter's path is " + FormatGeneral(feed, '.') +
+                              " " + std::string(words.feed) + ", written F" + text +
+                              ": a controller refuses a zero feed. Raise F (or Fz).");
+    }
+    return feed;
+}
 
 // A final partial arc rising less than this is left out: the helix then ends within a tenth
 // of a micron of its top height, and so short an arc would be written with its end on its
@@ -203,8 +219,8 @@ ThreadPlan PlanThread(const JobParameters& job) {
         plan.feedRate = plan.pathRadius;
         plan.passRadii = Planned<std::vector<double>>::Fault(plan.pathRadius.FaultMessage());
     } else if (!plan.namedPasses) {
-        plan.feedRate =
-            PlanValue<double>([&] { return PathFeed(surfaceFeed, *finalRadius, job.D); });
+        plan.feedRate = PlanValue<double>(
+            [&] { return WrittenFeed(PathFeed(surfaceFeed, *finalRadius, job.D), job); });
         NoteFault(plan, PlanStage::Passes, plan.feedRate);
         plan.passRadii = Planned<std::vector<double>>::Of({*finalRadius});
     } else if (const double* touch = plan.touchRadius.IfKnown()) {
@@ -219,8 +235,10 @@ ThreadPlan PlanThread(const JobParameters& job) {
         if (const std::vector<double>* radii = plan.passRadii.IfKnown()) {
             plan.passFeeds.reserve(radii->size());
             for (const double radius : *radii) {
-                plan.passFeeds.push_back(
-                    PlanValue<double>([&] { return PathFeed(surfaceFeed, radius, job.D); }));
+                plan.passFeeds.push_back(PlanValue<double>(
+                    [&] { return WrittenFeed(PathFeed(surfaceFeed, radius, job.D), job); }));
+                // A pass's feed stops the program where a single pass's would.
+                NoteFault(plan, PlanStage::Passes, plan.passFeeds.back());
             }
         }
     }

@@ -1478,7 +1478,7 @@ TEST(CliCheckTest, shouldNameAFeedOfASpeedNothingSetsAndAFeedWrittenAsZero) {
     EXPECT_EQ(std::string::npos, block.err.find("header-spindle-speed")) << block.err;
     EXPECT_EQ(3, tinyFeed.exitStatus) << tinyFeed.err;
     EXPECT_NE(std::string::npos, tinyFeed.err.find("check feed-positive: The feed rate F 0.004 "
-                                                   "mm/min is written F0.00"))
+                                                   "mm/min rounds to F0.00"))
         << tinyFeed.err;
 }
 
@@ -1563,8 +1563,8 @@ TEST(CliSetTest, shouldTakeTheThreadFitAsAKey) {
 }
 
 // The messages name what is wrong: a cutting speed beyond any spindle is not a tool diameter
-// of 0, and a cutting time too long to tell says so.
-TEST(CliMessagesTest, shouldNameTheCauseOfAStopAndATimeTooLong) {
+// of 0, and a feed per tooth so small that the feed would be written F0.00 stops the run.
+TEST(CliMessagesTest, shouldNameTheCauseOfEachStop) {
     const fs::path folder = MakeTempFolder("spirocut-cli");
     ASSERT_FALSE(folder.empty());
     const Outcome fast = RunProgram({"--set", "Teeth=3", "--set", "Vc=1e300", "--set", "Fz=0.05",
@@ -1576,8 +1576,10 @@ TEST(CliMessagesTest, shouldNameTheCauseOfAStopAndATimeTooLong) {
     EXPECT_EQ(1, fast.exitStatus);
     EXPECT_NE(std::string::npos, fast.err.find("check the cutting speed Vc")) << fast.err;
     EXPECT_EQ(std::string::npos, fast.err.find("must be above 0")) << fast.err;
+    // A feed per tooth of 1e-300 gives a feed the program would write F0.00: the run stops
+    // there, naming it, and no cutting time without its figure is written.
+    EXPECT_EQ(1, slow.exitStatus) << slow.err;
+    EXPECT_NE(std::string::npos, slow.err.find("written F0.00: a controller refuses a zero feed"))
+        << slow.err;
     EXPECT_EQ(std::string::npos, slow.out.find("(Cutting time  at")) << slow.out;
-    EXPECT_NE(std::string::npos, slow.out.find("(Cutting time too long to tell at the programmed "
-                                               "feeds)"))
-        << slow.out;
 }

@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         TripRow{"FeedWrittenAsZero",
                 [](JobParameters& j) { j.F = 0.004; },
                 {"feed-positive"},
-                {"feed rate F 0.004 mm/min is written F0.00"}},
+                {"feed rate F 0.004 mm/min rounds to F0.00"}},
         TripRow{"FeedWrittenInHundredths", [](JobParameters& j) { j.F = 0.006; }, {}, {}},
         TripRow{"ThreadLargerThanAThreadMillCuts",
                 [](JobParameters& j) { j.D = 400.0; },

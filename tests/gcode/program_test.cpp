@@ -176,6 +176,12 @@ INSTANTIATE_TEST_SUITE_P(
                          j.F = 0;
                      }),
                 13, "(The tool is at a greater radius, so moves faster)", kInvalidOperationMessage},
+        // A feed that the written decimals round to zero: every controller refuses F0.00.
+        StopRow{"FeedRoundingToZeroBeforeTheFeedLine",
+                With(FirstStartJob(), [](JobParameters& j) { j.F = 0.003; }), 13,
+                "(The tool is at a greater radius, so moves faster)",
+                "The feed rate at the cutter's path is 0.00420861388575 mm/min, written F0.00: a "
+                "controller refuses a zero feed. Raise F (or Fz)."},
         StopRow{"NegativePitchAfterTheFitLine",
                 With(FirstStartJob(), [](JobParameters& j) { j.P = -1; }), 5,
                 "(Thread Fit Specified: Machine to Size - default)",

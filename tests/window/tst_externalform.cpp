@@ -822,6 +822,11 @@ void ExternalFormTest::failedRunLeavesItsLinesAndShowsTheError_data() {
                                << "G0 Z3.5";
     QTest::newRow("no diameter") << QStringList{"DEdit=0"} << "Floating point division by zero."
                                  << 13 << "(The tool is at a greater radius, so moves faster)";
+    QTest::newRow("no feed") << QStringList{"FEdit=0"}
+                             << "The feed rate at the cutter's path is 0 mm/min, written F0.00: a "
+                                "controller refuses a zero feed. Raise F (or Fz)."
+                             << 13 << "(The tool is at a greater radius, so moves faster)";
+    // Each change stops its run: the feed of 0 first, then its division by a diameter of 0.
     QTest::newRow("no diameter, no feed")
         << QStringList{"FEdit=0", "DEdit=0"} << "Invalid floating point operation." << 13
         << "(The tool is at a greater radius, so moves faster)";
@@ -838,7 +843,7 @@ void ExternalFormTest::failedRunLeavesItsLinesAndShowsTheError() {
         session.Paste(parts[0], parts[1]);
     }
     QCOMPARE(session.regenerations->count(), changes.size());
-    QCOMPARE(session.errors.size(), 1);
+    QCOMPARE(session.errors.size(), changes.size());
     QCOMPARE(session.errors.last(), message);
     const QStringList lines = session.PaneLines();
     QCOMPARE(lines.size(), lineCount);
