@@ -447,6 +447,26 @@ public:
     TemporaryOutputGuard& operator=(const TemporaryOutputGuard&) = delete;
 };
 
+// Holds back the signals that end the program while it lives: one that comes between the
+// temporary file's creation and its guard waits, and then finds the guard to remove the file.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int signal : kEndingSignals) {
+            sigaddset(&ending, signal);
+        }
+        ::sigprocmask(SIG_BLOCK, &ending, &previous_);
+    }
+    ~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_{};
+};
+
 void PrintError(std::string_view message) {
     std::string line = std::string(kProgramName) + ": " + std::string(message) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
@@ -700,14 +720,21 @@ int Run(int argc, char** argv) {
     std::optional<ProgramPlan> plan;
     if (options.output) {
         const std::string fullPath = AbsolutePath(*options.output);
-        std::optional<OutputFile> file = OutputFile::Open(fullPath);
+        std::optional<TemporaryOutputGuard> guard;
+        std::optional<OutputFile> file = [&fullPath, &guard] {
+            const EndingSignalsHeld held;
+            std::optional<OutputFile> opened = OutputFile::Open(fullPath);
+            if (opened) {
+                guard.emplace(opened->TemporaryPath());
+            }
+            return opened;
+        }();
         if (!file) {
             PrintError("Unable to write to " + fullPath);
             return kExitBadRequest;
         }
         ChunkedSink sink([&file](std::string_view bytes) { return file->Write(bytes); });
         {
-            const TemporaryOutputGuard guard(file->TemporaryPath());
             stopped = Generate(job, separator, sink, record, plan);
             if (!sink.Flush() || !file->Finish()) {
                 PrintError("Unable to write to " + fullPath);
