@@ -502,6 +502,10 @@ RunOutcome Generate(JobParameters& job, char separator, LineSink& sink, ProgramR
             PrepareRegeneration(ShowParameters(job, separator), job, separator, corrections);
         // Planned once: the program and its checks read the same plan.
         plan.emplace(PlanProgram(job, quoted));
+        // What the program leaves out of the job is said before its lines.
+        for (const std::string& notice : plan->notices) {
+            PrintError("note: " + notice);
+        }
         WritePlannedProgram(*plan, sink, record);
     } catch (const GenerationError& error) {
         outcome.stopped = std::string(error.what());

@@ -8,6 +8,7 @@
 #include "gcode/program.h"
 #include "gcode/program_limits.h"
 #include "gcode/program_plan.h"
+#include "gcode/program_writer.h"
 #include "gcode/thread_geometry.h"
 #include "gcode/thread_plan.h"
 #include "params/controller_preset.h"
@@ -254,9 +255,12 @@ CheckResult SafeHeightCheck(const JobParameters& job) {
     constexpr std::size_t kHolesNamed = 3;
     std::vector<std::size_t> below;
     double highest = safeZ;
+    // Where the program's heights are the tool's end, its clearance is G above the top.
+    const bool toolEnd = WritesToolEndHeights(job);
+    const double lift = toolEnd ? 0.0 : job.toolL1;
     for (std::size_t k = 0; k < job.Holes.size(); ++k) {
         const Hole& hole = job.Holes[k];
-        const double clearance = hole.Z + job.G + job.toolL1;
+        const double clearance = hole.Z + job.G + lift;
         if (safeZ < clearance) {
             below.push_back(k);
             highest = std::max(highest, clearance);
@@ -269,8 +273,9 @@ CheckResult SafeHeightCheck(const JobParameters& job) {
     for (std::size_t i = 0; i < below.size() && i < kHolesNamed; ++i) {
         const Hole& hole = job.Holes[below[i]];
         named += (i == 0 ? "" : "; ") + std::string("hole ") + std::to_string(below[i] + 1) +
-                 " (Z " + Input(hole.Z + job.G + job.toolL1) + " = top Z " + Input(hole.Z) +
-                 " + G " + Input(job.G) + " + TL1 " + Input(job.toolL1) + ")";
+                 " (Z " + Input(hole.Z + job.G + lift) + " = top Z " + Input(hole.Z) + " + G " +
+                 Input(job.G) +
+                 (toolEnd ? std::string(", the tool's end") : " + TL1 " + Input(job.toolL1)) + ")";
     }
     if (below.size() > kHolesNamed) {
         named += " and " + std::to_string(below.size() - kHolesNamed) + " more";

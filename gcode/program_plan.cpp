@@ -13,6 +13,7 @@
 #include "params/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,14 @@
 namespace spirocut {
 
 namespace {
+
+void EmitMoves(const ProgramPlan& program, MoveSink& sink);
+
+// A program with the start block goes to the machine as it stands: a position it is already
+// at is not written again.
+bool WritesEachMoveOnce(const JobParameters& job) {
+    return job.StartBlock;
+}
 
 constexpr int kShankDecimals = 3;
 constexpr int kMinorDiameterDecimals = 5;
@@ -119,6 +128,12 @@ std::string ThreadComment(const JobParameters& job, const ParameterTexts& texts)
 
 constexpr std::size_t kOrderNumbersPerLine = 16;
 
+// The opening comment of a job with cutter compensation whose controller has none.
+std::string CompensationLeftOutText(const ControllerDialect& row) {
+    return "Cutter compensation left out: " + std::string(row.shortName) +
+           " has no G41/G42, so the program cuts the tool centre's path";
+}
+
 std::string HoleComment(std::size_t number, std::size_t count, const Hole& hole, bool inch) {
     std::string text(words::kHolePrefix);
     text.append(std::to_string(number))
@@ -132,6 +147,34 @@ std::string HoleComment(std::size_t number, std::size_t count, const Hole& hole,
         .append(" Z")
         .append(CoordinateWordText(hole.Z, inch));
     return text;
+}
+
+// The blocks of a header or footer typed on one line: a "|" outside parentheses separates
+// two blocks; inside a comment it stays as typed, so no comment is ever broken in two.
+// Empty blocks are left out.
+std::vector<std::string> TypedBlocks(std::string_view text) {
+    std::vector<std::string> blocks;
+    std::string block;
+    int depth = 0;
+    for (const char c : text) {
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')' && depth > 0) {
+            --depth;
+        }
+        if (c == kBlockSeparator && depth == 0) {
+            if (!block.empty()) {
+                blocks.push_back(std::move(block));
+            }
+            block.clear();
+            continue;
+        }
+        block.push_back(c);
+    }
+    if (!block.empty()) {
+        blocks.push_back(std::move(block));
+    }
+    return blocks;
 }
 
 // Collects the items of the opening or the footer.
@@ -156,6 +199,16 @@ public:
         item.move = move;
         items_.push_back(std::move(item));
     }
+    // The header or footer under its comment, block by block.
+    void Typed(const char* comment, const std::string& text) {
+        if (text.empty()) {
+            return;
+        }
+        Comment(comment);
+        for (std::string& block : TypedBlocks(text)) {
+            Text(std::move(block));
+        }
+    }
 
 private:
     std::vector<PlanItem>& items_;
@@ -176,7 +229,8 @@ void LocationComments(const ProgramPlan& program, ItemList& out) {
     out.Comment(std::to_string(count) + " Holes, Start Angle " + CommentSafeText(texts.SA) +
                 "deg.");
     // No parentheses inside: a controller refuses a nested comment.
-    out.Comment("Safe Height Z" + ClearanceText(program.safeZ, IsInch(job)) + " between Holes" +
+    out.Comment("Safe Height Z" + ClearanceText(ProgramHeight(job, program.safeZ), IsInch(job)) +
+                " between Holes" +
                 (program.automaticSafeZ ? ", the Clearance of the Highest Hole" : ""));
     if (OrderingOf(job) != HoleOrdering::ShortestTravel) {
         out.Comment(std::string(words::kHoleOrderAsListed));
@@ -202,13 +256,23 @@ void PlanOpening(const ProgramPlan& program, ItemList& out) {
     const ParameterTexts& texts = program.texts;
     const bool severalHoles = !program.holes.empty();
     const double clearanceZ = plan.clearanceZ.Get();
-    if (!job.Header.empty()) {
-        out.Comment("Header");
-        out.Text(job.Header);
+    const ControllerDialect& row = DialectOf(job.Controller);
+    const bool inch = IsInch(job);
+    // A control that numbers its programs takes them between "%" lines, its number first.
+    if (row.numbersPrograms && ProgramNumberOf(job) > 0) {
+        out.Text("%");
+        out.Text("O" + FormatInteger(ProgramNumberOf(job)) + " (" + ThreadComment(job, texts) +
+                 ")");
     }
+    out.Typed("Header", job.Header);
     if (job.StartBlock) {
-        for (std::string& line :
-             StartBlockLines(DialectOf(job.Controller), StartBlockWordsOf(job))) {
+        // The modes a program relies on, whatever the program before left, and the units in
+        // a block of their own, before the tool change.
+        if (!row.safeStart.empty()) {
+            out.Text(std::string(row.safeStart) + " (Safe Start)");
+            out.Text(inch ? "G20 (Inch Units)" : "G21 (Metric Units)");
+        }
+        for (std::string& line : StartBlockLines(row, StartBlockWordsOf(job))) {
             out.Text(std::move(line));
         }
     }
@@ -220,7 +284,6 @@ void PlanOpening(const ProgramPlan& program, ItemList& out) {
         out.Comment("For " + std::string(controller) + " controllers");
     }
     // The fields' texts are quoted as typed, with their parentheses made harmless.
-    const bool inch = IsInch(job);
     const UnitWords units = WordsOf(inch);
     out.Comment("Tool Dia " + CommentSafeText(texts.toolD) + units.length);
     out.Comment(ThreadComment(job, texts));
@@ -230,10 +293,17 @@ void PlanOpening(const ProgramPlan& program, ItemList& out) {
     if (!HasDefaultStrategy(job)) {
         out.Comment(StrategyComment(job));
     }
-    if (job.CutterComp) {
+    if (job.CutterComp && Refuses(row, ControllerCode::CutterCompensation)) {
+        out.Comment(CompensationLeftOutText(row));
+    } else if (job.CutterComp) {
         out.Comment("Cutter compensation G41/G42 D" + FormatInteger(job.toolN) +
                     " for wear: a positive value leaves an external thread larger and an "
                     "internal one smaller, a negative one cuts deeper");
+    }
+    if (WritesToolEndHeights(job)) {
+        out.Comment("Z is the tool's end, as G43 H" + FormatInteger(job.toolN) +
+                    " measures it: the cutting point is TL1 " +
+                    FormatFixed(job.toolL1, units.cutDecimals, '.') + units.length + " above it");
     }
     if (program.cuttingMinutes) {
         out.Comment(CuttingTimeComment(*program.cuttingMinutes));
@@ -258,9 +328,22 @@ void PlanOpening(const ProgramPlan& program, ItemList& out) {
     // Several holes: the tool starts at the safe height, from where it goes to each hole.
     out.Comment(severalHoles ? "Rapid to Safe Height" : "Rapid to Clearance Height");
     move.kind = PlannedMove::Kind::Rapid;
+    if (job.StartBlock) {
+        // Over the first hole at the height the tool stands at, then down to the safe height
+        // with the tool's length offset: never down first wherever the tool stands.
+        move.hasX = move.hasY = true;
+        move.end.X = severalHoles ? program.holes.front().hole.X : job.CX;
+        move.end.Y = severalHoles ? program.holes.front().hole.Y : job.CY;
+        out.Take(move);
+        move.hasX = move.hasY = false;
+    }
     move.hasZ = true;
     move.end.Z = severalHoles ? program.safeZ : clearanceZ;
+    if (job.StartBlock && !Refuses(row, ControllerCode::ToolLengthOffset)) {
+        move.lengthOffset = job.toolN;
+    }
     out.Take(move);
+    move.lengthOffset.reset();
 
     // The tip's reach across the roots; inside a hole the tool runs on a smaller circle.
     plan.StopAt(PlanStage::PathRadius);
@@ -287,9 +370,9 @@ void PlanFooter(const JobParameters& job, ItemList& out) {
             out.Text(std::move(line));
         }
     }
-    if (!job.Footer.empty()) {
-        out.Comment("Footer");
-        out.Text(job.Footer);
+    out.Typed("Footer", job.Footer);
+    if (DialectOf(job.Controller).numbersPrograms && ProgramNumberOf(job) > 0) {
+        out.Text("%");
     }
 }
 
@@ -338,7 +421,9 @@ void PlanHoles(ProgramPlan& program) {
         program.holes.push_back(std::move(hole));
     }
     program.automaticSafeZ = !job.SafeZ.has_value();
-    program.safeZ = job.SafeZ.value_or(highest);
+    // A typed safe height is a height of the program: of the tool's end where the program's
+    // heights are.
+    program.safeZ = job.SafeZ ? PlannedHeight(job, *job.SafeZ) : highest;
     if (!std::isfinite(program.safeZ)) {
         throw GenerationError("The safe height between holes is not a number.");
     }
@@ -365,6 +450,73 @@ void TallyHoles(ProgramPlan& program, const ArcNotation& notation) {
         }
     }
 }
+
+// Leaves out a rapid move to where the tool already is: the move down to a hole, its own
+// approach and the moves between holes name some positions twice.
+class RepeatedRapids final : public MoveSink {
+public:
+    explicit RepeatedRapids(MoveSink& sink) : sink_(sink) {}
+
+    void Take(const PlannedMove& move) override {
+        switch (move.kind) {
+        case PlannedMove::Kind::Rapid:
+            if (Repeats(move)) {
+                return;
+            }
+            Note(move);
+            break;
+        case PlannedMove::Kind::Feed:
+            Note(move);
+            break;
+        case PlannedMove::Kind::Arc:
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                known_[axis] = true;
+            }
+            at_ = move.end;
+            break;
+        default:
+            break;
+        }
+        sink_.Take(move);
+    }
+
+private:
+    // Exactly where the tool is, on every axis the move names; a move with words of its own
+    // (the tool length offset) is always written.
+    bool Repeats(const PlannedMove& move) const {
+        if (move.lengthOffset || !(move.hasX || move.hasY || move.hasZ)) {
+            return false;
+        }
+        return (!move.hasX || (known_[0] && at_.X == move.end.X)) &&
+               (!move.hasY || (known_[1] && at_.Y == move.end.Y)) &&
+               (!move.hasZ || (known_[2] && at_.Z == move.end.Z));
+    }
+    void Note(const PlannedMove& move) {
+        if (move.hasX) {
+            known_[0] = true;
+            at_.X = move.end.X;
+        }
+        if (move.hasY) {
+            known_[1] = true;
+            at_.Y = move.end.Y;
+        }
+        if (move.hasZ) {
+            known_[2] = true;
+            at_.Z = move.end.Z;
+        }
+    }
+
+    MoveSink& sink_;
+    std::array<bool, 3> known_ = {false, false, false};
+    Point3 at_;
+};
+
+// Tallies the moves handed to it.
+class TallyingSink final : public MoveSink {
+public:
+    void Take(const PlannedMove& move) override { tally.Add(move.kind); }
+    MoveTally tally;
+};
 
 void Emit(const std::vector<PlanItem>& items, MoveSink& sink) {
     for (const PlanItem& item : items) {
@@ -422,6 +574,9 @@ ProgramPlan PlanProgram(const JobParameters& job, const ParameterTexts& texts) {
         return program;
     }
     const ArcNotation notation = NotationOf(job);
+    if (job.CutterComp && !notation.compensation) {
+        program.notices.push_back(CompensationLeftOutText(DialectOf(job.Controller)));
+    }
     try {
         if (job.Holes.empty()) {
             program.thread = PlanThread(job);
@@ -460,6 +615,16 @@ ProgramPlan PlanProgram(const JobParameters& job, const ParameterTexts& texts) {
     program.lines = LinesOf(program.tally, notation);
     if (program.lines > kMaxProgramLines) {
         program.fault = LengthLimitMessage();
+    } else if (WritesEachMoveOnce(job)) {
+        // The moves written, counted as written: without the rapids that repeat a position.
+        TallyingSink counted;
+        try {
+            EmitProgram(program, counted);
+            program.tally = counted.tally;
+            program.lines = LinesOf(program.tally, notation);
+        } catch (const GenerationError&) {
+            // The writer stops at the same fault; the count keeps every move planned.
+        }
     }
     return program;
 }
@@ -468,6 +633,17 @@ void EmitProgram(const ProgramPlan& program, MoveSink& sink) {
     if (program.empty) {
         return;
     }
+    if (WritesEachMoveOnce(program.job)) {
+        RepeatedRapids once(sink);
+        EmitMoves(program, once);
+        return;
+    }
+    EmitMoves(program, sink);
+}
+
+namespace {
+
+void EmitMoves(const ProgramPlan& program, MoveSink& sink) {
     Emit(program.opening, sink);
     if (program.fault) {
         throw GenerationError(*program.fault);
@@ -495,6 +671,8 @@ void EmitProgram(const ProgramPlan& program, MoveSink& sink) {
     }
     Emit(program.footer, sink);
 }
+
+} // namespace
 
 void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink& sink) {
     EmitProgram(PlanProgram(job, texts), sink);

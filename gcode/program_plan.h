@@ -34,6 +34,10 @@ inline constexpr std::string_view kHoleOrderShortestTravel = "Hole Order: Shorte
 inline constexpr std::string_view kHoleOrderPrefix = "Order: ";
 } // namespace words
 
+// Separates two blocks of a header or footer typed on one line ("G0 G53 Z0|M30"); inside
+// parentheses it is a character of the comment.
+inline constexpr char kBlockSeparator = '|';
+
 // One move of the opening or the footer, with the text of a comment or a line as it stands
 // held here.
 struct PlanItem {
@@ -80,6 +84,10 @@ struct ProgramPlan {
 
     // The cutting time, minutes, when the opening writes it (WritesCuttingTime).
     std::optional<double> cuttingMinutes;
+
+    // What the program leaves out of the job because its controller lacks it, each in a
+    // sentence: the command line tells them on its error stream.
+    std::vector<std::string> notices;
 };
 
 // Plans the program of a normalised job. Never throws a GenerationError: where the run stops

@@ -339,6 +339,9 @@ private:
             return setMotion(Motion::ArcCw);
         case 170: // XY plane
         case 210: // millimetres
+        case 400: // a safe start's modes: no compensation, no canned cycle, feed per minute;
+        case 800: // the programmed path is what the preview follows either way
+        case 940:
         case 430: // the tool length offset and its cancel, and the work offsets G54 to G59:
         case 490: // the path is programmed in work coordinates either way
         case 540:

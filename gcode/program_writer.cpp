@@ -54,8 +54,23 @@ std::string InchCoordinateWordText(double value) {
     return FormatFixed(value, kInchCoordinateDecimals, '.');
 }
 
+ArcNotation NotationOf(const JobParameters& job) {
+    ArcNotation notation{job.CentreType, job.UseG901, IsInch(job)};
+    const ControllerDialect& row = DialectOf(job.Controller);
+    notation.compensation = !Refuses(row, ControllerCode::CutterCompensation);
+    notation.zOffset = ProgramHeightOffset(job);
+    return notation;
+}
+
+bool WritesToolEndHeights(const JobParameters& job) {
+    return job.StartBlock && !Refuses(DialectOf(job.Controller), ControllerCode::ToolLengthOffset);
+}
+
 std::uint64_t LineCountOf(PlannedMove::Kind kind, const ArcNotation& notation) {
     switch (kind) {
+    case PlannedMove::Kind::CompensationOn:
+    case PlannedMove::Kind::CompensationOff:
+        return notation.compensation ? 1 : 0;
     case PlannedMove::Kind::ArcModeEnter:
         return IsIncremental(notation.centre) ? ModeLineCount(notation) : 0;
     case PlannedMove::Kind::ModeRestore:
@@ -67,8 +82,6 @@ std::uint64_t LineCountOf(PlannedMove::Kind kind, const ArcNotation& notation) {
     case PlannedMove::Kind::Rapid:
     case PlannedMove::Kind::Feed:
     case PlannedMove::Kind::Arc:
-    case PlannedMove::Kind::CompensationOn:
-    case PlannedMove::Kind::CompensationOff:
         break;
     }
     return 1;
@@ -91,9 +104,6 @@ std::vector<std::string> StartBlockLines(const ControllerDialect& row,
     const std::string tool = FormatInteger(words.tool);
     if (!Refuses(row, ControllerCode::ToolChange)) {
         lines.push_back("T" + tool + " M6 (Tool Change)");
-    }
-    if (!Refuses(row, ControllerCode::ToolLengthOffset)) {
-        lines.push_back("G43 H" + tool + " (Tool Length Offset)");
     }
     if (words.workOffset != 0) {
         lines.push_back("G" + FormatInteger(53 + words.workOffset) + " (Work Offset)");
@@ -212,29 +222,43 @@ void ProgramWriter::Take(const PlannedMove& move) {
         }
         return;
     case PlannedMove::Kind::CompensationOn:
-        line_.assign(move.side == CompensationSide::Left ? "G41 D" : "G42 D")
-            .append(FormatInteger(move.compensationRegister));
-        Emit(line_);
+        if (notation_.compensation) {
+            line_.assign(move.side == CompensationSide::Left ? "G41 D" : "G42 D")
+                .append(FormatInteger(move.compensationRegister));
+            Emit(line_);
+        }
         return;
     case PlannedMove::Kind::CompensationOff:
-        Emit("G40");
+        if (notation_.compensation) {
+            Emit("G40");
+        }
         return;
     }
 }
 
 void ProgramWriter::WriteStraight(bool feed, const PlannedMove& move) {
     line_.assign(feed ? "G1" : "G0");
+    if (move.lengthOffset) {
+        line_.append(" G43 H").append(FormatInteger(*move.lengthOffset));
+    }
     if (move.hasX) {
         line_.append(" X").append(straightX_.Of(move.end.X));
     }
     if (move.hasY) {
         line_.append(" Y").append(straightY_.Of(move.end.Y));
     }
+    const double z = ProgramHeight(move.end.Z);
     if (move.hasZ) {
-        line_.append(" Z").append(straightZ_.Of(move.end.Z));
+        line_.append(" Z").append(straightZ_.Of(z));
     }
-    const std::size_t words = (move.hasX ? 1u : 0u) + (move.hasY ? 1u : 0u) + (move.hasZ ? 1u : 0u);
-    EmitMotion(line_, feed ? kG1 : kG0, words);
+    if (move.lengthOffset) {
+        // Words beside the move's own: the recorder takes the line apart.
+        Emit(line_);
+    } else {
+        const std::size_t words =
+            (move.hasX ? 1u : 0u) + (move.hasY ? 1u : 0u) + (move.hasZ ? 1u : 0u);
+        EmitMotion(line_, feed ? kG1 : kG0, words);
+    }
     if (recorder_ != nullptr) {
         if (move.hasX) {
             recorder_->Value('X', move.end.X);
@@ -243,9 +267,19 @@ void ProgramWriter::WriteStraight(bool feed, const PlannedMove& move) {
             recorder_->Value('Y', move.end.Y);
         }
         if (move.hasZ) {
-            recorder_->Value('Z', move.end.Z);
+            recorder_->Value('Z', z);
         }
     }
+}
+
+double ProgramWriter::ProgramHeight(double z) const {
+    // Without an offset the height stays as planned, its sign (of a zero) too.
+    return notation_.zOffset == 0.0 ? z : checked::Add(z, notation_.zOffset);
+}
+
+double ProgramWriter::RoundedPosition(double value) const {
+    // Millimetre programs keep the distances of the positions as planned.
+    return notation_.inch ? RoundDecimal(value, kInchCoordinateDecimals) : value;
 }
 
 void ProgramWriter::WriteModeLines(const char* distance, const char* arcCentre) {
@@ -265,29 +299,36 @@ void ProgramWriter::WriteArc(const PlannedMove& move) {
     const Point3& end = move.end;
     double x = end.X;
     double y = end.Y;
-    double z = end.Z;
+    double z = ProgramHeight(end.Z);
     double i = move.centreX;
     double j = move.centreY;
     if (notation_.centre != ArcCentre::Absolute) {
-        x = Sub(end.X, start.X);
-        y = Sub(end.Y, start.Y);
-        z = Sub(end.Z, start.Z);
+        // An inch program's distances are those between the positions as an absolute program
+        // writes them, so that its end is where the absolute program's is.
+        const Point3 from{RoundedPosition(start.X), RoundedPosition(start.Y),
+                          RoundedPosition(start.Z)};
+        const Point3 to{RoundedPosition(end.X), RoundedPosition(end.Y), RoundedPosition(end.Z)};
+        const double cx = RoundedPosition(move.centreX);
+        const double cy = RoundedPosition(move.centreY);
+        x = Sub(to.X, from.X);
+        y = Sub(to.Y, from.Y);
+        z = Sub(to.Z, from.Z);
         switch (notation_.centre) {
         case ArcCentre::CP1:
-            i = Sub(move.centreX, start.X);
-            j = Sub(move.centreY, start.Y);
+            i = Sub(cx, from.X);
+            j = Sub(cy, from.Y);
             break;
         case ArcCentre::P1C:
-            i = Sub(start.X, move.centreX);
-            j = Sub(start.Y, move.centreY);
+            i = Sub(from.X, cx);
+            j = Sub(from.Y, cy);
             break;
         case ArcCentre::CP2:
-            i = Sub(move.centreX, end.X);
-            j = Sub(move.centreY, end.Y);
+            i = Sub(cx, to.X);
+            j = Sub(cy, to.Y);
             break;
         case ArcCentre::P2C:
-            i = Sub(end.X, move.centreX);
-            j = Sub(end.Y, move.centreY);
+            i = Sub(to.X, cx);
+            j = Sub(to.Y, cy);
             break;
         case ArcCentre::Absolute:
             break;

@@ -74,12 +74,38 @@ public:
 struct ArcNotation {
     ArcCentre centre = ArcCentre::Absolute;
     bool useG901 = false;
-    // An inch program: G20 and four decimals.
+    // An inch program: G20 and four decimals. Its incremental arcs write each distance as the
+    // difference of the rounded positions, so that the rounding never adds up over the turns.
     bool inch = false;
+    // Whether the controller reads cutter compensation: without it, the lines that switch it
+    // on and off are left out and the program cuts the tool centre's path.
+    bool compensation = true;
+    // What every height written adds to the planned height of the cutting point: 0, or less
+    // TL1 where the program's Z is the tool's end, as a tool length offset measures it.
+    double zOffset = 0.0;
 };
 
-inline ArcNotation NotationOf(const JobParameters& job) {
-    return {job.CentreType, job.UseG901, IsInch(job)};
+// The notation of the job's program, for the row of its controller.
+ArcNotation NotationOf(const JobParameters& job);
+
+// Whether the program's heights are those of the tool's end rather than its cutting point:
+// with the start block, where the controller applies the tool length offset (G43 H), which
+// measures to the tool's end.
+bool WritesToolEndHeights(const JobParameters& job);
+
+// What the program's heights add to the cutting point's: less TL1 where they are the tool's
+// end, else 0.
+inline double ProgramHeightOffset(const JobParameters& job) {
+    return WritesToolEndHeights(job) ? -job.toolL1 : 0.0;
+}
+// The height the program writes for a planned height of the cutting point, and back.
+inline double ProgramHeight(const JobParameters& job, double z) {
+    const double offset = ProgramHeightOffset(job);
+    return offset == 0.0 ? z : z + offset;
+}
+inline double PlannedHeight(const JobParameters& job, double programZ) {
+    const double offset = ProgramHeightOffset(job);
+    return offset == 0.0 ? programZ : programZ - offset;
 }
 
 // The number of lines the writer makes of a move of this kind.
@@ -102,8 +128,9 @@ struct StartBlockWords {
 StartBlockWords StartBlockWordsOf(const JobParameters& job);
 
 // The lines of the start block for the controller's row, each with its comment: the tool
-// change and the tool length offset where the row has them, the work offset, the spindle
-// start when the cutting data give a speed, the coolant. Throws GenerationError when the
+// change where the row has it, the work offset, the spindle start when the cutting data give
+// a speed, the coolant. The tool length offset comes with the first move down (G0 G43 H Z),
+// once the tool stands over the first hole. Throws GenerationError when the
 // speed is not a number a controller reads.
 std::vector<std::string> StartBlockLines(const ControllerDialect& row,
                                          const StartBlockWords& words);
@@ -116,7 +143,8 @@ std::vector<std::string> EndBlockLines(const StartBlockWords& words);
 // Z, I and J in the notation whatever its sense; under an incremental notation it sits
 // between the mode lines of ArcModeEnter (G91, G91.1) and ModeRestore (G90, G90.1).
 // Cutter compensation is a line of its own: "G41 D7" or "G42 D7" (CompensationOn, its side
-// and register) and "G40" (CompensationOff).
+// and register) and "G40" (CompensationOff), left out for a controller without it. The rapid
+// that applies the tool length offset writes it after "G0" ("G0 G43 H7 Z0.1").
 //
 // With a recorder, every line written is also recorded for the controller checks.
 class ProgramWriter final : public MoveSink {
@@ -151,6 +179,10 @@ private:
     CoordinateText arcX_, arcY_, arcZ_, arcI_, arcJ_;
     // The height of a straight move (the rise to clearance height), without trailing zeros.
     CachedNumberText straightZ_;
+    // The height written for a planned height of the cutting point.
+    double ProgramHeight(double z) const;
+    // The positions the increments of an inch program's arcs are the differences of.
+    double RoundedPosition(double value) const;
 };
 
 } // namespace spirocut

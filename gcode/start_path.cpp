@@ -158,6 +158,18 @@ void StartEmitter::Step(const StartStep& step) {
                            : " It MUST be clear around thread");
         out_.Comment(text_);
         break;
+    case What::BoreComment:
+        out_.Comment(up ? "Rapid down the drilled bore's centre to clearance above the bottom of "
+                          "the thread"
+                        : "Rapid down the drilled bore's centre to clearance above the top of the "
+                          "thread");
+        break;
+    case What::BoreRapid:
+        position_ = across_;
+        // One clearance above the end the helix starts at, never above the clearance height.
+        position_.Z = std::min(Add(entryZ, job_.G), clearanceZ_);
+        out_.Straight(step.kind, position_, false, true);
+        break;
     case What::DownComment:
         out_.Comment(up ? "Feed down the hole centre to the bottom of the thread"
                         : "Feed down the hole centre to the top of the thread");
@@ -291,7 +303,7 @@ double OutsideStudRadius(const JobParameters& job) {
 }
 
 StartPath DescribeStart(bool internal, bool up, ArcSense sense, const HelixRise& rise,
-                        bool compensated) {
+                        bool compensated, bool rapidInBore) {
     StartPath path;
     path.compensated = compensated;
     path.internal = internal;
@@ -305,6 +317,10 @@ StartPath DescribeStart(bool internal, bool up, ArcSense sense, const HelixRise&
     add(What::Across, Kind::Rapid);
     add(What::Note, Kind::Comment);
     if (internal) {
+        if (rapidInBore) {
+            add(What::BoreComment, Kind::Comment);
+            add(What::BoreRapid, Kind::Rapid);
+        }
         add(What::DownComment, Kind::Comment);
         add(What::Down, Kind::Feed);
     } else {
@@ -365,7 +381,8 @@ void PlanStarts(const JobParameters& job, const ThreadPlan& plan, bool up, ArcSe
     if (rise.tooMany) {
         throw GenerationError(LengthLimitMessage());
     }
-    const StartPath path = DescribeStart(plan.internal, up, sense, rise, job.CutterComp);
+    const StartPath path =
+        DescribeStart(plan.internal, up, sense, rise, job.CutterComp, job.RapidInBore);
     StartEmitter emitter(job, plan, path, pathRadius, sink);
     emitter.Run(rise, clearanceZ);
 }
@@ -386,7 +403,7 @@ MoveTally TallyStarts(const JobParameters& job, const ThreadPlan& plan, bool up,
     }
     MoveTally perStart;
     for (const StartStep& step :
-         DescribeStart(plan.internal, up, sense, *rise, job.CutterComp).steps) {
+         DescribeStart(plan.internal, up, sense, *rise, job.CutterComp, job.RapidInBore).steps) {
         perStart.Add(step.kind, step.times);
     }
     tally.Add(perStart, static_cast<std::uint64_t>(job.N));

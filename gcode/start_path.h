@@ -77,6 +77,8 @@ struct StartStep {
         Across,         // rapid across at clearance height
         Note,           // where the bottom of the tool goes down to
         DownComment,    // inside a hole: the feed down the axis
+        BoreComment,    // inside a drilled bore: the rapid down its centre
+        BoreRapid,      // rapid down to one clearance above the helix's end it enters
         Down,           // down to the helix's end the start enters
         EntryComment,   // the half circle onto the helix
         ArcModeEnter,   // the modes the arcs need
@@ -117,9 +119,10 @@ struct StartPath {
 // after the exit: inside a hole the tool goes aside from the axis to the entry line's start
 // and leaves the exit half circle along its tangent by its radius; outside a stud it comes
 // down at the entry line's start and goes on straight away from the stud by the entry half
-// circle's radius.
+// circle's radius. Inside a drilled bore (rapidInBore) the tool rapids down the axis to one
+// clearance G above the helix's end before it feeds the rest of the way.
 StartPath DescribeStart(bool internal, bool up, ArcSense sense, const HelixRise& rise,
-                        bool compensated = false);
+                        bool compensated = false, bool rapidInBore = false);
 
 // The side cutter compensation keeps the tool on for a right-hand plan's helix in the sense:
 // away from the material (left of a clockwise path around a stud or of an anticlockwise one

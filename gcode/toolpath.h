@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace spirocut {
@@ -64,6 +65,8 @@ struct PlannedMove {
     // the register that holds the compensation (the tool number).
     CompensationSide side = CompensationSide::Left;
     std::int32_t compensationRegister = 0;
+    // Rapid: the move applies the tool length offset of this register (G43 H) on its way.
+    std::optional<std::int32_t> lengthOffset;
     // The thread start the move belongs to, counted from 1; 0 outside the starts.
     std::int32_t threadStart = 0;
     // Set by whoever follows the moves (the program reader, the path collector), 0 and false

@@ -49,7 +49,8 @@ constexpr ControllerDialect kDialects[] = {
     // Fanuc and Haas have no arc-centre mode codes; I and J count from the arc's start.
     {ControllerPreset::FanucHaas, "Fanuc / Haas", PresetNotation{ArcCentre::CP1, false},
      ArcCentre::CP1, ArcCentreCodes::Refused, kFanucRefuses, 0, kFanucRefusalCheck,
-     "a Fanuc or Haas control", "Fanuc", "Fanuc and Haas: C-P1 without mode codes."},
+     "a Fanuc or Haas control", "Fanuc", "Fanuc and Haas: C-P1 without mode codes.",
+     "G17 G40 G49 G80 G90 G94", true},
     // Mach keeps its arc-centre mode as a setting; G91.1 before the arcs makes it certain.
     {ControllerPreset::Mach,
      "Mach3 / Mach4",

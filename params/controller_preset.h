@@ -69,6 +69,12 @@ struct ControllerDialect {
     // "ControllerGrbl1") and its hint in the status bar.
     std::string_view menuKey;
     std::string_view hint;
+    // The start block's first line, which sets the modes a program may rely on whatever the
+    // program before left ("G17 G40 G49 G80 G90 G94"); empty for none. The units word
+    // follows it in a block of its own.
+    std::string_view safeStart = {};
+    // Whether programs are framed by "%" lines and numbered by an O word (ProgramNumber).
+    bool numbersPrograms = false;
 };
 
 // Whether the controller refuses the code.

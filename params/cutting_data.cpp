@@ -52,6 +52,11 @@ CoolantKind CoolantOf(const JobParameters& job) {
     }
 }
 
+std::int32_t ProgramNumberOf(const JobParameters& job) {
+    return job.ProgramNumber >= 1 && job.ProgramNumber <= kLargestProgramNumber ? job.ProgramNumber
+                                                                                : 0;
+}
+
 std::int32_t WorkOffsetOf(const JobParameters& job) {
     return job.WorkOffset >= 1 && job.WorkOffset <= 6 ? job.WorkOffset : 0;
 }

@@ -43,6 +43,11 @@ CoolantKind CoolantOf(const JobParameters& job);
 // none (0).
 std::int32_t WorkOffsetOf(const JobParameters& job);
 
+// The largest program number both Fanuc and Haas controls take (four digits).
+inline constexpr std::int32_t kLargestProgramNumber = 9999;
+// The program's number, 1 to kLargestProgramNumber; 0 (no frame) for any other value.
+std::int32_t ProgramNumberOf(const JobParameters& job);
+
 // The radial passes cutter makers suggest for steel by the pitch of the tooth form (the pitch
 // between crests, P / N): up to 0.7 mm 2, up to 1 mm 3, up to 1.25 mm 4, up to 1.75 mm 5, up
 // to 2 mm 6, coarser 7. 0 for a pitch that is not above 0.

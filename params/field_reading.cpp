@@ -2,6 +2,7 @@
 
 #include "params/blanks.h"
 #include "params/controller_preset.h"
+#include "params/cutting_data.h"
 #include "params/number_text.h"
 
 #include <algorithm>
@@ -29,6 +30,9 @@ std::optional<std::int32_t> LargestOption(const JobField& field) {
     }
     if (field.key == "WorkOffset") {
         return 6;
+    }
+    if (field.key == "ProgramNumber") {
+        return kLargestProgramNumber;
     }
     if (field.key == "HoleOrder") {
         return 1;

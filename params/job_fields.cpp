@@ -477,6 +477,33 @@ constexpr auto kJobFields = std::to_array<JobField>({
      .meaning = "the ISO tolerances: 0 computed from the formulas of ISO 965-1, 1 as ISO 965-1 "
                 "and 965-2 tabulate them (the bore of an internal thread and every "
                 "pitch-diameter tolerance)"},
+    // The program's frame and the entry down a bore: files of jobs that never chose them stay
+    // as they were.
+    {.section = kProgram,
+     .key = "ProgramNumber",
+     .kind = FieldKind::Integer,
+     .quantity = Quantity::Identifier,
+     .member = &JobParameters::ProgramNumber,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .leftOutAtDefault = true,
+     .meaning = "the program's number under Fanuc / Haas: 1 to 9999 starts the program with % "
+                "and O<n> (<name>) and ends it with %; 0 writes no frame (other controllers "
+                "write none)"},
+    {.section = kMachining,
+     .key = "RapidInBore",
+     .kind = FieldKind::Boolean,
+     .quantity = Quantity::Choice,
+     .member = &JobParameters::RapidInBore,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .leftOutAtDefault = true,
+     .optionItems = {"RapidInBore1"},
+     .meaning = "an internal thread's drilled bore: 1 rapids down the bore's centre to one "
+                "clearance G above the helix's start and feeds from there, 0 feeds down from "
+                "clearance height"},
     // The thread fit: a job file keeps it among its keys; the settings file keeps it apart,
     // only once it is not the exact size (WindowSettings in params/settings_file.h).
     {.section = kThreadFitSection,

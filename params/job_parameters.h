@@ -106,6 +106,12 @@ struct JobParameters {
     bool StartBlock = false;
     std::int32_t Coolant = 0;
     std::int32_t WorkOffset = 0;
+    // The program's number: 0 writes no frame; under a controller that numbers its programs
+    // (Fanuc, Haas) 1 to 9999 frames the program in "%" lines with "O<n> (<name>)" first.
+    std::int32_t ProgramNumber = 0;
+    // Inside a drilled bore, the tool rapids down the bore's centre to one clearance above the
+    // start of the helix instead of feeding all the way from clearance height.
+    bool RapidInBore = false;
     // The units every length of the job is typed, stored and written in (LengthUnits), the
     // thread standard its fits follow (StandardKind), and where the ISO tolerances come from
     // (ToleranceSource). Each is kept as read; a value outside the choices acts as the first.

@@ -108,11 +108,20 @@ CuttingDataDialog::CuttingDataDialog(const JobParameters& job, char decimalSepar
     }
     workOffset_->setCurrentIndex(WorkOffsetOf(job));
 
+    programNumber_ = new QSpinBox(this);
+    programNumber_->setObjectName(QStringLiteral("ProgramNumberSpin"));
+    programNumber_->setRange(0, kLargestProgramNumber);
+    programNumber_->setSpecialValueText(tr("None"));
+    programNumber_->setValue(ProgramNumberOf(job));
+    programNumber_->setToolTip(tr("Fanuc and Haas: the program starts with %, O and this number, "
+                                  "and ends with %. None writes no frame."));
+
     auto* block = new QGroupBox(tr("Start block"), this);
     auto* blockForm = new QFormLayout(block);
     blockForm->addRow(tr("&Start block:"), startBlock_);
     blockForm->addRow(tr("&Coolant:"), coolant_);
     blockForm->addRow(tr("&Work offset:"), workOffset_);
+    blockForm->addRow(tr("&Program number:"), programNumber_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("CuttingDataButtons"));
@@ -166,6 +175,7 @@ JobParameters CuttingDataDialog::FormJob() const {
     job.StartBlock = startBlock_->isChecked();
     job.Coolant = coolant_->currentIndex();
     job.WorkOffset = workOffset_->currentIndex();
+    job.ProgramNumber = programNumber_->value();
     return job;
 }
 
@@ -175,6 +185,7 @@ void CuttingDataDialog::ApplyTo(JobParameters& job) const {
     job.StartBlock = form.StartBlock;
     job.Coolant = form.Coolant;
     job.WorkOffset = form.WorkOffset;
+    job.ProgramNumber = form.ProgramNumber;
     ApplyCuttingData(job);
 }
 

@@ -58,6 +58,7 @@ private:
     QCheckBox* startBlock_ = nullptr;
     QComboBox* coolant_ = nullptr;
     QComboBox* workOffset_ = nullptr;
+    QSpinBox* programNumber_ = nullptr;
 };
 
 } // namespace spirocut

@@ -531,6 +531,25 @@ TEST(CliInternalThreadTest, shouldWriteTheInternalProgramOfTheSettingsFile) {
     EXPECT_EQ(std::string::npos, outcome.out.find("\r\nG2 "));
 }
 
+// GRBL has no cutter compensation: the program leaves its words out, and the run says so on
+// standard error, once, while it still succeeds. Under LinuxCNC nothing is said.
+TEST(CliCompensationNoticeTest, shouldTellThatGrblGetsNoCompensationWords) {
+    for (const char* controller : {"Controller=2", "Controller=1"}) {
+        const bool grbl = std::string(controller) == "Controller=2";
+        const fs::path folder = MakeTempFolder("spirocut-cli");
+        ASSERT_FALSE(folder.empty());
+        const Outcome outcome = RunProgram(
+            {"--set", controller, "--set", "CutterComp=1", "--set", "toolN=4"}, "C", folder);
+        RemoveTempFolder(folder);
+        EXPECT_EQ(0, outcome.exitStatus) << outcome.err;
+        EXPECT_EQ(grbl ? "spirocut-gcode: note: Cutter compensation left out: GRBL has no "
+                         "G41/G42, so the program cuts the tool centre's path\n"
+                       : "",
+                  outcome.err);
+        EXPECT_EQ(grbl, outcome.out.find("\r\nG41 D4\r\n") == std::string::npos);
+    }
+}
+
 TEST(CliHelpTest, shouldListEverySettingsKeyWithSectionDefaultAndMeaning) {
     const fs::path folder = MakeTempFolder("spirocut-cli");
     ASSERT_FALSE(folder.empty());

@@ -46,10 +46,11 @@ def written_program(gcode, folder, name, settings, extra=()):
     return program_path
 
 
-def tool_table_line(number, diameter_mm):
-    """A tool table's line for a thread mill: without an INI file rs274 reads the diameters in
-    inches."""
-    return "T%d P%d D%.10f ;thread mill" % (number, number, diameter_mm / MM_PER_INCH)
+def tool_table_line(number, diameter_mm, length_mm=None):
+    """A tool table's line for a thread mill, with its length from the gauge line to the tool's
+    end when given: without an INI file rs274 reads the table in inches."""
+    length = "" if length_mm is None else " Z%.10f" % (length_mm / MM_PER_INCH)
+    return "T%d P%d%s D%.10f ;thread mill" % (number, number, length, diameter_mm / MM_PER_INCH)
 
 
 class Call:

@@ -154,8 +154,12 @@ TEST_P(StartBlockUnderPreset, shouldWriteWhatTheControllerTakes) {
     const std::vector<std::string> lines = ProgramLines(job);
 
     std::vector<std::string> block;
+    // A Fanuc or Haas control first has its modes and units set whatever ran before.
+    if (GetParam().preset == ControllerPreset::FanucHaas) {
+        block = {"G17 G40 G49 G80 G90 G94 (Safe Start)", "G21 (Metric Units)"};
+    }
     if (GetParam().toolChange) {
-        block = {"T3 M6 (Tool Change)", "G43 H3 (Tool Length Offset)"};
+        block.emplace_back("T3 M6 (Tool Change)");
     }
     for (const char* line :
          {"G55 (Work Offset)", "S3820 M3 (Spindle On, Clockwise)", "M8 (Coolant Flood)"}) {
@@ -169,6 +173,11 @@ TEST_P(StartBlockUnderPreset, shouldWriteWhatTheControllerTakes) {
                                               lines.begin() + header + 1 +
                                                   static_cast<std::ptrdiff_t>(block.size())));
     EXPECT_EQ(GetParam().toolChange, HasLine(lines, "T3 M6 (Tool Change)"));
+    // The length offset comes with the first move down, once the tool is over the thread.
+    const std::ptrdiff_t across = PlaceOf(lines, "G0 X0.00000 Y0.00000");
+    ASSERT_GE(across, 0);
+    const std::string down = lines[static_cast<std::size_t>(across) + 1];
+    EXPECT_EQ(GetParam().toolChange ? "G0 G43 H3 Z" : "G0 Z", down.substr(0, down.find('Z') + 1));
     // Before the footer: coolant off, spindle stop.
     const std::ptrdiff_t footer = PlaceOf(lines, "(Footer)");
     ASSERT_GE(footer, 2);

@@ -77,7 +77,9 @@ class InchPrograms : public ::testing::TestWithParam<InchRow> {};
 
 // Line for line, the inch program is the millimetre program divided by 25.4: the same codes,
 // every coordinate, centre and height within the rounding of four decimals, the feeds within
-// that of two.
+// that of two. An incremental arc's distances are differences of two rounded positions, so
+// they may differ by the rounding of both, a unit of the last decimal; what they add up to
+// never drifts (the machine-ready program tests walk it).
 TEST_P(InchPrograms, shouldWriteTheMillimetreMovesInInches) {
     const JobParameters millimetres = JobOf(GetParam());
     JobParameters inches = millimetres;
@@ -89,7 +91,10 @@ TEST_P(InchPrograms, shouldWriteTheMillimetreMovesInInches) {
     ASSERT_EQ(metric.lines.size(), inch.lines.size());
     int compared = 0;
     bool setUp = false;
+    bool incremental = false;
     for (std::size_t i = 0; i < metric.lines.size(); ++i) {
+        incremental = inch.lines[i] == "G91" || (incremental && inch.lines[i] != "G90");
+        const bool arc = inch.lines[i].rfind("G2 ", 0) == 0 || inch.lines[i].rfind("G3 ", 0) == 0;
         const auto metricWords = Words(metric.lines[i]);
         const auto inchWords = Words(inch.lines[i]);
         ASSERT_EQ(metricWords.size(), inchWords.size()) << inch.lines[i];
@@ -105,7 +110,8 @@ TEST_P(InchPrograms, shouldWriteTheMillimetreMovesInInches) {
                 }
                 continue;
             }
-            const double tolerance = letter == 'F' ? 0.005 + 1e-9 : 0.00005 + 0.000005 / 25.4;
+            const double rounding = incremental && arc ? 0.0001 : 0.00005;
+            const double tolerance = letter == 'F' ? 0.005 + 1e-9 : rounding + 0.000005 / 25.4;
             EXPECT_NEAR(value / 25.4, inchWords[k].second, tolerance) << inch.lines[i];
             if (letter != 'F') {
                 const std::string text = inch.lines[i];

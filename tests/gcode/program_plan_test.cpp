@@ -92,6 +92,12 @@ JobParameters JobOf(const Variant& v, const NotationCase& n) {
         job.Fz = 0.05;
         job.Coolant = 1;
         job.WorkOffset = 2;
+        // A program ready for the machine: framed where the control numbers its programs,
+        // a header and a footer of several blocks, the bore entered at rapid.
+        job.ProgramNumber = 1234;
+        job.Header = "G0 G53 Z0|(Fixture|A)";
+        job.Footer = "G0 G53 Z0|M30";
+        job.RapidInBore = true;
     }
     if (v.holes) {
         job.Holes = {{0.0, 0.0, 0.0}, {30.0, 0.0, -2.0}, {30.0, 25.0, 0.0}};

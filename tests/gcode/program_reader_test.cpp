@@ -368,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GarbageRow{"Dwell", "G4 P0.5", "G4 is not read"},
                       GarbageRow{"OtherPlane", "G18", "XY plane"},
                       GarbageRow{"InchUnits", "G20", "inch"},
-                      GarbageRow{"OtherCode", "G40", "G40 is not read"},
+                      GarbageRow{"OtherCode", "G81", "G81 is not read"},
                       GarbageRow{"FractionalCode", "G17.5", "G17.5"},
                       GarbageRow{"UnknownWord", "Q5", "the word Q"},
                       GarbageRow{"RadiusArc", "G2 X1 Y1 R5", "the word R"},

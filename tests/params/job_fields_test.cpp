@@ -124,6 +124,8 @@ JobParameters ChangedRecord() {
     job.StartBlock = true;
     job.Coolant = 2;
     job.WorkOffset = 4;
+    job.ProgramNumber = 1234;
+    job.RapidInBore = true;
     job.Units = 1;
     job.Standard = 1;
     job.Tolerances = 1;

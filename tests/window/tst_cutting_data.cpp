@@ -117,7 +117,10 @@ void CuttingDataTest::dialogShowsWhatTheDataGive() {
     Child<QCheckBox>(dialog, "StartBlockCheck")->setChecked(true);
     Child<QComboBox>(dialog, "CoolantCombo")->setCurrentIndex(2);
     Child<QComboBox>(dialog, "WorkOffsetCombo")->setCurrentIndex(3);
+    QCOMPARE(Child<QSpinBox>(dialog, "ProgramNumberSpin")->value(), 0);
+    Child<QSpinBox>(dialog, "ProgramNumberSpin")->setValue(1234);
     dialog.ApplyTo(job);
+    QCOMPARE(job.ProgramNumber, 1234);
     QCOMPARE(job.Teeth, teeth);
     QVERIFY(qAbs(job.F - feed) < 1e-9);
     QVERIFY(job.StartBlock);
@@ -156,7 +159,7 @@ void CuttingDataTest::cuttingDataDriveTheFeedFieldAndTheStartBlock() {
     QCOMPARE(feed->toolTip(), QString());
     const QString program = session.PaneEdit()->toPlainText();
     for (const char* line :
-         {"T3 M6 (Tool Change)", "G43 H3 (Tool Length Offset)", "S3820 M3 (Spindle On, Clockwise)",
+         {"T3 M6 (Tool Change)", "G0 G43 H3 Z", "S3820 M3 (Spindle On, Clockwise)",
           "M8 (Coolant Flood)", "(Set Feed Rate. Surface feed rate = 573.00mm/min)",
           "(Cutting time 0:53 at the programmed feeds)", "M9 (Coolant Off)", "M5 (Spindle Stop)"}) {
         QVERIFY2(program.contains(line), line);
