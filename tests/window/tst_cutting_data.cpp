@@ -48,6 +48,7 @@ private slots:
     void unreadValueIsMarkedAndRefusesOk_data();
     void unreadValueIsMarkedAndRefusesOk();
     void cuttingTimeStandsInTheStatusBar();
+    void rapidInBoreAndProgramNumberReachTheProgram();
     void pickToolLoadsTheCutterAndSaveToolAsStoresIt();
     void pickToolFilterNarrowsTheList();
     void pickToolMarksACutterNotReadAndNeverPicksIt();
@@ -287,6 +288,36 @@ void CuttingDataTest::cuttingTimeStandsInTheStatusBar() {
     QCOMPARE(time->text(), shown());
     session.Field("PEdit")->setText("0");
     QVERIFY(time->text().isEmpty());
+}
+
+// The Machining menu's item enters a drilled bore at rapid, and shortens the cutting time;
+// the Cutting Data dialog's program number frames a Fanuc / Haas program.
+void CuttingDataTest::rapidInBoreAndProgramNumberReachTheProgram() {
+    WindowSession session("[ThreadMill]\ntoolD=6\ntoolN=3\n[Machining]\nThreadType=1\n"
+                          "Controller=3\n");
+    session.runModal = [](QDialog& dialog) {
+        if (qobject_cast<CuttingDataDialog*>(&dialog) == nullptr) {
+            return int(QDialog::Rejected);
+        }
+        Child<QSpinBox>(dialog, "ProgramNumberSpin")->setValue(1234);
+        return int(QDialog::Accepted);
+    };
+    session.Open();
+    const double feeding = *spirocut::CuttingMinutes(session.Record());
+    QAction* rapid = session.Item("RapidInBore1");
+    QVERIFY(rapid->isCheckable() && !rapid->isChecked());
+    QVERIFY(!session.PaneEdit()->toPlainText().contains("drilled bore"));
+    rapid->trigger();
+    QVERIFY(session.Record().RapidInBore);
+    QVERIFY(session.PaneEdit()->toPlainText().contains(
+        "(Rapid down the drilled bore's centre to clearance above the bottom of the thread)"));
+    QVERIFY(*spirocut::CuttingMinutes(session.Record()) < feeding);
+    QVERIFY(!session.PaneEdit()->toPlainText().startsWith("%"));
+    session.Item("CuttingData1")->trigger();
+    QCOMPARE(session.Record().ProgramNumber, 1234);
+    const QString program = session.PaneEdit()->toPlainText();
+    QVERIFY2(program.startsWith("%\nO1234 (M12x1, 10 Long)\n"), qPrintable(program.left(60)));
+    QVERIFY(program.trimmed().endsWith("\n%"));
 }
 
 void CuttingDataTest::pickToolLoadsTheCutterAndSaveToolAsStoresIt() {
