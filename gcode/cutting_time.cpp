@@ -4,34 +4,19 @@
 #include "params/number_text.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace spirocut {
 
-namespace {
-
-constexpr double kFullTurn = 2.0 * std::numbers::pi;
-
-} // namespace
-
 double HelixLength(const PlannedMove& arc) {
-    const double startAngle = std::atan2(arc.start.Y - arc.centreY, arc.start.X - arc.centreX);
-    const double endAngle = std::atan2(arc.end.Y - arc.centreY, arc.end.X - arc.centreX);
-    double sweep = 0.0;
-    if (arc.fullTurn) {
-        sweep = kFullTurn;
-    } else {
-        // Anticlockwise from start to end, or clockwise: brought into (0, 2 pi].
-        sweep =
-            arc.sense == ArcSense::CounterClockwise ? endAngle - startAngle : startAngle - endAngle;
-        while (sweep <= 0.0) {
-            sweep += kFullTurn;
-        }
-        while (sweep > kFullTurn) {
-            sweep -= kFullTurn;
-        }
-    }
-    const double radius = std::hypot(arc.start.X - arc.centreX, arc.start.Y - arc.centreY);
+    // The arc's own sweep and radii; on a cone (radii apart by more than their rounding),
+    // its mean radius.
+    constexpr double kSameRadius = 1e-9;
+    const double sweep = SweepOf(arc);
+    const double startRadius = StartRadiusOf(arc);
+    const double endRadius = EndRadiusOf(arc);
+    const double radius = std::fabs(endRadius - startRadius) <= kSameRadius * startRadius
+                              ? startRadius
+                              : 0.5 * (startRadius + endRadius);
     return std::hypot(radius * sweep, arc.end.Z - arc.start.Z);
 }
 

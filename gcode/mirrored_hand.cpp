@@ -62,6 +62,8 @@ void MirroredHandSink::Take(const PlannedMove& move) {
             mirrored.end.X = mirrored.start.X;
             mirrored.end.Y = mirrored.start.Y;
         }
+        // Its sweep and radii as its reflected points give them.
+        MeasureArc(mirrored);
     }
     sink_.Take(mirrored);
 }

@@ -133,14 +133,7 @@ std::optional<bool> PassHeadingIn(std::string_view comment) {
 // The angle from the arc's start to its end in its own sense about its centre: in (0, 2 pi]
 // as a rule, 0 (or not a number) where the two directions cannot be told apart.
 double SweepBetween(const PlannedMove& move) {
-    const double startAngle = std::atan2(move.start.Y - move.centreY, move.start.X - move.centreX);
-    const double endAngle = std::atan2(move.end.Y - move.centreY, move.end.X - move.centreX);
-    double sweep =
-        move.sense == ArcSense::Clockwise ? startAngle - endAngle : endAngle - startAngle;
-    if (sweep <= 0.0) {
-        sweep += kFullTurn;
-    }
-    return std::min(sweep, kFullTurn);
+    return spirocut::SweepBetween(move.start, move.end, move.centreX, move.centreY, move.sense);
 }
 
 // Keeps the moves read.
@@ -556,6 +549,9 @@ private:
         move.fullTurn = (std::fabs(end.X - start.X) <= kSamePointTolerance &&
                          std::fabs(end.Y - start.Y) <= kSamePointTolerance) ||
                         !(SweepBetween(move) > 0.0);
+        move.sweep = move.fullTurn ? kFullTurn : SweepBetween(move);
+        move.startRadius = startRadius;
+        move.endRadius = endRadius;
         if (std::fabs(startRadius - endRadius) > kArcRadiusTolerance) {
             // The arc is kept (drawn as the spiral between the two radii), and reported.
             pendingWarning_ = "the arc's end lies " +
@@ -688,6 +684,9 @@ double ArcSweep(const PlannedMove& move) {
     if (move.kind != PlannedMove::Kind::Arc) {
         return 0.0;
     }
+    if (move.sweep > 0.0) {
+        return move.sweep;
+    }
     const double sweep = move.fullTurn ? kFullTurn : SweepBetween(move);
     return sweep > 0.0 ? sweep : kFullTurn;
 }
@@ -706,8 +705,8 @@ void AppendArcPolyline(const PlannedMove& move, int segmentsPerTurn, bool omitSt
     const int perTurn = std::clamp(segmentsPerTurn, 3, 1 << 20);
     const double fraction = std::clamp(sweep / kFullTurn, 0.0, 1.0);
     const int segments = std::max(1, static_cast<int>(std::ceil(fraction * perTurn)));
-    const double startRadius = std::hypot(move.start.X - move.centreX, move.start.Y - move.centreY);
-    const double endRadius = std::hypot(move.end.X - move.centreX, move.end.Y - move.centreY);
+    const double startRadius = StartRadiusOf(move);
+    const double endRadius = EndRadiusOf(move);
     const double startAngle = std::atan2(move.start.Y - move.centreY, move.start.X - move.centreX);
     for (int s = 1; s < segments; ++s) {
         const double t = static_cast<double>(s) / segments;

@@ -58,8 +58,10 @@ public:
         move_.centreY = centreY;
         move_.sense = sense;
         move_.fullTurn = fullTurn;
+        MeasureArc(move_);
         Emit(PlannedMove::Kind::Arc);
         move_.fullTurn = false;
+        move_.sweep = move_.startRadius = move_.endRadius = 0.0;
     }
 
 private:

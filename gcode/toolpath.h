@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -61,6 +62,13 @@ struct PlannedMove {
     ArcSense sense = ArcSense::Clockwise;
     // Arc: a whole turn, whose end lies on its start in X and Y.
     bool fullTurn = false;
+    // Arc: how far it turns about its centre in its sense, radians in (0, 2 pi] (its turns are
+    // sweep / 2 pi), and its distance from the centre at its start and at its end: equal on a
+    // cylinder, different on a cone. 0 where whoever made the move did not give them; the
+    // functions below then work them out from its points.
+    double sweep = 0.0;
+    double startRadius = 0.0;
+    double endRadius = 0.0;
     // CompensationOn: the side of the path the tool is kept on, looking along the travel, and
     // the register that holds the compensation (the tool number).
     CompensationSide side = CompensationSide::Left;
@@ -79,6 +87,50 @@ struct PlannedMove {
     bool compensated = false;
     std::size_t line = 0;
 };
+
+// The angle an arc from start to end about the centre turns through in its sense, in
+// (0, 2 pi]: an end on the start's ray is a whole turn.
+inline double SweepBetween(const Point3& start, const Point3& end, double centreX, double centreY,
+                           ArcSense sense) {
+    constexpr double kFullTurn = 2.0 * 3.14159265358979323846;
+    const double startAngle = std::atan2(start.Y - centreY, start.X - centreX);
+    const double endAngle = std::atan2(end.Y - centreY, end.X - centreX);
+    double sweep = sense == ArcSense::Clockwise ? startAngle - endAngle : endAngle - startAngle;
+    if (sweep <= 0.0) {
+        sweep += kFullTurn;
+    }
+    return std::min(sweep, kFullTurn);
+}
+
+// Gives an arc its sweep and its radii from its points (a whole turn sweeps 2 pi).
+inline void MeasureArc(PlannedMove& arc) {
+    constexpr double kFullTurn = 2.0 * 3.14159265358979323846;
+    arc.sweep = arc.fullTurn
+                    ? kFullTurn
+                    : SweepBetween(arc.start, arc.end, arc.centreX, arc.centreY, arc.sense);
+    arc.startRadius = std::hypot(arc.start.X - arc.centreX, arc.start.Y - arc.centreY);
+    arc.endRadius = arc.end.X == arc.start.X && arc.end.Y == arc.start.Y
+                        ? arc.startRadius
+                        : std::hypot(arc.end.X - arc.centreX, arc.end.Y - arc.centreY);
+}
+
+// An arc's sweep and radii, as it carries them or else from its points.
+inline double SweepOf(const PlannedMove& arc) {
+    if (arc.sweep > 0.0) {
+        return arc.sweep;
+    }
+    PlannedMove measured = arc;
+    MeasureArc(measured);
+    return measured.sweep;
+}
+inline double StartRadiusOf(const PlannedMove& arc) {
+    return arc.startRadius > 0.0 ? arc.startRadius
+                                 : std::hypot(arc.start.X - arc.centreX, arc.start.Y - arc.centreY);
+}
+inline double EndRadiusOf(const PlannedMove& arc) {
+    return arc.endRadius > 0.0 ? arc.endRadius
+                               : std::hypot(arc.end.X - arc.centreX, arc.end.Y - arc.centreY);
+}
 
 // Whether the move is an arc turning in that sense.
 inline bool IsArcIn(const PlannedMove& move, ArcSense sense) {

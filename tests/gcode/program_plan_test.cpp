@@ -205,5 +205,61 @@ TEST(ProgramPlanOnce, shouldPlanTheThreadOnceForEveryConsumerOfABoltCircle) {
     }
 }
 
+// Every arc of the plan carries how far it turns and its radius at both ends, as its points
+// give them: the consumers (the cutting time, the preview) read them instead of working them
+// out again. On the cylinder of a thread both radii are equal, the complete circles sweep a
+// whole turn, and each start's helix rises one lead per turn.
+TEST(ProgramPlanArcs, shouldCarryTheirSweepAndRadii) {
+    struct Collect final : MoveSink {
+        void Take(const PlannedMove& move) override {
+            if (move.kind == PlannedMove::Kind::Arc) {
+                arcs.push_back(move);
+            }
+        }
+        std::vector<PlannedMove> arcs;
+    };
+    std::vector<JobParameters> jobs;
+    jobs.push_back(StoredDefaults()); // the climb down a stud
+    JobParameters left = StoredDefaults();
+    left.Hand = ThreadHand::Left; // its mirror image
+    jobs.push_back(left);
+    JobParameters conventional = M8InternalThreePassesJob();
+    conventional.Direction = MillingDirection::Conventional;
+    conventional.N = 2;
+    conventional.P = 2.5;
+    conventional.CutterComp = true;
+    jobs.push_back(conventional);
+    jobs.push_back(M8InternalThreePassesJob());
+    for (const JobParameters& job : jobs) {
+        Collect collect;
+        EmitProgram(PlanProgram(job, TextsOf(job)), collect);
+        ASSERT_GT(collect.arcs.size(), 4u);
+        double helixSweep = 0.0;
+        double helixRise = 0.0;
+        for (const PlannedMove& arc : collect.arcs) {
+            PlannedMove measured = arc;
+            measured.sweep = measured.startRadius = measured.endRadius = 0.0;
+            MeasureArc(measured);
+            EXPECT_EQ(measured.sweep, arc.sweep);
+            EXPECT_EQ(measured.startRadius, arc.startRadius);
+            EXPECT_EQ(measured.endRadius, arc.endRadius);
+            EXPECT_NEAR(arc.startRadius, arc.endRadius, 1e-9);
+            EXPECT_GT(arc.sweep, 0.0);
+            EXPECT_LE(arc.sweep, 2.0 * std::numbers::pi);
+            if (arc.fullTurn) {
+                EXPECT_EQ(2.0 * std::numbers::pi, arc.sweep);
+            }
+            // The helix's arcs go round the thread's centre and rise; the entries and exits
+            // are level.
+            if (arc.centreX == job.CX && arc.centreY == job.CY && arc.end.Z != arc.start.Z) {
+                helixSweep += arc.sweep;
+                helixRise += std::fabs(arc.end.Z - arc.start.Z);
+            }
+        }
+        ASSERT_GT(helixSweep, 0.0);
+        EXPECT_NEAR(job.P, helixRise / (helixSweep / (2.0 * std::numbers::pi)), 1e-9);
+    }
+}
+
 } // namespace
 } // namespace spirocut
