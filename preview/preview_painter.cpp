@@ -1,8 +1,10 @@
 #include "preview/preview_painter.h"
 
 #include "params/number_text.h"
+#include "preview/hairline.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace spirocut {
@@ -79,32 +82,52 @@ struct Range {
     }
 };
 
-// Draws polylines, dropping every point that lands on the same pixel as the point kept
-// before it, and counts what it drew.
+// The pixel a coordinate falls in (anything beyond the screen's reach in the first).
+long PixelIndex(double coordinate) {
+    constexpr double kReach = 1.0e15;
+    if (!(coordinate > -kReach && coordinate < kReach)) {
+        return 0;
+    }
+    const long truncated = static_cast<long>(coordinate);
+    return static_cast<double>(truncated) > coordinate ? truncated - 1 : truncated;
+}
+
+// Projects the points, dropping every point that lands on the same pixel as the point kept
+// before it.
+template <typename Project>
+void Thin(const std::vector<Point3>& points, Project project, std::vector<QPointF>& buffer) {
+    buffer.clear();
+    long lastX = 0;
+    long lastY = 0;
+    for (const Point3& point : points) {
+        const QPointF mapped = project(point);
+        const long x = PixelIndex(mapped.x());
+        const long y = PixelIndex(mapped.y());
+        if (!buffer.empty() && x == lastX && y == lastY) {
+            continue;
+        }
+        buffer.push_back(mapped);
+        lastX = x;
+        lastY = y;
+    }
+}
+
+void DrawPolyline(QPainter& painter, const std::vector<QPointF>& points) {
+    if (points.size() == 1) {
+        painter.drawPoint(points.front());
+    } else if (points.size() > 1) {
+        painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+    }
+}
+
+// Draws polylines thinned to the pixels and counts what it drew.
 class PolylineDrawer {
 public:
     PolylineDrawer(QPainter& painter, PaintStats& stats) : painter_(painter), stats_(stats) {}
 
     template <typename Project> void Draw(const std::vector<Point3>& points, Project project) {
-        buffer_.clear();
-        long lastX = 0;
-        long lastY = 0;
-        for (const Point3& point : points) {
-            const QPointF mapped = project(point);
-            const long x = std::lround(mapped.x());
-            const long y = std::lround(mapped.y());
-            if (!buffer_.empty() && x == lastX && y == lastY) {
-                continue;
-            }
-            buffer_.push_back(mapped);
-            lastX = x;
-            lastY = y;
-        }
-        if (buffer_.size() == 1) {
-            painter_.drawPoint(buffer_.front());
-        } else if (buffer_.size() > 1) {
-            painter_.drawPolyline(buffer_.data(), static_cast<int>(buffer_.size()));
-        }
+        Thin(points, project, buffer_);
+        DrawPolyline(painter_, buffer_);
         ++stats_.polylines;
         stats_.points += buffer_.size();
     }
@@ -135,14 +158,49 @@ QPen ReferencePen(const QColor& colour, Qt::PenStyle style) {
     return pen;
 }
 
+// Draws the paths of one view, clipped to its plot. The solid hairlines, nearly every point
+// of a dense program, are written straight into the pixels of a layer laid over the view;
+// dashed and wider paths are painted into the same layer in their turn, so that a later path
+// still covers an earlier one. Where the screen's pixels are not the painter's (a scaled
+// screen), the painter draws them all.
 template <typename Project>
-void DrawPaths(QPainter& painter, const std::vector<ScenePath>& paths, Project project,
-               PaintStats& stats) {
-    PolylineDrawer drawer(painter, stats);
-    for (const ScenePath& path : paths) {
-        painter.setPen(PathPen(path));
-        drawer.Draw(path.points, project);
+void DrawPaths(QPainter& painter, const QRect& clip, const std::vector<ScenePath>& paths,
+               Project project, PaintStats& stats) {
+    if (paths.empty()) {
+        return;
     }
+    if (painter.device() == nullptr || painter.device()->devicePixelRatio() != 1.0 ||
+        clip.isEmpty()) {
+        PolylineDrawer drawer(painter, stats);
+        for (const ScenePath& path : paths) {
+            painter.setPen(PathPen(path));
+            drawer.Draw(path.points, project);
+        }
+        return;
+    }
+    QImage layer(clip.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    const QPointF origin = clip.topLeft();
+    const auto inLayer = [&](const Point3& point) { return project(point) - origin; };
+    std::optional<QPainter> layerPainter;
+    std::vector<QPointF> buffer;
+    for (const ScenePath& path : paths) {
+        Thin(path.points, inLayer, buffer);
+        ++stats.polylines;
+        stats.points += buffer.size();
+        if (!path.rapid && !path.compensated) {
+            DrawHairline(layer, buffer.data(), buffer.size(), PathColour(path).rgb());
+            continue;
+        }
+        if (!layerPainter) {
+            layerPainter.emplace(&layer);
+            layerPainter->setRenderHint(QPainter::Antialiasing, false);
+        }
+        layerPainter->setPen(PathPen(path));
+        DrawPolyline(*layerPainter, buffer);
+    }
+    layerPainter.reset();
+    painter.drawImage(origin, layer);
 }
 
 void DrawFrame(QPainter& painter, const QRect& rect, const QString& title) {
@@ -151,6 +209,11 @@ void DrawFrame(QPainter& painter, const QRect& rect, const QString& title) {
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
     painter.setPen(Qt::black);
     painter.drawText(rect.adjusted(6, 2, -6, 0), Qt::AlignLeft | Qt::AlignTop, title);
+}
+
+// The part of a view the drawing keeps to: inside the frame, below the title.
+QRect PlotClip(const QRect& rect) {
+    return rect.adjusted(1, kTitleHeight, -1, -1);
 }
 
 QRectF PlotRect(const QRect& rect) {
@@ -197,7 +260,7 @@ void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, P
         return;
     }
     painter.save();
-    painter.setClipRect(rect.adjusted(1, kTitleHeight, -1, -1));
+    painter.setClipRect(PlotClip(rect));
     const PlaneMap map(PlotRect(rect), u.min, u.max, v.min, v.max);
     const auto drawCircle = [&](double radius, Qt::PenStyle style) {
         painter.setPen(ReferencePen(kReferenceColour, style));
@@ -217,7 +280,8 @@ void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, P
     painter.drawLine(centre - QPointF(0, 4), centre + QPointF(0, 4));
 
     DrawPaths(
-        painter, scene.topPaths, [&](const Point3& p) { return map(p.X, p.Y); }, stats);
+        painter, PlotClip(rect), scene.topPaths, [&](const Point3& p) { return map(p.X, p.Y); },
+        stats);
 
     // Several holes: each hole's thread circle and its number in the list beside it.
     for (const SceneReference::Hole& hole : ref.holes) {
@@ -284,7 +348,7 @@ void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, 
         }
     }
     painter.save();
-    painter.setClipRect(rect.adjusted(1, kTitleHeight, -1, -1));
+    painter.setClipRect(PlotClip(rect));
     const PlaneMap map(PlotRect(rect), u.min, u.max, v.min, v.max);
     if (ref.internal && ref.majorRadius && ref.minorRadius && ref.topZ && ref.bottomZ) {
         // The hole's walls: the work on either side of the bore, down to the thread bottom.
@@ -325,7 +389,8 @@ void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, 
         }
     }
     DrawPaths(
-        painter, scene.paths, [&](const Point3& p) { return map(p.X, p.Z); }, stats);
+        painter, PlotClip(rect), scene.paths, [&](const Point3& p) { return map(p.X, p.Z); },
+        stats);
     // The names of the heights stand on a light ground beside their lines, clear of the path:
     // above the lines at the top and the clearance, below the thread bottom and the tool's
     // bottom (the helix fills the height above the thread bottom).
@@ -394,7 +459,7 @@ void PaintIso(QPainter& painter, const QRect& rect, const PreviewScene& scene, c
         return map(across, dz * cosE + depth * sinE);
     };
     painter.save();
-    painter.setClipRect(rect.adjusted(1, kTitleHeight, -1, -1));
+    painter.setClipRect(PlotClip(rect));
     if (ref.majorRadius) {
         PaintStats ignored;
         PolylineDrawer drawer(painter, ignored);
@@ -413,7 +478,7 @@ void PaintIso(QPainter& painter, const QRect& rect, const PreviewScene& scene, c
             drawer.Draw(circle, project);
         }
     }
-    DrawPaths(painter, scene.paths, project, stats);
+    DrawPaths(painter, PlotClip(rect), scene.paths, project, stats);
 
     // Axis directions in the lower left corner.
     const QPointF origin(rect.left() + 24.0, rect.bottom() - 24.0);
