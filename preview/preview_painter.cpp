@@ -10,7 +10,9 @@
 #include <QPointF>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -158,14 +160,69 @@ QPen ReferencePen(const QColor& colour, Qt::PenStyle style) {
     return pen;
 }
 
+// What decides the pixels a path puts into a layer, as words: a word with the top bit set
+// for the path's colour and kind, its number of points, then each point:
+// - a hairline's point, where the hairline lies wholly inside the layer, as its pixel;
+// - a point of a dashed or a wider path, which the painter draws, as the 64ths of a pixel the
+//   painter places it at (it drops finer fractions);
+// - any other point (a hairline cut at the layer's edge) as the bits of its two coordinates.
+// Each kind of point has its own marker in the top two bits, and the words are read one way
+// only, so equal words draw equal pixels.
+class LayerSignature {
+public:
+    explicit LayerSignature(std::vector<std::uint64_t>& words) : words_(words) { words_.clear(); }
+
+    void Add(const ScenePath& path, const std::vector<QPointF>& points, const QSize& size) {
+        words_.push_back(kPathMark | (std::uint64_t{path.rapid} << 33) |
+                         (std::uint64_t{path.compensated} << 32) | PathColour(path).rgb());
+        words_.push_back(points.size());
+        const auto inside = [&](const QPointF& point) {
+            return point.x() >= 0.0 && point.y() >= 0.0 && point.x() < size.width() &&
+                   point.y() < size.height();
+        };
+        const bool hairline = IsHairline(path);
+        if (hairline && std::all_of(points.begin(), points.end(), inside)) {
+            for (const QPointF& point : points) {
+                words_.push_back((static_cast<std::uint64_t>(point.x()) << 32) |
+                                 static_cast<std::uint64_t>(point.y()));
+            }
+            return;
+        }
+        for (const QPointF& point : points) {
+            // The painter's own fixed point: 64ths of a pixel, the fraction cut off.
+            constexpr double kReach = 1.0e6;
+            if (!hairline && std::abs(point.x()) < kReach && std::abs(point.y()) < kReach) {
+                const auto sixtyFourths = [](double coordinate) {
+                    return static_cast<std::uint32_t>(static_cast<std::int32_t>(coordinate * 64.0));
+                };
+                words_.push_back(kFixedMark | (std::uint64_t{sixtyFourths(point.x())} << 32) |
+                                 sixtyFourths(point.y()));
+                continue;
+            }
+            words_.push_back(kBitsMark);
+            words_.push_back(std::bit_cast<std::uint64_t>(point.x()));
+            words_.push_back(std::bit_cast<std::uint64_t>(point.y()));
+        }
+    }
+
+    static bool IsHairline(const ScenePath& path) { return !path.rapid && !path.compensated; }
+
+private:
+    static constexpr std::uint64_t kPathMark = std::uint64_t{1} << 63;
+    static constexpr std::uint64_t kFixedMark = std::uint64_t{1} << 62;
+    static constexpr std::uint64_t kBitsMark = std::uint64_t{3} << 62;
+    std::vector<std::uint64_t>& words_;
+};
+
 // Draws the paths of one view, clipped to its plot. The solid hairlines, nearly every point
 // of a dense program, are written straight into the pixels of a layer laid over the view;
 // dashed and wider paths are painted into the same layer in their turn, so that a later path
-// still covers an earlier one. Where the screen's pixels are not the painter's (a scaled
-// screen), the painter draws them all.
+// still covers an earlier one. Given the layer drawn last time, it is laid over the view again
+// when the paths would put the same pixels into it. Where the screen's pixels are not the
+// painter's (a scaled screen), the painter draws the paths itself.
 template <typename Project>
 void DrawPaths(QPainter& painter, const QRect& clip, const std::vector<ScenePath>& paths,
-               Project project, PaintStats& stats) {
+               Project project, PaintStats& stats, PathLayers::Layer* kept) {
     if (paths.empty()) {
         return;
     }
@@ -178,18 +235,50 @@ void DrawPaths(QPainter& painter, const QRect& clip, const std::vector<ScenePath
         }
         return;
     }
-    QImage layer(clip.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
     const QPointF origin = clip.topLeft();
     const auto inLayer = [&](const Point3& point) { return project(point) - origin; };
+    // Every path thinned to the pixels, one after another.
+    std::vector<QPointF> points;
+    std::vector<std::size_t> ends;
+    ends.reserve(paths.size());
+    {
+        std::vector<QPointF> buffer;
+        std::optional<LayerSignature> signature;
+        if (kept != nullptr) {
+            signature.emplace(kept->nextSignature);
+        }
+        for (const ScenePath& path : paths) {
+            Thin(path.points, inLayer, buffer);
+            ++stats.polylines;
+            stats.points += buffer.size();
+            points.insert(points.end(), buffer.begin(), buffer.end());
+            ends.push_back(points.size());
+            if (signature) {
+                signature->Add(path, buffer, clip.size());
+            }
+        }
+    }
+    if (kept != nullptr && kept->image.size() == clip.size() &&
+        kept->nextSignature == kept->signature) {
+        ++stats.reusedLayers;
+        painter.drawImage(origin, kept->image);
+        return;
+    }
+    QImage fresh;
+    QImage& layer = kept != nullptr ? kept->image : fresh;
+    if (layer.size() != clip.size()) {
+        layer = QImage(clip.size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    layer.fill(Qt::transparent);
     std::optional<QPainter> layerPainter;
-    std::vector<QPointF> buffer;
-    for (const ScenePath& path : paths) {
-        Thin(path.points, inLayer, buffer);
-        ++stats.polylines;
-        stats.points += buffer.size();
-        if (!path.rapid && !path.compensated) {
-            DrawHairline(layer, buffer.data(), buffer.size(), PathColour(path).rgb());
+    std::size_t begin = 0;
+    for (std::size_t p = 0; p < paths.size(); ++p) {
+        const ScenePath& path = paths[p];
+        const QPointF* first = points.data() + begin;
+        const std::size_t count = ends[p] - begin;
+        begin = ends[p];
+        if (LayerSignature::IsHairline(path)) {
+            DrawHairline(layer, first, count, PathColour(path).rgb());
             continue;
         }
         if (!layerPainter) {
@@ -197,9 +286,16 @@ void DrawPaths(QPainter& painter, const QRect& clip, const std::vector<ScenePath
             layerPainter->setRenderHint(QPainter::Antialiasing, false);
         }
         layerPainter->setPen(PathPen(path));
-        DrawPolyline(*layerPainter, buffer);
+        if (count == 1) {
+            layerPainter->drawPoint(*first);
+        } else if (count > 1) {
+            layerPainter->drawPolyline(first, static_cast<int>(count));
+        }
     }
     layerPainter.reset();
+    if (kept != nullptr) {
+        kept->signature.swap(kept->nextSignature);
+    }
     painter.drawImage(origin, layer);
 }
 
@@ -229,7 +325,8 @@ bool HasPath(const PreviewScene& scene) {
     return !scene.pathBounds.empty;
 }
 
-void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, PaintStats& stats) {
+void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, PaintStats& stats,
+              PathLayers::Layer* kept) {
     DrawFrame(painter, rect, QStringLiteral("From above (XY)"));
     const SceneReference& ref = scene.reference;
     Range u;
@@ -281,7 +378,7 @@ void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, P
 
     DrawPaths(
         painter, PlotClip(rect), scene.topPaths, [&](const Point3& p) { return map(p.X, p.Y); },
-        stats);
+        stats, kept);
 
     // Several holes: each hole's thread circle and its number in the list beside it.
     for (const SceneReference::Hole& hole : ref.holes) {
@@ -320,7 +417,8 @@ void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, P
     painter.restore();
 }
 
-void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, PaintStats& stats) {
+void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, PaintStats& stats,
+               PathLayers::Layer* kept) {
     DrawFrame(painter, rect, QStringLiteral("From the side (XZ)"));
     const SceneReference& ref = scene.reference;
     Range u;
@@ -389,8 +487,8 @@ void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, 
         }
     }
     DrawPaths(
-        painter, PlotClip(rect), scene.paths, [&](const Point3& p) { return map(p.X, p.Z); },
-        stats);
+        painter, PlotClip(rect), scene.paths, [&](const Point3& p) { return map(p.X, p.Z); }, stats,
+        kept);
     // The names of the heights stand on a light ground beside their lines, clear of the path:
     // above the lines at the top and the clearance, below the thread bottom and the tool's
     // bottom (the helix fills the height above the thread bottom).
@@ -420,7 +518,7 @@ void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, 
 }
 
 void PaintIso(QPainter& painter, const QRect& rect, const PreviewScene& scene, const IsoAngles& iso,
-              PaintStats& stats) {
+              PaintStats& stats, PathLayers::Layer* kept) {
     DrawFrame(painter, rect, QStringLiteral("Isometric (drag to turn)"));
     const SceneReference& ref = scene.reference;
     Bounds3 bounds = scene.pathBounds;
@@ -478,7 +576,7 @@ void PaintIso(QPainter& painter, const QRect& rect, const PreviewScene& scene, c
             drawer.Draw(circle, project);
         }
     }
-    DrawPaths(painter, PlotClip(rect), scene.paths, project, stats);
+    DrawPaths(painter, PlotClip(rect), scene.paths, project, stats, kept);
 
     // Axis directions in the lower left corner.
     const QPointF origin(rect.left() + 24.0, rect.bottom() - 24.0);
@@ -544,15 +642,18 @@ QColor PathColour(const ScenePath& path) {
 }
 
 PaintStats PaintPreview(QPainter& painter, const QRect& area, const PreviewScene& scene,
-                        const IsoAngles& iso) {
+                        const IsoAngles& iso, PathLayers* layers) {
+    const auto kept = [layers](PreviewView view) {
+        return layers == nullptr ? nullptr : &layers->views[static_cast<int>(view)];
+    };
     PaintStats stats;
     painter.save();
     painter.fillRect(area, Qt::white);
     // Hairlines without antialiasing: a tenth of the time of smooth or wider lines.
     painter.setRenderHint(QPainter::Antialiasing, false);
-    PaintTop(painter, ViewRect(area, PreviewView::Top), scene, stats);
-    PaintSide(painter, ViewRect(area, PreviewView::Side), scene, stats);
-    PaintIso(painter, ViewRect(area, PreviewView::Iso), scene, iso, stats);
+    PaintTop(painter, ViewRect(area, PreviewView::Top), scene, stats, kept(PreviewView::Top));
+    PaintSide(painter, ViewRect(area, PreviewView::Side), scene, stats, kept(PreviewView::Side));
+    PaintIso(painter, ViewRect(area, PreviewView::Iso), scene, iso, stats, kept(PreviewView::Iso));
     painter.restore();
     return stats;
 }

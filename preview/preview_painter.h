@@ -7,7 +7,12 @@
 #include "preview/preview_scene.h"
 
 #include <QColor>
+#include <QImage>
 #include <QRect>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 class QPainter;
 
@@ -36,9 +41,24 @@ QColor PathColour(const ScenePath& path);
 struct PaintStats {
     std::size_t polylines = 0;
     std::size_t points = 0; // after dropping points that fall on the pixel before them
+    // Views whose paths were laid over them as drawn the time before.
+    std::size_t reusedLayers = 0;
 };
 
+// The paths of each view as a widget last drew them. A view whose paths would put the same
+// pixels there again (the job moved as a whole, or only its feeds or its texts changed) is not
+// drawn anew: the layer drawn last time is laid over it.
+struct PathLayers {
+    struct Layer {
+        std::vector<std::uint64_t> signature; // what decided the image's pixels
+        QImage image;
+        std::vector<std::uint64_t> nextSignature; // room for the next painting's
+    };
+    Layer views[3]; // from above, from the side, isometric
+};
+
+// With layers, the paths of a view are drawn only when they differ from the last time.
 PaintStats PaintPreview(QPainter& painter, const QRect& area, const PreviewScene& scene,
-                        const IsoAngles& iso);
+                        const IsoAngles& iso, PathLayers* layers = nullptr);
 
 } // namespace spirocut

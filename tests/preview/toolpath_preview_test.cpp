@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -88,6 +89,8 @@ QStringList Roles(const QListWidget* list) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(spirocut::JobParameters)
 
 class ToolpathPreviewTest : public QObject {
     Q_OBJECT
@@ -549,6 +552,79 @@ private slots:
         }
         QVERIFY(left >= 0 && right - left > 20);
         QCOMPARE(image.pixelColor((left + right) / 2, row) == kSideWorkColour, workAtCentre);
+    }
+
+    // A widget keeps the paths of each view as it drew them; the next painting lays them over
+    // the view again only where they would put the same pixels there, and its picture is the
+    // one a fresh painting makes.
+    void shouldReuseTheDrawnPathsOnlyWhereTheyAreTheSame_data() {
+        QTest::addColumn<JobParameters>("second");
+        QTest::addColumn<QSize>("secondSize");
+        QTest::addColumn<double>("secondAzimuth");
+        QTest::addColumn<int>("reused"); // -1: however many (a point may land on a pixel's edge)
+        const JobParameters first = DenseJob();
+        const QSize size(900, 420);
+        const double azimuth = IsoAngles{}.azimuthDegrees;
+        JobParameters moved = first;
+        moved.CX += 16.0;
+        moved.CY -= 8.0;
+        JobParameters otherFeed = first;
+        otherFeed.F *= 2.0;
+        otherFeed.Header = "(another header)";
+        JobParameters finer = first;
+        finer.P = 0.015;
+        JobParameters wider = first;
+        wider.D += 2.0;
+        QTest::newRow("theSameJob") << first << size << azimuth << 3;
+        QTest::newRow("anotherFeedAndHeader") << otherFeed << size << azimuth << 3;
+        QTest::newRow("theJobMovedAsAWhole") << moved << size << azimuth << -1;
+        QTest::newRow("anotherPitch") << finer << size << azimuth << 0;
+        QTest::newRow("anotherDiameter") << wider << size << azimuth << 0;
+        QTest::newRow("anotherSize") << first << QSize(700, 420) << azimuth << 0;
+        QTest::newRow("theIsometricViewTurned") << first << size << azimuth + 30.0 << 2;
+    }
+
+    void shouldReuseTheDrawnPathsOnlyWhereTheyAreTheSame() {
+        QFETCH(JobParameters, second);
+        QFETCH(QSize, secondSize);
+        QFETCH(double, secondAzimuth);
+        QFETCH(int, reused);
+        PathLayers layers;
+        const PreviewScene firstScene = BuildPlannedPreviewScene(DenseJob());
+        QImage firstImage(900, 420, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&firstImage);
+            QCOMPARE(PaintPreview(painter, firstImage.rect(), firstScene, IsoAngles{}, &layers)
+                         .reusedLayers,
+                     std::size_t{0});
+        }
+        const PreviewScene secondScene = BuildPlannedPreviewScene(second);
+        IsoAngles iso;
+        iso.azimuthDegrees = secondAzimuth;
+        QImage kept(secondSize, QImage::Format_ARGB32_Premultiplied);
+        QImage fresh(secondSize, QImage::Format_ARGB32_Premultiplied);
+        PaintStats keptStats;
+        PaintStats freshStats;
+        {
+            QPainter painter(&kept);
+            keptStats = PaintPreview(painter, kept.rect(), secondScene, iso, &layers);
+        }
+        {
+            QPainter painter(&fresh);
+            freshStats = PaintPreview(painter, fresh.rect(), secondScene, iso);
+        }
+        if (reused >= 0) {
+            QCOMPARE(keptStats.reusedLayers, static_cast<std::size_t>(reused));
+        }
+        QCOMPARE(freshStats.reusedLayers, std::size_t{0});
+        QCOMPARE(keptStats.points, freshStats.points);
+        QVERIFY(kept == fresh);
+        // What was kept is the second picture's now: a third painting of it reuses every view.
+        QImage again(secondSize, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&again);
+        QCOMPARE(PaintPreview(painter, again.rect(), secondScene, iso, &layers).reusedLayers,
+                 std::size_t{3});
+        QVERIFY(again == fresh);
     }
 };
 
