@@ -337,8 +337,9 @@ void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, P
         v.Add(scene.pathBounds.min.Y);
         v.Add(scene.pathBounds.max.Y);
     }
+    const bool centreCut = CentreIsCut(ref);
     for (const auto& radius : {ref.majorRadius, ref.minorRadius}) {
-        if (radius) {
+        if (radius && centreCut) {
             u.Add(ref.centreX - *radius);
             u.Add(ref.centreX + *radius);
             v.Add(ref.centreY - *radius);
@@ -365,16 +366,18 @@ void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, P
         const QPointF centre = map(ref.centreX, ref.centreY);
         painter.drawEllipse(centre, radius * map.Scale(), radius * map.Scale());
     };
-    if (ref.majorRadius) {
-        drawCircle(*ref.majorRadius, Qt::SolidLine);
+    if (centreCut) {
+        if (ref.majorRadius) {
+            drawCircle(*ref.majorRadius, Qt::SolidLine);
+        }
+        if (ref.minorRadius) {
+            drawCircle(*ref.minorRadius, Qt::DashDotLine);
+        }
+        const QPointF centre = map(ref.centreX, ref.centreY);
+        painter.setPen(ReferencePen(kReferenceColour, Qt::SolidLine));
+        painter.drawLine(centre - QPointF(4, 0), centre + QPointF(4, 0));
+        painter.drawLine(centre - QPointF(0, 4), centre + QPointF(0, 4));
     }
-    if (ref.minorRadius) {
-        drawCircle(*ref.minorRadius, Qt::DashDotLine);
-    }
-    const QPointF centre = map(ref.centreX, ref.centreY);
-    painter.setPen(ReferencePen(kReferenceColour, Qt::SolidLine));
-    painter.drawLine(centre - QPointF(4, 0), centre + QPointF(4, 0));
-    painter.drawLine(centre - QPointF(0, 4), centre + QPointF(0, 4));
 
     DrawPaths(
         painter, PlotClip(rect), scene.topPaths, [&](const Point3& p) { return map(p.X, p.Y); },
@@ -388,18 +391,8 @@ void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, P
         if (ref.majorRadius) {
             painter.drawEllipse(at, holeRadius * map.Scale(), holeRadius * map.Scale());
         }
-        painter.setPen(Qt::black);
-        const double offset = std::max(4.0, holeRadius * map.Scale() * 0.75);
-        painter.drawText(at + QPointF(offset, -offset), Text(FormatInteger(hole.number)));
     }
 
-    std::size_t withPoint = 0;
-    for (const StartSummary& start : scene.starts) {
-        withPoint += (start.startNumber > 0 && start.startPoint) ? 1 : 0;
-    }
-    const std::size_t every =
-        std::max<std::size_t>(1, (withPoint + kMaxStartLabels - 1) / kMaxStartLabels);
-    std::size_t index = 0;
     for (const StartSummary& start : scene.starts) {
         if (start.startNumber <= 0 || !start.startPoint) {
             continue;
@@ -409,17 +402,37 @@ void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, P
         painter.setPen(colour);
         painter.setBrush(colour);
         painter.drawEllipse(at, 3.0, 3.0);
-        if (index++ % every == 0) {
-            painter.setPen(Qt::black);
-            painter.drawText(at + QPointF(5, -5), Text(FormatInteger(start.startNumber)));
-        }
+    }
+    painter.setPen(Qt::black);
+    for (const ViewLabel& label : TopViewLabels(scene)) {
+        // A hole's number stands off its thread circle, a start's off its dot.
+        const double offset = label.hole ? std::max(4.0, holeRadius * map.Scale() * 0.75) : 5.0;
+        painter.drawText(map(label.at.x(), label.at.y()) + QPointF(offset, -offset), label.text);
     }
     painter.restore();
 }
 
-void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, PaintStats& stats,
-               PathLayers::Layer* kept) {
-    DrawFrame(painter, rect, QStringLiteral("From the side (XZ)"));
+// An internal thread's work stands around the hole, out to this many thread radii.
+constexpr double kNutWidth = 1.6;
+
+// Where the threads stand along X: each hole's X (once) in a job of several holes, else the
+// job's centre.
+std::vector<double> ThreadColumns(const SceneReference& ref) {
+    std::vector<double> columns;
+    if (ref.holes.empty()) {
+        columns.push_back(ref.centreX);
+        return columns;
+    }
+    for (const SceneReference::Hole& hole : ref.holes) {
+        columns.push_back(hole.X);
+    }
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    return columns;
+}
+
+// The view from the side maps X and Z into its plot; none without anything to draw.
+std::optional<PlaneMap> SideMap(const QRect& rect, const PreviewScene& scene) {
     const SceneReference& ref = scene.reference;
     Range u;
     Range v;
@@ -429,90 +442,153 @@ void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, 
         v.Add(scene.pathBounds.min.Z);
         v.Add(scene.pathBounds.max.Z);
     }
-    // An internal thread's work stands around the hole, out to this many thread radii.
-    constexpr double kNutWidth = 1.6;
     if (ref.majorRadius) {
         const double extent = ref.internal ? *ref.majorRadius * kNutWidth : *ref.majorRadius;
-        u.Add(ref.centreX - extent);
-        u.Add(ref.centreX + extent);
+        for (const double x : ThreadColumns(ref)) {
+            u.Add(x - extent);
+            u.Add(x + extent);
+        }
     }
     if (u.empty) {
-        DrawNothing(painter, rect);
-        return;
+        return std::nullopt;
     }
     for (const auto& z : {ref.clearanceZ, ref.topZ, ref.bottomZ, ref.toolBottomZ, ref.safeZ}) {
         if (z) {
             v.Add(*z);
         }
     }
-    painter.save();
-    painter.setClipRect(PlotClip(rect));
-    const PlaneMap map(PlotRect(rect), u.min, u.max, v.min, v.max);
-    if (ref.internal && ref.majorRadius && ref.minorRadius && ref.topZ && ref.bottomZ) {
-        // The hole's walls: the work on either side of the bore, down to the thread bottom.
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kWorkColour);
-        const double outer = *ref.majorRadius * kNutWidth;
-        for (const double side : {-1.0, 1.0}) {
-            const QPointF corner1 = map(ref.centreX + side * *ref.minorRadius, *ref.topZ);
-            const QPointF corner2 = map(ref.centreX + side * outer, *ref.bottomZ);
-            painter.drawRect(QRectF(corner1, corner2).normalized());
-        }
-    } else if (!ref.internal && ref.majorRadius && ref.topZ && ref.bottomZ) {
-        const QPointF corner1 = map(ref.centreX - *ref.majorRadius, *ref.topZ);
-        const QPointF corner2 = map(ref.centreX + *ref.majorRadius, *ref.bottomZ);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kWorkColour);
-        painter.drawRect(QRectF(corner1, corner2).normalized());
-    }
-    struct Level {
+    return PlaneMap(PlotRect(rect), u.min, u.max, v.min, v.max);
+}
+
+struct Level {
+    double z = 0.0;
+    QColor colour;
+    Qt::PenStyle style;
+    QString label;
+};
+
+// The heights the view from the side marks, from the safe height down.
+std::vector<Level> SideLevels(const SceneReference& ref) {
+    const struct {
         std::optional<double> z;
         QColor colour;
         Qt::PenStyle style;
         const char* name;
-    };
-    const Level levels[] = {
+    } all[] = {
         {ref.safeZ, kSafeColour, Qt::DashLine, "safe height between holes "},
         {ref.clearanceZ, kClearanceColour, Qt::DotLine, "clearance Z "},
         {ref.topZ, Qt::black, Qt::SolidLine, "top of work CZ "},
         {ref.bottomZ, kBottomColour, Qt::SolidLine, "thread bottom CZ - L = "},
         {ref.toolBottomZ, kToolBottomColour, Qt::DashDotLine, "bottom of tool "},
     };
-    painter.setBrush(Qt::NoBrush);
-    for (const Level& level : levels) {
+    std::vector<Level> levels;
+    for (const auto& level : all) {
         if (level.z) {
-            const double y = map(0.0, *level.z).y();
-            painter.setPen(ReferencePen(level.colour, level.style));
-            painter.drawLine(QPointF(rect.left() + 2, y), QPointF(rect.right() - 2, y));
+            levels.push_back({*level.z, level.colour, level.style,
+                              QString::fromLatin1(level.name) + Number(*level.z)});
         }
     }
-    DrawPaths(
-        painter, PlotClip(rect), scene.paths, [&](const Point3& p) { return map(p.X, p.Z); }, stats,
-        kept);
-    // The names of the heights stand on a light ground beside their lines, clear of the path:
-    // above the lines at the top and the clearance, below the thread bottom and the tool's
-    // bottom (the helix fills the height above the thread bottom).
-    const QFontMetrics metrics = painter.fontMetrics();
-    std::vector<QRectF> labelBoxes;
+    return levels;
+}
+
+// The names of the heights stand on a light ground beside their lines, clear of the path:
+// above the lines at the top and the clearance, below the thread bottom and the tool's bottom
+// (the helix fills the height above the thread bottom); a name with no room on its side of the
+// line takes the other, and none leaves the plot.
+std::vector<QRectF> PlaceSideLabels(const QRect& rect, const PlaneMap& map,
+                                    const SceneReference& ref, const std::vector<Level>& levels,
+                                    const QFontMetrics& metrics) {
+    const QRectF plot(PlotClip(rect));
+    std::vector<QRectF> boxes;
     for (const Level& level : levels) {
-        if (!level.z) {
-            continue;
+        const double y = map(0.0, level.z).y();
+        const bool below = ref.bottomZ && level.z <= *ref.bottomZ;
+        const double height = metrics.height();
+        const double above = y - height - 1;
+        const double under = y + 1;
+        double top = below ? under : above;
+        if (top < plot.top()) {
+            top = under;
+        } else if (top + height > plot.bottom() + 1) {
+            top = above;
         }
-        const QString label = QString::fromLatin1(level.name) + Number(*level.z);
-        const double y = map(0.0, *level.z).y();
-        const bool below = ref.bottomZ && *level.z <= *ref.bottomZ;
-        QRectF box(QPointF(rect.left() + 4, below ? y + 1 : y - metrics.height() - 1),
-                   QSizeF(metrics.horizontalAdvance(label) + 4, metrics.height()));
+        top = std::clamp(top, plot.top(), std::max(plot.top(), plot.bottom() + 1 - height));
+        QRectF box(QPointF(rect.left() + 4, top),
+                   QSizeF(metrics.horizontalAdvance(level.label) + 4, height));
         // Heights close together: a label steps right of the one it would cover.
-        for (const QRectF& placed : labelBoxes) {
+        for (const QRectF& placed : boxes) {
             if (box.intersects(placed)) {
                 box.moveLeft(placed.right() + 6);
             }
         }
-        labelBoxes.push_back(box);
-        painter.fillRect(box, kLabelGround);
-        painter.setPen(level.colour);
-        painter.drawText(box, Qt::AlignCenter, label);
+        if (box.right() > plot.right() + 1) {
+            box.moveRight(plot.right() + 1);
+        }
+        box.moveLeft(std::max(box.left(), plot.left()));
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, PaintStats& stats,
+               PathLayers::Layer* kept) {
+    DrawFrame(painter, rect, QStringLiteral("From the side (XZ)"));
+    const SceneReference& ref = scene.reference;
+    const std::optional<PlaneMap> sideMap = SideMap(rect, scene);
+    if (!sideMap) {
+        DrawNothing(painter, rect);
+        return;
+    }
+    const PlaneMap& map = *sideMap;
+    painter.save();
+    painter.setClipRect(PlotClip(rect));
+    const std::vector<double> columns = ThreadColumns(ref);
+    if (ref.internal && ref.majorRadius && ref.minorRadius && ref.topZ && ref.bottomZ) {
+        // The hole's walls: the work on either side of the bore, down to the thread bottom.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kWorkColour);
+        const double outer = *ref.majorRadius * kNutWidth;
+        for (const double x : columns) {
+            for (const double side : {-1.0, 1.0}) {
+                const QPointF corner1 = map(x + side * *ref.minorRadius, *ref.topZ);
+                const QPointF corner2 = map(x + side * outer, *ref.bottomZ);
+                painter.drawRect(QRectF(corner1, corner2).normalized());
+            }
+        }
+        // Holes close together: the walls of one do not fill the bore of another.
+        if (columns.size() > 1) {
+            painter.setBrush(Qt::white);
+            for (const double x : columns) {
+                const QPointF corner1 = map(x - *ref.minorRadius, *ref.topZ);
+                const QPointF corner2 = map(x + *ref.minorRadius, *ref.bottomZ);
+                painter.drawRect(QRectF(corner1, corner2).normalized());
+            }
+        }
+    } else if (!ref.internal && ref.majorRadius && ref.topZ && ref.bottomZ) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kWorkColour);
+        for (const double x : columns) {
+            const QPointF corner1 = map(x - *ref.majorRadius, *ref.topZ);
+            const QPointF corner2 = map(x + *ref.majorRadius, *ref.bottomZ);
+            painter.drawRect(QRectF(corner1, corner2).normalized());
+        }
+    }
+    const std::vector<Level> levels = SideLevels(ref);
+    painter.setBrush(Qt::NoBrush);
+    for (const Level& level : levels) {
+        const double y = map(0.0, level.z).y();
+        painter.setPen(ReferencePen(level.colour, level.style));
+        painter.drawLine(QPointF(rect.left() + 2, y), QPointF(rect.right() - 2, y));
+    }
+    DrawPaths(
+        painter, PlotClip(rect), scene.paths, [&](const Point3& p) { return map(p.X, p.Z); }, stats,
+        kept);
+    const std::vector<QRectF> boxes =
+        PlaceSideLabels(rect, map, ref, levels, painter.fontMetrics());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        painter.fillRect(boxes[i], kLabelGround);
+        painter.setPen(levels[i].colour);
+        painter.drawText(boxes[i], Qt::AlignCenter, levels[i].label);
     }
     painter.restore();
 }
@@ -522,13 +598,22 @@ void PaintIso(QPainter& painter, const QRect& rect, const PreviewScene& scene, c
     DrawFrame(painter, rect, QStringLiteral("Isometric (drag to turn)"));
     const SceneReference& ref = scene.reference;
     Bounds3 bounds = scene.pathBounds;
+    // The thread's circles at the top and the bottom: at each hole of several, else at the
+    // job's centre.
+    std::vector<QPointF> centres;
+    if (ref.holes.empty()) {
+        centres.emplace_back(ref.centreX, ref.centreY);
+    }
+    for (const SceneReference::Hole& hole : ref.holes) {
+        centres.emplace_back(hole.X, hole.Y);
+    }
     if (ref.majorRadius) {
         for (const auto& z : {ref.topZ, ref.bottomZ}) {
-            if (z) {
-                bounds.Add(
-                    Point3{ref.centreX - *ref.majorRadius, ref.centreY - *ref.majorRadius, *z});
-                bounds.Add(
-                    Point3{ref.centreX + *ref.majorRadius, ref.centreY + *ref.majorRadius, *z});
+            for (const QPointF& c : centres) {
+                if (z) {
+                    bounds.Add(Point3{c.x() - *ref.majorRadius, c.y() - *ref.majorRadius, *z});
+                    bounds.Add(Point3{c.x() + *ref.majorRadius, c.y() + *ref.majorRadius, *z});
+                }
             }
         }
     }
@@ -562,18 +647,20 @@ void PaintIso(QPainter& painter, const QRect& rect, const PreviewScene& scene, c
         PaintStats ignored;
         PolylineDrawer drawer(painter, ignored);
         std::vector<Point3> circle;
-        for (const auto& z : {ref.topZ, ref.bottomZ}) {
-            if (!z) {
-                continue;
+        for (const QPointF& c : centres) {
+            for (const auto& z : {ref.topZ, ref.bottomZ}) {
+                if (!z) {
+                    continue;
+                }
+                circle.clear();
+                for (int s = 0; s <= kCircleSegments; ++s) {
+                    const double angle = 2.0 * std::numbers::pi * s / kCircleSegments;
+                    circle.push_back({c.x() + *ref.majorRadius * std::cos(angle),
+                                      c.y() + *ref.majorRadius * std::sin(angle), *z});
+                }
+                painter.setPen(ReferencePen(kReferenceColour, Qt::SolidLine));
+                drawer.Draw(circle, project);
             }
-            circle.clear();
-            for (int s = 0; s <= kCircleSegments; ++s) {
-                const double angle = 2.0 * std::numbers::pi * s / kCircleSegments;
-                circle.push_back({ref.centreX + *ref.majorRadius * std::cos(angle),
-                                  ref.centreY + *ref.majorRadius * std::sin(angle), *z});
-            }
-            painter.setPen(ReferencePen(kReferenceColour, Qt::SolidLine));
-            drawer.Draw(circle, project);
         }
     }
     DrawPaths(painter, PlotClip(rect), scene.paths, project, stats, kept);
@@ -618,6 +705,50 @@ QRect ViewRect(const QRect& area, PreviewView view) {
     const int left = view == PreviewView::Top ? area.left() : area.left() + width + kGap;
     const int right = view == PreviewView::Top ? left + width - 1 : area.right();
     return QRect(QPoint(left, area.top()), QPoint(std::max(right, left), area.top() + height - 1));
+}
+
+std::vector<QRectF> SideLabelBoxes(const QRect& rect, const PreviewScene& scene,
+                                   const QFontMetrics& metrics) {
+    const std::optional<PlaneMap> map = SideMap(rect, scene);
+    if (!map) {
+        return {};
+    }
+    return PlaceSideLabels(rect, *map, scene.reference, SideLevels(scene.reference), metrics);
+}
+
+bool CentreIsCut(const SceneReference& reference) {
+    return reference.holes.empty() ||
+           std::any_of(reference.holes.begin(), reference.holes.end(),
+                       [&](const SceneReference::Hole& hole) {
+                           return hole.X == reference.centreX && hole.Y == reference.centreY;
+                       });
+}
+
+std::vector<ViewLabel> TopViewLabels(const PreviewScene& scene) {
+    std::vector<ViewLabel> labels;
+    for (const SceneReference::Hole& hole : scene.reference.holes) {
+        labels.push_back({Text(FormatInteger(hole.number)), QPointF(hole.X, hole.Y), true});
+    }
+    if (!scene.reference.holes.empty()) {
+        return labels;
+    }
+    std::size_t withPoint = 0;
+    for (const StartSummary& start : scene.starts) {
+        withPoint += (start.startNumber > 0 && start.startPoint) ? 1 : 0;
+    }
+    const std::size_t every =
+        std::max<std::size_t>(1, (withPoint + kMaxStartLabels - 1) / kMaxStartLabels);
+    std::size_t index = 0;
+    for (const StartSummary& start : scene.starts) {
+        if (start.startNumber <= 0 || !start.startPoint) {
+            continue;
+        }
+        if (index++ % every == 0) {
+            labels.push_back({Text(FormatInteger(start.startNumber)),
+                              QPointF(start.startPoint->X, start.startPoint->Y), false});
+        }
+    }
+    return labels;
 }
 
 QColor StartColour(std::int32_t startNumber) {

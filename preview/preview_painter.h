@@ -8,12 +8,16 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointF>
 #include <QRect>
+#include <QRectF>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+class QFontMetrics;
 class QPainter;
 
 namespace spirocut {
@@ -36,6 +40,26 @@ QColor StartColour(std::int32_t startNumber);
 // The colour a path is drawn in: its start's colour, lightened towards white for a radial pass
 // that a later radial pass follows; the final pass and a spring pass at full strength.
 QColor PathColour(const ScenePath& path);
+
+// Whether the job's centre is cut: a job of one hole, or one of several holes stands there.
+// The views draw no thread at a centre that is not cut.
+bool CentreIsCut(const SceneReference& reference);
+
+// A number written in the view from above, beside the point it names (X and Y of the job).
+struct ViewLabel {
+    QString text;
+    QPointF at;
+    bool hole = false; // a hole's number in the list, else a start's number
+};
+// Every hole's number once; the starts' numbers (at most a few dozen, evenly picked) beside
+// where they begin cutting, in a job of one hole only: in a job of several, a start's number
+// would stand beside a hole as a second number.
+std::vector<ViewLabel> TopViewLabels(const PreviewScene& scene);
+
+// The boxes the view from the side writes the names of the heights in, for a view in the
+// rect, in the order of the heights from the safe height down; each lies inside the view.
+std::vector<QRectF> SideLabelBoxes(const QRect& rect, const PreviewScene& scene,
+                                   const QFontMetrics& metrics);
 
 // What one painting put on the screen, for the tests and the benchmarks.
 struct PaintStats {
