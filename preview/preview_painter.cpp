@@ -521,10 +521,30 @@ std::vector<QRectF> PlaceSideLabels(const QRect& rect, const PlaneMap& map,
                 box.moveLeft(placed.right() + 6);
             }
         }
+        // No room to the right: the label goes back to the left edge, below the labels it
+        // would cover (above them when the plot ends first).
         if (box.right() > plot.right() + 1) {
-            box.moveRight(plot.right() + 1);
+            box.moveLeft(rect.left() + 4);
+            const auto covers = [&](const QRectF& at) {
+                return std::any_of(boxes.begin(), boxes.end(),
+                                   [&](const QRectF& placed) { return at.intersects(placed); });
+            };
+            for (const QRectF& placed : boxes) {
+                if (box.intersects(placed)) {
+                    box.moveTop(placed.bottom() + 1);
+                }
+            }
+            if (box.bottom() > plot.bottom() + 1 || covers(box)) {
+                box.moveTop(top);
+                for (auto placed = boxes.rbegin(); placed != boxes.rend(); ++placed) {
+                    if (box.intersects(*placed)) {
+                        box.moveBottom(placed->top() - 1);
+                    }
+                }
+            }
+            box.moveTop(std::clamp(box.top(), plot.top(),
+                                   std::max(plot.top(), plot.bottom() + 1 - height)));
         }
-        box.moveLeft(std::max(box.left(), plot.left()));
         boxes.push_back(box);
     }
     return boxes;

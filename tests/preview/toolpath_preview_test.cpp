@@ -755,6 +755,12 @@ private slots:
         QVERIFY(boxes.size() >= 3);
         // The view's title stands on its first line, above the plot.
         constexpr int kTitleLine = 18;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                QVERIFY2(!boxes[i].intersects(boxes[j]),
+                         qPrintable(QStringLiteral("labels %1 and %2 overlap").arg(j).arg(i)));
+            }
+        }
         for (const QRectF& box : boxes) {
             QVERIFY2(box.top() >= side.top() + kTitleLine && box.bottom() <= side.bottom() + 1 &&
                          box.left() >= side.left() &&
