@@ -1,15 +1,20 @@
 #include "preview/preview_painter.h"
 
 #include "params/number_text.h"
+#include "preview/hairline.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace spirocut {
@@ -79,32 +84,52 @@ struct Range {
     }
 };
 
-// Draws polylines, dropping every point that lands on the same pixel as the point kept
-// before it, and counts what it drew.
+// The pixel a coordinate falls in (anything beyond the screen's reach in the first).
+long PixelIndex(double coordinate) {
+    constexpr double kReach = 1.0e15;
+    if (!(coordinate > -kReach && coordinate < kReach)) {
+        return 0;
+    }
+    const long truncated = static_cast<long>(coordinate);
+    return static_cast<double>(truncated) > coordinate ? truncated - 1 : truncated;
+}
+
+// Projects the points, dropping every point that lands on the same pixel as the point kept
+// before it.
+template <typename Project>
+void Thin(const std::vector<Point3>& points, Project project, std::vector<QPointF>& buffer) {
+    buffer.clear();
+    long lastX = 0;
+    long lastY = 0;
+    for (const Point3& point : points) {
+        const QPointF mapped = project(point);
+        const long x = PixelIndex(mapped.x());
+        const long y = PixelIndex(mapped.y());
+        if (!buffer.empty() && x == lastX && y == lastY) {
+            continue;
+        }
+        buffer.push_back(mapped);
+        lastX = x;
+        lastY = y;
+    }
+}
+
+void DrawPolyline(QPainter& painter, const std::vector<QPointF>& points) {
+    if (points.size() == 1) {
+        painter.drawPoint(points.front());
+    } else if (points.size() > 1) {
+        painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+    }
+}
+
+// Draws polylines thinned to the pixels and counts what it drew.
 class PolylineDrawer {
 public:
     PolylineDrawer(QPainter& painter, PaintStats& stats) : painter_(painter), stats_(stats) {}
 
     template <typename Project> void Draw(const std::vector<Point3>& points, Project project) {
-        buffer_.clear();
-        long lastX = 0;
-        long lastY = 0;
-        for (const Point3& point : points) {
-            const QPointF mapped = project(point);
-            const long x = std::lround(mapped.x());
-            const long y = std::lround(mapped.y());
-            if (!buffer_.empty() && x == lastX && y == lastY) {
-                continue;
-            }
-            buffer_.push_back(mapped);
-            lastX = x;
-            lastY = y;
-        }
-        if (buffer_.size() == 1) {
-            painter_.drawPoint(buffer_.front());
-        } else if (buffer_.size() > 1) {
-            painter_.drawPolyline(buffer_.data(), static_cast<int>(buffer_.size()));
-        }
+        Thin(points, project, buffer_);
+        DrawPolyline(painter_, buffer_);
         ++stats_.polylines;
         stats_.points += buffer_.size();
     }
@@ -135,14 +160,143 @@ QPen ReferencePen(const QColor& colour, Qt::PenStyle style) {
     return pen;
 }
 
-template <typename Project>
-void DrawPaths(QPainter& painter, const std::vector<ScenePath>& paths, Project project,
-               PaintStats& stats) {
-    PolylineDrawer drawer(painter, stats);
-    for (const ScenePath& path : paths) {
-        painter.setPen(PathPen(path));
-        drawer.Draw(path.points, project);
+// What decides the pixels a path puts into a layer, as words: a word with the top bit set
+// for the path's colour and kind, its number of points, then each point:
+// - a hairline's point, where the hairline lies wholly inside the layer, as its pixel;
+// - a point of a dashed or a wider path, which the painter draws, as the 64ths of a pixel the
+//   painter places it at (it drops finer fractions);
+// - any other point (a hairline cut at the layer's edge) as the bits of its two coordinates.
+// Each kind of point has its own marker in the top two bits, and the words are read one way
+// only, so equal words draw equal pixels.
+class LayerSignature {
+public:
+    explicit LayerSignature(std::vector<std::uint64_t>& words) : words_(words) { words_.clear(); }
+
+    void Add(const ScenePath& path, const std::vector<QPointF>& points, const QSize& size) {
+        words_.push_back(kPathMark | (std::uint64_t{path.rapid} << 33) |
+                         (std::uint64_t{path.compensated} << 32) | PathColour(path).rgb());
+        words_.push_back(points.size());
+        const auto inside = [&](const QPointF& point) {
+            return point.x() >= 0.0 && point.y() >= 0.0 && point.x() < size.width() &&
+                   point.y() < size.height();
+        };
+        const bool hairline = IsHairline(path);
+        if (hairline && std::all_of(points.begin(), points.end(), inside)) {
+            for (const QPointF& point : points) {
+                words_.push_back((static_cast<std::uint64_t>(point.x()) << 32) |
+                                 static_cast<std::uint64_t>(point.y()));
+            }
+            return;
+        }
+        for (const QPointF& point : points) {
+            // The painter's own fixed point: 64ths of a pixel, the fraction cut off.
+            constexpr double kReach = 1.0e6;
+            if (!hairline && std::abs(point.x()) < kReach && std::abs(point.y()) < kReach) {
+                const auto sixtyFourths = [](double coordinate) {
+                    return static_cast<std::uint32_t>(static_cast<std::int32_t>(coordinate * 64.0));
+                };
+                words_.push_back(kFixedMark | (std::uint64_t{sixtyFourths(point.x())} << 32) |
+                                 sixtyFourths(point.y()));
+                continue;
+            }
+            words_.push_back(kBitsMark);
+            words_.push_back(std::bit_cast<std::uint64_t>(point.x()));
+            words_.push_back(std::bit_cast<std::uint64_t>(point.y()));
+        }
     }
+
+    static bool IsHairline(const ScenePath& path) { return !path.rapid && !path.compensated; }
+
+private:
+    static constexpr std::uint64_t kPathMark = std::uint64_t{1} << 63;
+    static constexpr std::uint64_t kFixedMark = std::uint64_t{1} << 62;
+    static constexpr std::uint64_t kBitsMark = std::uint64_t{3} << 62;
+    std::vector<std::uint64_t>& words_;
+};
+
+// Draws the paths of one view, clipped to its plot. The solid hairlines, nearly every point
+// of a dense program, are written straight into the pixels of a layer laid over the view;
+// dashed and wider paths are painted into the same layer in their turn, so that a later path
+// still covers an earlier one. Given the layer drawn last time, it is laid over the view again
+// when the paths would put the same pixels into it. Where the screen's pixels are not the
+// painter's (a scaled screen), the painter draws the paths itself.
+template <typename Project>
+void DrawPaths(QPainter& painter, const QRect& clip, const std::vector<ScenePath>& paths,
+               Project project, PaintStats& stats, PathLayers::Layer* kept) {
+    if (paths.empty()) {
+        return;
+    }
+    if (painter.device() == nullptr || painter.device()->devicePixelRatio() != 1.0 ||
+        clip.isEmpty()) {
+        PolylineDrawer drawer(painter, stats);
+        for (const ScenePath& path : paths) {
+            painter.setPen(PathPen(path));
+            drawer.Draw(path.points, project);
+        }
+        return;
+    }
+    const QPointF origin = clip.topLeft();
+    const auto inLayer = [&](const Point3& point) { return project(point) - origin; };
+    // Every path thinned to the pixels, one after another.
+    std::vector<QPointF> points;
+    std::vector<std::size_t> ends;
+    ends.reserve(paths.size());
+    {
+        std::vector<QPointF> buffer;
+        std::optional<LayerSignature> signature;
+        if (kept != nullptr) {
+            signature.emplace(kept->nextSignature);
+        }
+        for (const ScenePath& path : paths) {
+            Thin(path.points, inLayer, buffer);
+            ++stats.polylines;
+            stats.points += buffer.size();
+            points.insert(points.end(), buffer.begin(), buffer.end());
+            ends.push_back(points.size());
+            if (signature) {
+                signature->Add(path, buffer, clip.size());
+            }
+        }
+    }
+    if (kept != nullptr && kept->image.size() == clip.size() &&
+        kept->nextSignature == kept->signature) {
+        ++stats.reusedLayers;
+        painter.drawImage(origin, kept->image);
+        return;
+    }
+    QImage fresh;
+    QImage& layer = kept != nullptr ? kept->image : fresh;
+    if (layer.size() != clip.size()) {
+        layer = QImage(clip.size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    layer.fill(Qt::transparent);
+    std::optional<QPainter> layerPainter;
+    std::size_t begin = 0;
+    for (std::size_t p = 0; p < paths.size(); ++p) {
+        const ScenePath& path = paths[p];
+        const QPointF* first = points.data() + begin;
+        const std::size_t count = ends[p] - begin;
+        begin = ends[p];
+        if (LayerSignature::IsHairline(path)) {
+            DrawHairline(layer, first, count, PathColour(path).rgb());
+            continue;
+        }
+        if (!layerPainter) {
+            layerPainter.emplace(&layer);
+            layerPainter->setRenderHint(QPainter::Antialiasing, false);
+        }
+        layerPainter->setPen(PathPen(path));
+        if (count == 1) {
+            layerPainter->drawPoint(*first);
+        } else if (count > 1) {
+            layerPainter->drawPolyline(first, static_cast<int>(count));
+        }
+    }
+    layerPainter.reset();
+    if (kept != nullptr) {
+        kept->signature.swap(kept->nextSignature);
+    }
+    painter.drawImage(origin, layer);
 }
 
 void DrawFrame(QPainter& painter, const QRect& rect, const QString& title) {
@@ -151,6 +305,11 @@ void DrawFrame(QPainter& painter, const QRect& rect, const QString& title) {
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
     painter.setPen(Qt::black);
     painter.drawText(rect.adjusted(6, 2, -6, 0), Qt::AlignLeft | Qt::AlignTop, title);
+}
+
+// The part of a view the drawing keeps to: inside the frame, below the title.
+QRect PlotClip(const QRect& rect) {
+    return rect.adjusted(1, kTitleHeight, -1, -1);
 }
 
 QRectF PlotRect(const QRect& rect) {
@@ -166,7 +325,8 @@ bool HasPath(const PreviewScene& scene) {
     return !scene.pathBounds.empty;
 }
 
-void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, PaintStats& stats) {
+void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, PaintStats& stats,
+              PathLayers::Layer* kept) {
     DrawFrame(painter, rect, QStringLiteral("From above (XY)"));
     const SceneReference& ref = scene.reference;
     Range u;
@@ -177,8 +337,9 @@ void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, P
         v.Add(scene.pathBounds.min.Y);
         v.Add(scene.pathBounds.max.Y);
     }
+    const bool centreCut = CentreIsCut(ref);
     for (const auto& radius : {ref.majorRadius, ref.minorRadius}) {
-        if (radius) {
+        if (radius && centreCut) {
             u.Add(ref.centreX - *radius);
             u.Add(ref.centreX + *radius);
             v.Add(ref.centreY - *radius);
@@ -197,7 +358,7 @@ void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, P
         return;
     }
     painter.save();
-    painter.setClipRect(rect.adjusted(1, kTitleHeight, -1, -1));
+    painter.setClipRect(PlotClip(rect));
     const PlaneMap map(PlotRect(rect), u.min, u.max, v.min, v.max);
     const auto drawCircle = [&](double radius, Qt::PenStyle style) {
         painter.setPen(ReferencePen(kReferenceColour, style));
@@ -205,19 +366,22 @@ void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, P
         const QPointF centre = map(ref.centreX, ref.centreY);
         painter.drawEllipse(centre, radius * map.Scale(), radius * map.Scale());
     };
-    if (ref.majorRadius) {
-        drawCircle(*ref.majorRadius, Qt::SolidLine);
+    if (centreCut) {
+        if (ref.majorRadius) {
+            drawCircle(*ref.majorRadius, Qt::SolidLine);
+        }
+        if (ref.minorRadius) {
+            drawCircle(*ref.minorRadius, Qt::DashDotLine);
+        }
+        const QPointF centre = map(ref.centreX, ref.centreY);
+        painter.setPen(ReferencePen(kReferenceColour, Qt::SolidLine));
+        painter.drawLine(centre - QPointF(4, 0), centre + QPointF(4, 0));
+        painter.drawLine(centre - QPointF(0, 4), centre + QPointF(0, 4));
     }
-    if (ref.minorRadius) {
-        drawCircle(*ref.minorRadius, Qt::DashDotLine);
-    }
-    const QPointF centre = map(ref.centreX, ref.centreY);
-    painter.setPen(ReferencePen(kReferenceColour, Qt::SolidLine));
-    painter.drawLine(centre - QPointF(4, 0), centre + QPointF(4, 0));
-    painter.drawLine(centre - QPointF(0, 4), centre + QPointF(0, 4));
 
     DrawPaths(
-        painter, scene.topPaths, [&](const Point3& p) { return map(p.X, p.Y); }, stats);
+        painter, PlotClip(rect), scene.topPaths, [&](const Point3& p) { return map(p.X, p.Y); },
+        stats, kept);
 
     // Several holes: each hole's thread circle and its number in the list beside it.
     for (const SceneReference::Hole& hole : ref.holes) {
@@ -227,18 +391,8 @@ void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, P
         if (ref.majorRadius) {
             painter.drawEllipse(at, holeRadius * map.Scale(), holeRadius * map.Scale());
         }
-        painter.setPen(Qt::black);
-        const double offset = std::max(4.0, holeRadius * map.Scale() * 0.75);
-        painter.drawText(at + QPointF(offset, -offset), Text(FormatInteger(hole.number)));
     }
 
-    std::size_t withPoint = 0;
-    for (const StartSummary& start : scene.starts) {
-        withPoint += (start.startNumber > 0 && start.startPoint) ? 1 : 0;
-    }
-    const std::size_t every =
-        std::max<std::size_t>(1, (withPoint + kMaxStartLabels - 1) / kMaxStartLabels);
-    std::size_t index = 0;
     for (const StartSummary& start : scene.starts) {
         if (start.startNumber <= 0 || !start.startPoint) {
             continue;
@@ -248,16 +402,37 @@ void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, P
         painter.setPen(colour);
         painter.setBrush(colour);
         painter.drawEllipse(at, 3.0, 3.0);
-        if (index++ % every == 0) {
-            painter.setPen(Qt::black);
-            painter.drawText(at + QPointF(5, -5), Text(FormatInteger(start.startNumber)));
-        }
+    }
+    painter.setPen(Qt::black);
+    for (const ViewLabel& label : TopViewLabels(scene)) {
+        // A hole's number stands off its thread circle, a start's off its dot.
+        const double offset = label.hole ? std::max(4.0, holeRadius * map.Scale() * 0.75) : 5.0;
+        painter.drawText(map(label.at.x(), label.at.y()) + QPointF(offset, -offset), label.text);
     }
     painter.restore();
 }
 
-void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, PaintStats& stats) {
-    DrawFrame(painter, rect, QStringLiteral("From the side (XZ)"));
+// An internal thread's work stands around the hole, out to this many thread radii.
+constexpr double kNutWidth = 1.6;
+
+// Where the threads stand along X: each hole's X (once) in a job of several holes, else the
+// job's centre.
+std::vector<double> ThreadColumns(const SceneReference& ref) {
+    std::vector<double> columns;
+    if (ref.holes.empty()) {
+        columns.push_back(ref.centreX);
+        return columns;
+    }
+    for (const SceneReference::Hole& hole : ref.holes) {
+        columns.push_back(hole.X);
+    }
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    return columns;
+}
+
+// The view from the side maps X and Z into its plot; none without anything to draw.
+std::optional<PlaneMap> SideMap(const QRect& rect, const PreviewScene& scene) {
     const SceneReference& ref = scene.reference;
     Range u;
     Range v;
@@ -267,105 +442,198 @@ void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, 
         v.Add(scene.pathBounds.min.Z);
         v.Add(scene.pathBounds.max.Z);
     }
-    // An internal thread's work stands around the hole, out to this many thread radii.
-    constexpr double kNutWidth = 1.6;
     if (ref.majorRadius) {
         const double extent = ref.internal ? *ref.majorRadius * kNutWidth : *ref.majorRadius;
-        u.Add(ref.centreX - extent);
-        u.Add(ref.centreX + extent);
+        for (const double x : ThreadColumns(ref)) {
+            u.Add(x - extent);
+            u.Add(x + extent);
+        }
     }
     if (u.empty) {
-        DrawNothing(painter, rect);
-        return;
+        return std::nullopt;
     }
     for (const auto& z : {ref.clearanceZ, ref.topZ, ref.bottomZ, ref.toolBottomZ, ref.safeZ}) {
         if (z) {
             v.Add(*z);
         }
     }
-    painter.save();
-    painter.setClipRect(rect.adjusted(1, kTitleHeight, -1, -1));
-    const PlaneMap map(PlotRect(rect), u.min, u.max, v.min, v.max);
-    if (ref.internal && ref.majorRadius && ref.minorRadius && ref.topZ && ref.bottomZ) {
-        // The hole's walls: the work on either side of the bore, down to the thread bottom.
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kWorkColour);
-        const double outer = *ref.majorRadius * kNutWidth;
-        for (const double side : {-1.0, 1.0}) {
-            const QPointF corner1 = map(ref.centreX + side * *ref.minorRadius, *ref.topZ);
-            const QPointF corner2 = map(ref.centreX + side * outer, *ref.bottomZ);
-            painter.drawRect(QRectF(corner1, corner2).normalized());
-        }
-    } else if (!ref.internal && ref.majorRadius && ref.topZ && ref.bottomZ) {
-        const QPointF corner1 = map(ref.centreX - *ref.majorRadius, *ref.topZ);
-        const QPointF corner2 = map(ref.centreX + *ref.majorRadius, *ref.bottomZ);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kWorkColour);
-        painter.drawRect(QRectF(corner1, corner2).normalized());
-    }
-    struct Level {
+    return PlaneMap(PlotRect(rect), u.min, u.max, v.min, v.max);
+}
+
+struct Level {
+    double z = 0.0;
+    QColor colour;
+    Qt::PenStyle style;
+    QString label;
+};
+
+// The heights the view from the side marks, from the safe height down.
+std::vector<Level> SideLevels(const SceneReference& ref) {
+    const struct {
         std::optional<double> z;
         QColor colour;
         Qt::PenStyle style;
         const char* name;
-    };
-    const Level levels[] = {
+    } all[] = {
         {ref.safeZ, kSafeColour, Qt::DashLine, "safe height between holes "},
         {ref.clearanceZ, kClearanceColour, Qt::DotLine, "clearance Z "},
         {ref.topZ, Qt::black, Qt::SolidLine, "top of work CZ "},
         {ref.bottomZ, kBottomColour, Qt::SolidLine, "thread bottom CZ - L = "},
         {ref.toolBottomZ, kToolBottomColour, Qt::DashDotLine, "bottom of tool "},
     };
-    painter.setBrush(Qt::NoBrush);
-    for (const Level& level : levels) {
+    std::vector<Level> levels;
+    for (const auto& level : all) {
         if (level.z) {
-            const double y = map(0.0, *level.z).y();
-            painter.setPen(ReferencePen(level.colour, level.style));
-            painter.drawLine(QPointF(rect.left() + 2, y), QPointF(rect.right() - 2, y));
+            levels.push_back({*level.z, level.colour, level.style,
+                              QString::fromLatin1(level.name) + Number(*level.z)});
         }
     }
-    DrawPaths(
-        painter, scene.paths, [&](const Point3& p) { return map(p.X, p.Z); }, stats);
-    // The names of the heights stand on a light ground beside their lines, clear of the path:
-    // above the lines at the top and the clearance, below the thread bottom and the tool's
-    // bottom (the helix fills the height above the thread bottom).
-    const QFontMetrics metrics = painter.fontMetrics();
-    std::vector<QRectF> labelBoxes;
+    return levels;
+}
+
+// The names of the heights stand on a light ground beside their lines, clear of the path:
+// above the lines at the top and the clearance, below the thread bottom and the tool's bottom
+// (the helix fills the height above the thread bottom); a name with no room on its side of the
+// line takes the other, and none leaves the plot.
+std::vector<QRectF> PlaceSideLabels(const QRect& rect, const PlaneMap& map,
+                                    const SceneReference& ref, const std::vector<Level>& levels,
+                                    const QFontMetrics& metrics) {
+    const QRectF plot(PlotClip(rect));
+    std::vector<QRectF> boxes;
     for (const Level& level : levels) {
-        if (!level.z) {
-            continue;
+        const double y = map(0.0, level.z).y();
+        const bool below = ref.bottomZ && level.z <= *ref.bottomZ;
+        const double height = metrics.height();
+        const double above = y - height - 1;
+        const double under = y + 1;
+        double top = below ? under : above;
+        if (top < plot.top()) {
+            top = under;
+        } else if (top + height > plot.bottom() + 1) {
+            top = above;
         }
-        const QString label = QString::fromLatin1(level.name) + Number(*level.z);
-        const double y = map(0.0, *level.z).y();
-        const bool below = ref.bottomZ && *level.z <= *ref.bottomZ;
-        QRectF box(QPointF(rect.left() + 4, below ? y + 1 : y - metrics.height() - 1),
-                   QSizeF(metrics.horizontalAdvance(label) + 4, metrics.height()));
+        top = std::clamp(top, plot.top(), std::max(plot.top(), plot.bottom() + 1 - height));
+        QRectF box(QPointF(rect.left() + 4, top),
+                   QSizeF(metrics.horizontalAdvance(level.label) + 4, height));
         // Heights close together: a label steps right of the one it would cover.
-        for (const QRectF& placed : labelBoxes) {
+        for (const QRectF& placed : boxes) {
             if (box.intersects(placed)) {
                 box.moveLeft(placed.right() + 6);
             }
         }
-        labelBoxes.push_back(box);
-        painter.fillRect(box, kLabelGround);
-        painter.setPen(level.colour);
-        painter.drawText(box, Qt::AlignCenter, label);
+        // No room to the right: the label goes back to the left edge, below the labels it
+        // would cover (above them when the plot ends first).
+        if (box.right() > plot.right() + 1) {
+            box.moveLeft(rect.left() + 4);
+            const auto covers = [&](const QRectF& at) {
+                return std::any_of(boxes.begin(), boxes.end(),
+                                   [&](const QRectF& placed) { return at.intersects(placed); });
+            };
+            for (const QRectF& placed : boxes) {
+                if (box.intersects(placed)) {
+                    box.moveTop(placed.bottom() + 1);
+                }
+            }
+            if (box.bottom() > plot.bottom() + 1 || covers(box)) {
+                box.moveTop(top);
+                for (auto placed = boxes.rbegin(); placed != boxes.rend(); ++placed) {
+                    if (box.intersects(*placed)) {
+                        box.moveBottom(placed->top() - 1);
+                    }
+                }
+            }
+            box.moveTop(std::clamp(box.top(), plot.top(),
+                                   std::max(plot.top(), plot.bottom() + 1 - height)));
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, PaintStats& stats,
+               PathLayers::Layer* kept) {
+    DrawFrame(painter, rect, QStringLiteral("From the side (XZ)"));
+    const SceneReference& ref = scene.reference;
+    const std::optional<PlaneMap> sideMap = SideMap(rect, scene);
+    if (!sideMap) {
+        DrawNothing(painter, rect);
+        return;
+    }
+    const PlaneMap& map = *sideMap;
+    painter.save();
+    painter.setClipRect(PlotClip(rect));
+    const std::vector<double> columns = ThreadColumns(ref);
+    if (ref.internal && ref.majorRadius && ref.minorRadius && ref.topZ && ref.bottomZ) {
+        // The hole's walls: the work on either side of the bore, down to the thread bottom.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kWorkColour);
+        const double outer = *ref.majorRadius * kNutWidth;
+        for (const double x : columns) {
+            for (const double side : {-1.0, 1.0}) {
+                const QPointF corner1 = map(x + side * *ref.minorRadius, *ref.topZ);
+                const QPointF corner2 = map(x + side * outer, *ref.bottomZ);
+                painter.drawRect(QRectF(corner1, corner2).normalized());
+            }
+        }
+        // Holes close together: the walls of one do not fill the bore of another.
+        if (columns.size() > 1) {
+            painter.setBrush(Qt::white);
+            for (const double x : columns) {
+                const QPointF corner1 = map(x - *ref.minorRadius, *ref.topZ);
+                const QPointF corner2 = map(x + *ref.minorRadius, *ref.bottomZ);
+                painter.drawRect(QRectF(corner1, corner2).normalized());
+            }
+        }
+    } else if (!ref.internal && ref.majorRadius && ref.topZ && ref.bottomZ) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kWorkColour);
+        for (const double x : columns) {
+            const QPointF corner1 = map(x - *ref.majorRadius, *ref.topZ);
+            const QPointF corner2 = map(x + *ref.majorRadius, *ref.bottomZ);
+            painter.drawRect(QRectF(corner1, corner2).normalized());
+        }
+    }
+    const std::vector<Level> levels = SideLevels(ref);
+    painter.setBrush(Qt::NoBrush);
+    for (const Level& level : levels) {
+        const double y = map(0.0, level.z).y();
+        painter.setPen(ReferencePen(level.colour, level.style));
+        painter.drawLine(QPointF(rect.left() + 2, y), QPointF(rect.right() - 2, y));
+    }
+    DrawPaths(
+        painter, PlotClip(rect), scene.paths, [&](const Point3& p) { return map(p.X, p.Z); }, stats,
+        kept);
+    const std::vector<QRectF> boxes =
+        PlaceSideLabels(rect, map, ref, levels, painter.fontMetrics());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        painter.fillRect(boxes[i], kLabelGround);
+        painter.setPen(levels[i].colour);
+        painter.drawText(boxes[i], Qt::AlignCenter, levels[i].label);
     }
     painter.restore();
 }
 
 void PaintIso(QPainter& painter, const QRect& rect, const PreviewScene& scene, const IsoAngles& iso,
-              PaintStats& stats) {
+              PaintStats& stats, PathLayers::Layer* kept) {
     DrawFrame(painter, rect, QStringLiteral("Isometric (drag to turn)"));
     const SceneReference& ref = scene.reference;
     Bounds3 bounds = scene.pathBounds;
+    // The thread's circles at the top and the bottom: at each hole of several, else at the
+    // job's centre.
+    std::vector<QPointF> centres;
+    if (ref.holes.empty()) {
+        centres.emplace_back(ref.centreX, ref.centreY);
+    }
+    for (const SceneReference::Hole& hole : ref.holes) {
+        centres.emplace_back(hole.X, hole.Y);
+    }
     if (ref.majorRadius) {
         for (const auto& z : {ref.topZ, ref.bottomZ}) {
-            if (z) {
-                bounds.Add(
-                    Point3{ref.centreX - *ref.majorRadius, ref.centreY - *ref.majorRadius, *z});
-                bounds.Add(
-                    Point3{ref.centreX + *ref.majorRadius, ref.centreY + *ref.majorRadius, *z});
+            for (const QPointF& c : centres) {
+                if (z) {
+                    bounds.Add(Point3{c.x() - *ref.majorRadius, c.y() - *ref.majorRadius, *z});
+                    bounds.Add(Point3{c.x() + *ref.majorRadius, c.y() + *ref.majorRadius, *z});
+                }
             }
         }
     }
@@ -394,26 +662,28 @@ void PaintIso(QPainter& painter, const QRect& rect, const PreviewScene& scene, c
         return map(across, dz * cosE + depth * sinE);
     };
     painter.save();
-    painter.setClipRect(rect.adjusted(1, kTitleHeight, -1, -1));
+    painter.setClipRect(PlotClip(rect));
     if (ref.majorRadius) {
         PaintStats ignored;
         PolylineDrawer drawer(painter, ignored);
         std::vector<Point3> circle;
-        for (const auto& z : {ref.topZ, ref.bottomZ}) {
-            if (!z) {
-                continue;
+        for (const QPointF& c : centres) {
+            for (const auto& z : {ref.topZ, ref.bottomZ}) {
+                if (!z) {
+                    continue;
+                }
+                circle.clear();
+                for (int s = 0; s <= kCircleSegments; ++s) {
+                    const double angle = 2.0 * std::numbers::pi * s / kCircleSegments;
+                    circle.push_back({c.x() + *ref.majorRadius * std::cos(angle),
+                                      c.y() + *ref.majorRadius * std::sin(angle), *z});
+                }
+                painter.setPen(ReferencePen(kReferenceColour, Qt::SolidLine));
+                drawer.Draw(circle, project);
             }
-            circle.clear();
-            for (int s = 0; s <= kCircleSegments; ++s) {
-                const double angle = 2.0 * std::numbers::pi * s / kCircleSegments;
-                circle.push_back({ref.centreX + *ref.majorRadius * std::cos(angle),
-                                  ref.centreY + *ref.majorRadius * std::sin(angle), *z});
-            }
-            painter.setPen(ReferencePen(kReferenceColour, Qt::SolidLine));
-            drawer.Draw(circle, project);
         }
     }
-    DrawPaths(painter, scene.paths, project, stats);
+    DrawPaths(painter, PlotClip(rect), scene.paths, project, stats, kept);
 
     // Axis directions in the lower left corner.
     const QPointF origin(rect.left() + 24.0, rect.bottom() - 24.0);
@@ -457,6 +727,50 @@ QRect ViewRect(const QRect& area, PreviewView view) {
     return QRect(QPoint(left, area.top()), QPoint(std::max(right, left), area.top() + height - 1));
 }
 
+std::vector<QRectF> SideLabelBoxes(const QRect& rect, const PreviewScene& scene,
+                                   const QFontMetrics& metrics) {
+    const std::optional<PlaneMap> map = SideMap(rect, scene);
+    if (!map) {
+        return {};
+    }
+    return PlaceSideLabels(rect, *map, scene.reference, SideLevels(scene.reference), metrics);
+}
+
+bool CentreIsCut(const SceneReference& reference) {
+    return reference.holes.empty() ||
+           std::any_of(reference.holes.begin(), reference.holes.end(),
+                       [&](const SceneReference::Hole& hole) {
+                           return hole.X == reference.centreX && hole.Y == reference.centreY;
+                       });
+}
+
+std::vector<ViewLabel> TopViewLabels(const PreviewScene& scene) {
+    std::vector<ViewLabel> labels;
+    for (const SceneReference::Hole& hole : scene.reference.holes) {
+        labels.push_back({Text(FormatInteger(hole.number)), QPointF(hole.X, hole.Y), true});
+    }
+    if (!scene.reference.holes.empty()) {
+        return labels;
+    }
+    std::size_t withPoint = 0;
+    for (const StartSummary& start : scene.starts) {
+        withPoint += (start.startNumber > 0 && start.startPoint) ? 1 : 0;
+    }
+    const std::size_t every =
+        std::max<std::size_t>(1, (withPoint + kMaxStartLabels - 1) / kMaxStartLabels);
+    std::size_t index = 0;
+    for (const StartSummary& start : scene.starts) {
+        if (start.startNumber <= 0 || !start.startPoint) {
+            continue;
+        }
+        if (index++ % every == 0) {
+            labels.push_back({Text(FormatInteger(start.startNumber)),
+                              QPointF(start.startPoint->X, start.startPoint->Y), false});
+        }
+    }
+    return labels;
+}
+
 QColor StartColour(std::int32_t startNumber) {
     if (startNumber <= 0) {
         return QColor(120, 120, 120);
@@ -479,15 +793,18 @@ QColor PathColour(const ScenePath& path) {
 }
 
 PaintStats PaintPreview(QPainter& painter, const QRect& area, const PreviewScene& scene,
-                        const IsoAngles& iso) {
+                        const IsoAngles& iso, PathLayers* layers) {
+    const auto kept = [layers](PreviewView view) {
+        return layers == nullptr ? nullptr : &layers->views[static_cast<int>(view)];
+    };
     PaintStats stats;
     painter.save();
     painter.fillRect(area, Qt::white);
     // Hairlines without antialiasing: a tenth of the time of smooth or wider lines.
     painter.setRenderHint(QPainter::Antialiasing, false);
-    PaintTop(painter, ViewRect(area, PreviewView::Top), scene, stats);
-    PaintSide(painter, ViewRect(area, PreviewView::Side), scene, stats);
-    PaintIso(painter, ViewRect(area, PreviewView::Iso), scene, iso, stats);
+    PaintTop(painter, ViewRect(area, PreviewView::Top), scene, stats, kept(PreviewView::Top));
+    PaintSide(painter, ViewRect(area, PreviewView::Side), scene, stats, kept(PreviewView::Side));
+    PaintIso(painter, ViewRect(area, PreviewView::Iso), scene, iso, stats, kept(PreviewView::Iso));
     painter.restore();
     return stats;
 }

@@ -7,8 +7,17 @@
 #include "preview/preview_scene.h"
 
 #include <QColor>
+#include <QImage>
+#include <QPointF>
 #include <QRect>
+#include <QRectF>
+#include <QString>
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class QFontMetrics;
 class QPainter;
 
 namespace spirocut {
@@ -32,13 +41,48 @@ QColor StartColour(std::int32_t startNumber);
 // that a later radial pass follows; the final pass and a spring pass at full strength.
 QColor PathColour(const ScenePath& path);
 
+// Whether the job's centre is cut: a job of one hole, or one of several holes stands there.
+// The views draw no thread at a centre that is not cut.
+bool CentreIsCut(const SceneReference& reference);
+
+// A number written in the view from above, beside the point it names (X and Y of the job).
+struct ViewLabel {
+    QString text;
+    QPointF at;
+    bool hole = false; // a hole's number in the list, else a start's number
+};
+// Every hole's number once; the starts' numbers (at most a few dozen, evenly picked) beside
+// where they begin cutting, in a job of one hole only: in a job of several, a start's number
+// would stand beside a hole as a second number.
+std::vector<ViewLabel> TopViewLabels(const PreviewScene& scene);
+
+// The boxes the view from the side writes the names of the heights in, for a view in the
+// rect, in the order of the heights from the safe height down; each lies inside the view.
+std::vector<QRectF> SideLabelBoxes(const QRect& rect, const PreviewScene& scene,
+                                   const QFontMetrics& metrics);
+
 // What one painting put on the screen, for the tests and the benchmarks.
 struct PaintStats {
     std::size_t polylines = 0;
     std::size_t points = 0; // after dropping points that fall on the pixel before them
+    // Views whose paths were laid over them as drawn the time before.
+    std::size_t reusedLayers = 0;
 };
 
+// The paths of each view as a widget last drew them. A view whose paths would put the same
+// pixels there again (the job moved as a whole, or only its feeds or its texts changed) is not
+// drawn anew: the layer drawn last time is laid over it.
+struct PathLayers {
+    struct Layer {
+        std::vector<std::uint64_t> signature; // what decided the image's pixels
+        QImage image;
+        std::vector<std::uint64_t> nextSignature; // room for the next painting's
+    };
+    Layer views[3]; // from above, from the side, isometric
+};
+
+// With layers, the paths of a view are drawn only when they differ from the last time.
 PaintStats PaintPreview(QPainter& painter, const QRect& area, const PreviewScene& scene,
-                        const IsoAngles& iso);
+                        const IsoAngles& iso, PathLayers* layers = nullptr);
 
 } // namespace spirocut

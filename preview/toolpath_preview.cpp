@@ -68,7 +68,7 @@ void ToolpathCanvas::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), Qt::white);
         return;
     }
-    lastPaint_ = PaintPreview(painter, rect(), *scene_, iso_);
+    lastPaint_ = PaintPreview(painter, rect(), *scene_, iso_, &layers_);
 }
 
 void ToolpathCanvas::mousePressEvent(QMouseEvent* event) {

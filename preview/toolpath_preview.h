@@ -42,6 +42,7 @@ private:
     const PreviewScene* scene_ = nullptr;
     IsoAngles iso_;
     PaintStats lastPaint_;
+    PathLayers layers_;
     bool turning_ = false;
     QPoint lastMouse_;
 };

@@ -6,9 +6,12 @@
 
 #include <QMetaObject>
 
+#include <future>
+
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace spirocut {
 
@@ -150,6 +153,21 @@ WorkerResult RegenerationWorker::RunJob(const Request& request) {
     // The job is planned once; the writer, the checks, the cutting time and the preview read
     // that plan.
     const ProgramPlan plan = PlanProgram(request.job, request.quoted);
+    // The preview's scene is built from the plan beside the program's text, on a thread of its
+    // own; the checks it lists are the writer's, given to it once they are known. Left early
+    // (cancelled), the job still waits for the scene's thread, which looks for the
+    // cancellation as it goes.
+    std::future<PreviewScene> scene;
+    if (request.withScene) {
+        scene = std::async(std::launch::async, [&plan, &sink] {
+            static const std::vector<CheckResult> kChecksGivenLater;
+            SceneOptions options;
+            options.keepMoves = false;
+            options.checks = &kChecksGivenLater;
+            options.checkpoint = [&sink] { sink.ThrowIfCancelled(); };
+            return BuildPlannedPreviewScene(plan, options);
+        });
+    }
     try {
         WritePlannedProgram(plan, sink, result.record);
     } catch (const Cancelled&) {
@@ -164,12 +182,9 @@ WorkerResult RegenerationWorker::RunJob(const Request& request) {
     sink.ThrowIfCancelled();
     result.cuttingMinutes = plan.cuttingMinutes ? plan.cuttingMinutes : CuttingMinutes(plan);
     sink.ThrowIfCancelled();
-    if (request.withScene) {
-        SceneOptions options;
-        options.keepMoves = false;
-        options.checks = &result.checks;
-        options.checkpoint = [&sink] { sink.ThrowIfCancelled(); };
-        result.scene = BuildPlannedPreviewScene(plan, options);
+    if (scene.valid()) {
+        result.scene = scene.get();
+        result.scene->checks = result.checks;
     }
     return result;
 }

@@ -48,7 +48,9 @@ public:
         spirocut::TExtFormSetup setup;
         setup.settingsPath = path.toStdString();
         setup.showError = [this](const QString&) { ++errors; };
-        if (qEnvironmentVariableIsSet("BENCH_WAIT_MS")) setup.regenerationWait = std::chrono::milliseconds(qEnvironmentVariableIntValue("BENCH_WAIT_MS"));
+        if (qEnvironmentVariableIsSet("BENCH_WAIT_MS"))
+            setup.regenerationWait =
+                std::chrono::milliseconds(qEnvironmentVariableIntValue("BENCH_WAIT_MS"));
         form = std::make_unique<spirocut::TExtForm>(std::move(setup));
         form->show();
         QApplication::processEvents();
@@ -63,7 +65,7 @@ public:
 
     // Types one character into the centre X field, or takes it away again.
     void Keystroke() {
-        QLineEdit* field = form->findChild<QLineEdit*>("CXEdit");
+        QLineEdit* field = form->findChild<QLineEdit*>(typedField);
         if (field->text().endsWith('0') && field->text().size() > 1) {
             field->backspace();
         } else {
@@ -115,15 +117,20 @@ public:
     }
 
     QTemporaryDir dir;
+    // The field typed into: a "0" typed into centre X and taken away again leaves the program
+    // as it was; one typed into the diameter makes it ten times as large and back.
+    QString typedField = QStringLiteral("CXEdit");
     std::unique_ptr<spirocut::TExtForm> form;
     int errors = 0;
     int previewReadings = 0;
 };
 
 // Argument 0: the preview closed (as at every start until the user opens it); 1: open.
-void Run(benchmark::State& state, const QByteArray& settings) {
+void Run(benchmark::State& state, const QByteArray& settings,
+         const QString& field = QStringLiteral("CXEdit")) {
     const bool withPreview = state.range(0) != 0;
     ShownWindow window(settings, withPreview);
+    window.typedField = field;
     const int readingsBefore = window.previewReadings;
     std::int64_t keystrokes = 0;
     for (auto _ : state) {
@@ -155,6 +162,12 @@ void BM_KeystrokeLargeProgram(benchmark::State& state) {
     Run(state, QByteArray("[ExternalThread]\nP=0.02\nN=150\n"));
 }
 BENCHMARK(BM_KeystrokeLargeProgram)->Apply(PreviewClosedAndOpen);
+
+// The same program, each keystroke into the diameter: every view of the preview is new.
+void BM_KeystrokeLargeProgramNewPicture(benchmark::State& state) {
+    Run(state, QByteArray("[ExternalThread]\nP=0.02\nN=150\n"), QStringLiteral("DEdit"));
+}
+BENCHMARK(BM_KeystrokeLargeProgramNewPicture)->Apply(PreviewClosedAndOpen);
 
 // The freeze of the window after a keystroke, for programs of about 85,000 and 820,000
 // lines (a fine pitch with many starts), the preview closed and open.
@@ -204,7 +217,8 @@ double StatusMegabytes(const std::string& key) {
 
 // About 1,000,000 lines (P 0.02, 1460 starts), the preview open, a few keystrokes.
 void BM_MillionLinesMemory(benchmark::State& state) {
-    ShownWindow window(QByteArray("[ExternalThread]\nP=0.02\nN=1460\nL=10\n"), !qEnvironmentVariableIsSet("BENCH_NO_PREVIEW"));
+    ShownWindow window(QByteArray("[ExternalThread]\nP=0.02\nN=1460\nL=10\n"),
+                       !qEnvironmentVariableIsSet("BENCH_NO_PREVIEW"));
     for (auto _ : state) {
         window.Keystroke();
     }

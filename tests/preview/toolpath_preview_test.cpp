@@ -6,9 +6,12 @@
 #include "tests/support/generated_program.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -70,6 +73,8 @@ void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
 
 // The colour of the side view's work, as the painter fills it.
 const QColor kSideWorkColour(235, 235, 228);
+// The colour of the job's reference circles and the centre's cross.
+const QColor kReferenceColour(150, 150, 150);
 
 QImage RenderCanvas(ToolpathPreview& preview) {
     auto* canvas = preview.findChild<ToolpathCanvas*>(QStringLiteral("previewCanvas"));
@@ -88,6 +93,9 @@ QStringList Roles(const QListWidget* list) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(spirocut::JobParameters)
+Q_DECLARE_METATYPE(std::vector<spirocut::Hole>)
 
 class ToolpathPreviewTest : public QObject {
     Q_OBJECT
@@ -549,6 +557,225 @@ private slots:
         }
         QVERIFY(left >= 0 && right - left > 20);
         QCOMPARE(image.pixelColor((left + right) / 2, row) == kSideWorkColour, workAtCentre);
+    }
+
+    // A widget keeps the paths of each view as it drew them; the next painting lays them over
+    // the view again only where they would put the same pixels there, and its picture is the
+    // one a fresh painting makes.
+    void shouldReuseTheDrawnPathsOnlyWhereTheyAreTheSame_data() {
+        QTest::addColumn<JobParameters>("second");
+        QTest::addColumn<QSize>("secondSize");
+        QTest::addColumn<double>("secondAzimuth");
+        QTest::addColumn<int>("reused"); // -1: however many (a point may land on a pixel's edge)
+        const JobParameters first = DenseJob();
+        const QSize size(900, 420);
+        const double azimuth = IsoAngles{}.azimuthDegrees;
+        JobParameters moved = first;
+        moved.CX += 16.0;
+        moved.CY -= 8.0;
+        JobParameters otherFeed = first;
+        otherFeed.F *= 2.0;
+        otherFeed.Header = "(another header)";
+        JobParameters finer = first;
+        finer.P = 0.015;
+        JobParameters wider = first;
+        wider.D += 2.0;
+        QTest::newRow("theSameJob") << first << size << azimuth << 3;
+        QTest::newRow("anotherFeedAndHeader") << otherFeed << size << azimuth << 3;
+        QTest::newRow("theJobMovedAsAWhole") << moved << size << azimuth << -1;
+        QTest::newRow("anotherPitch") << finer << size << azimuth << 0;
+        QTest::newRow("anotherDiameter") << wider << size << azimuth << 0;
+        QTest::newRow("anotherSize") << first << QSize(700, 420) << azimuth << 0;
+        QTest::newRow("theIsometricViewTurned") << first << size << azimuth + 30.0 << 2;
+    }
+
+    void shouldReuseTheDrawnPathsOnlyWhereTheyAreTheSame() {
+        QFETCH(JobParameters, second);
+        QFETCH(QSize, secondSize);
+        QFETCH(double, secondAzimuth);
+        QFETCH(int, reused);
+        PathLayers layers;
+        const PreviewScene firstScene = BuildPlannedPreviewScene(DenseJob());
+        QImage firstImage(900, 420, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&firstImage);
+            QCOMPARE(PaintPreview(painter, firstImage.rect(), firstScene, IsoAngles{}, &layers)
+                         .reusedLayers,
+                     std::size_t{0});
+        }
+        const PreviewScene secondScene = BuildPlannedPreviewScene(second);
+        IsoAngles iso;
+        iso.azimuthDegrees = secondAzimuth;
+        QImage kept(secondSize, QImage::Format_ARGB32_Premultiplied);
+        QImage fresh(secondSize, QImage::Format_ARGB32_Premultiplied);
+        PaintStats keptStats;
+        PaintStats freshStats;
+        {
+            QPainter painter(&kept);
+            keptStats = PaintPreview(painter, kept.rect(), secondScene, iso, &layers);
+        }
+        {
+            QPainter painter(&fresh);
+            freshStats = PaintPreview(painter, fresh.rect(), secondScene, iso);
+        }
+        if (reused >= 0) {
+            QCOMPARE(keptStats.reusedLayers, static_cast<std::size_t>(reused));
+        }
+        QCOMPARE(freshStats.reusedLayers, std::size_t{0});
+        QCOMPARE(keptStats.points, freshStats.points);
+        QVERIFY(kept == fresh);
+        // What was kept is the second picture's now: a third painting of it reuses every view.
+        QImage again(secondSize, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&again);
+        QCOMPARE(PaintPreview(painter, again.rect(), secondScene, iso, &layers).reusedLayers,
+                 std::size_t{3});
+        QVERIFY(again == fresh);
+    }
+
+    // A job of several holes cuts only the holes: the views draw no thread at the job's
+    // centre unless a hole stands there; a job of one hole draws its thread at the centre.
+    void shouldDrawNoThreadWhereNoHoleIs_data() {
+        QTest::addColumn<std::vector<Hole>>("holes");
+        QTest::addColumn<bool>("threadAtCentre");
+        const std::vector<Hole> corners{
+            {30.0, 20.0, 0.0}, {-30.0, 20.0, 0.0}, {-30.0, -20.0, 0.0}, {30.0, -20.0, 0.0}};
+        std::vector<Hole> withCentre = corners;
+        withCentre.push_back({0.0, 0.0, 0.0});
+        QTest::newRow("holesAroundTheCentre") << corners << false;
+        QTest::newRow("aHoleAtTheCentre") << withCentre << true;
+        QTest::newRow("oneHole") << std::vector<Hole>{} << true;
+    }
+
+    void shouldDrawNoThreadWhereNoHoleIs() {
+        QFETCH(std::vector<Hole>, holes);
+        QFETCH(bool, threadAtCentre);
+        JobParameters job = testing_support::M8InternalThreePassesJob();
+        job.CX = 0.0;
+        job.CY = 0.0;
+        job.Holes = holes;
+        const PreviewScene scene = BuildPlannedPreviewScene(job);
+        QCOMPARE(CentreIsCut(scene.reference), threadAtCentre);
+        QImage image(1200, 500, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&image);
+            PaintPreview(painter, image.rect(), scene, IsoAngles{});
+        }
+        // The holes lie evenly around the centre, which the views place in their middle (below
+        // the title line from above). From above: the centre's cross and circles.
+        const QRect top = ViewRect(image.rect(), PreviewView::Top);
+        const QPoint middle(top.center().x(), top.center().y() + 9);
+        int referencePixels = 0;
+        for (int y = middle.y() - 24; y <= middle.y() + 24; ++y) {
+            for (int x = middle.x() - 24; x <= middle.x() + 24; ++x) {
+                referencePixels += image.pixelColor(x, y) == kReferenceColour ? 1 : 0;
+            }
+        }
+        QCOMPARE(referencePixels > 0, threadAtCentre);
+        // From the side: the walls of a hole at the centre, among holes 30 mm to either side.
+        if (holes.empty()) {
+            return;
+        }
+        const QRect side = ViewRect(image.rect(), PreviewView::Side);
+        int workPixels = 0;
+        for (int y = side.top(); y <= side.bottom(); ++y) {
+            for (int x = side.center().x() - 40; x <= side.center().x() + 40; ++x) {
+                workPixels += image.pixelColor(x, y) == kSideWorkColour ? 1 : 0;
+            }
+        }
+        QCOMPARE(workPixels > 0, threadAtCentre);
+    }
+
+    // From above every hole's number stands once beside it; the starts are numbered only in a
+    // job of one hole, where no hole number stands.
+    void shouldNumberEveryHoleOnce_data() {
+        QTest::addColumn<std::vector<Hole>>("holes");
+        QTest::addColumn<int>("starts");
+        QTest::addColumn<QStringList>("texts");
+        const std::vector<Hole> three{{0.0, 0.0, 0.0}, {25.0, 0.0, 0.0}, {25.0, 25.0, 0.0}};
+        QTest::newRow("threeHolesOneStart") << three << 1 << QStringList{"1", "2", "3"};
+        QTest::newRow("threeHolesTwoStarts") << three << 2 << QStringList{"1", "2", "3"};
+        QTest::newRow("oneHoleTwoStarts") << std::vector<Hole>{} << 2 << QStringList{"1", "2"};
+        QTest::newRow("oneHoleOneStart") << std::vector<Hole>{} << 1 << QStringList{"1"};
+    }
+
+    void shouldNumberEveryHoleOnce() {
+        QFETCH(std::vector<Hole>, holes);
+        QFETCH(int, starts);
+        QFETCH(QStringList, texts);
+        JobParameters job = testing_support::M8InternalThreePassesJob();
+        job.Holes = holes;
+        job.N = starts;
+        const PreviewScene scene = BuildPlannedPreviewScene(job);
+        const std::vector<ViewLabel> labels = TopViewLabels(scene);
+        QStringList written;
+        for (const ViewLabel& label : labels) {
+            written << label.text;
+            QCOMPARE(label.hole, !holes.empty());
+        }
+        QCOMPARE(written, texts);
+        for (std::size_t i = 0; i < holes.size(); ++i) {
+            QCOMPARE(labels[i].at, QPointF(holes[i].X, holes[i].Y));
+        }
+    }
+
+    // The names of the heights lie wholly inside the view from the side, below its title.
+    void shouldKeepTheNamesOfTheHeightsInsideTheSideView_data() {
+        QTest::addColumn<JobParameters>("job");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("fontPixels");
+        JobParameters holes = testing_support::M8InternalThreePassesJob();
+        holes.Holes = {{0.0, 0.0, 0.0}, {40.0, 0.0, 4.0}};
+        JobParameters shallow = testing_support::FirstStartJob();
+        shallow.G = 0.0;
+        for (const QSize& size : {QSize(900, 420), QSize(1200, 300)}) {
+            for (const int pixels : {13, 22}) {
+                const QByteArray tail = "In" + QByteArray::number(size.width()) + "x" +
+                                        QByteArray::number(size.height()) + "At" +
+                                        QByteArray::number(pixels) + "px";
+                QTest::newRow("firstStart" + tail)
+                    << testing_support::FirstStartJob() << size << pixels;
+                QTest::newRow("internal" + tail)
+                    << testing_support::M8InternalThreePassesJob() << size << pixels;
+                QTest::newRow("twoHoles" + tail) << holes << size << pixels;
+                QTest::newRow("noGap" + tail) << shallow << size << pixels;
+            }
+        }
+    }
+
+    void shouldKeepTheNamesOfTheHeightsInsideTheSideView() {
+        QFETCH(JobParameters, job);
+        QFETCH(QSize, size);
+        QFETCH(int, fontPixels);
+        const PreviewScene scene = BuildPlannedPreviewScene(job);
+        const QRect side = ViewRect(QRect(QPoint(0, 0), size), PreviewView::Side);
+        QFont font = QApplication::font();
+        font.setPixelSize(fontPixels);
+        const QFontMetrics metrics(font);
+        const std::vector<QRectF> boxes = SideLabelBoxes(side, scene, metrics);
+        QVERIFY(boxes.size() >= 3);
+        // The view's title stands on its first line, above the plot.
+        constexpr int kTitleLine = 18;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                QVERIFY2(!boxes[i].intersects(boxes[j]),
+                         qPrintable(QStringLiteral("labels %1 and %2 overlap").arg(j).arg(i)));
+            }
+        }
+        for (const QRectF& box : boxes) {
+            QVERIFY2(box.top() >= side.top() + kTitleLine && box.bottom() <= side.bottom() + 1 &&
+                         box.left() >= side.left() &&
+                         // A name wider than the view starts at its left edge.
+                         (box.right() <= side.right() + 1 || box.left() <= side.left() + 4),
+                     qPrintable(QStringLiteral("%1 %2 %3 %4 in %5 %6 %7 %8")
+                                    .arg(box.left())
+                                    .arg(box.top())
+                                    .arg(box.right())
+                                    .arg(box.bottom())
+                                    .arg(side.left())
+                                    .arg(side.top())
+                                    .arg(side.right())
+                                    .arg(side.bottom())));
+        }
     }
 };
 
