@@ -51,10 +51,11 @@ constexpr int kExitBadRequest = 2;
 constexpr int kExitChecksFired = 3;
 
 constexpr std::string_view kUsage =
-    "Usage: spirocut-gcode [--settings FILE] [--fit 0|1|2|3] [--decimal-separator C]\n"
-    "                      [--output FILE] [--set KEY=VALUE]... [--size SIZE]\n"
-    "                      [--thread CALLOUT] [--strict] [--check] [--holes FILE.csv]\n"
-    "                      [--tools FILE] [--tool NAME]\n"
+    // One line: a manual page made from this text (help2man) takes only the usage's first line
+    // as its synopsis, and would start the description with the rest.
+    "Usage: spirocut-gcode [--settings FILE] [--fit 0|1|2|3] [--decimal-separator C] "
+    "[--output FILE] [--set KEY=VALUE]... [--size SIZE] [--thread CALLOUT] [--strict] "
+    "[--check] [--holes FILE.csv] [--tools FILE] [--tool NAME] [--help] [--version]\n"
     "\n"
     "Writes the G-code program for one thread, exactly as the main window shows it right\n"
     "after start-up, with CR LF after every line.\n"
@@ -99,18 +100,21 @@ constexpr std::string_view kUsage =
     "                           the standard, D, P (the lead), N and the hand, and with a\n"
     "                           class the thread type and the fit (H or B internal, small\n"
     "                           letters or A external; after the file, --set and --fit; not\n"
-    "                           with --size). A callout not understood is status 2\n"
+    "                           with --size); a depth at the end sets L, in the size's\n"
+    "                           unit: \"1/2-13 UNC-2B X .75 DP\" (also DEEP or DEPTH, or\n"
+    "                           the depth sign U+21A7 before the length). A callout not\n"
+    "                           understood is status 2\n"
     "  --strict                 a number that cannot be read is an error, not a warning\n"
     "  --check                  print every plausibility check that fires to standard\n"
     "                           error as \"check <id>: <message>\"\n"
     "  --help                   show this text\n"
+    "  --version                show the version\n"
     "\n"
     "Exit status: 0 the whole program was written; 1 the run stopped (the lines before the\n"
     "fault are written, the message goes to standard error) or the program cuts nothing;\n"
     "2 a bad option, an unknown key or size, a callout not understood, an unreadable\n"
     "settings file or number (with --strict) or an output that cannot be written (nothing\n"
-    "is written); 3 the program was written\n"
-    "but checks fired (only with --check).\n";
+    "is written); 3 the program was written but checks fired (only with --check).\n";
 
 // A key of the table of the job's fields: its section, its default and what it means.
 std::string KeyText(const JobField& field) {
@@ -159,6 +163,7 @@ struct Options {
     bool strict = false;
     bool check = false;
     bool help = false;
+    bool version = false;
 };
 
 // A request that cannot be carried out; the message names the problem in one line.
@@ -192,6 +197,10 @@ Options ParseOptions(int argc, char** argv) {
         std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+            continue;
+        }
+        if (argument == "--version") {
+            options.version = true;
             continue;
         }
         if (argument == "--strict" || argument == "--check") {
@@ -702,6 +711,11 @@ int Run(int argc, char** argv) {
     } catch (const RequestError& error) {
         PrintError(error.message + " (see --help)");
         return kExitBadRequest;
+    }
+    if (options.version && !options.help) {
+        const std::string_view version = "spirocut-gcode " SPIROCUT_VERSION "\n";
+        std::fwrite(version.data(), 1, version.size(), stdout);
+        return std::fflush(stdout) == 0 ? kExitDone : kExitBadRequest;
     }
     if (options.help) {
         const std::string usage = std::string(kUsage) + KeyList();

@@ -11,10 +11,11 @@ struct LengthUnitWords {
     const char* length;       // "mm", "in"
     const char* feed;         // "mm/min", "in/min"
     const char* cuttingSpeed; // "m/min", "ft/min"
+    int lengthDecimals;       // the decimals a computed length is shown with: 3 mm, 4 in
 };
 
-inline constexpr LengthUnitWords kMillimetreWords{"mm", "mm/min", "m/min"};
-inline constexpr LengthUnitWords kInchWords{"in", "in/min", "ft/min"};
+inline constexpr LengthUnitWords kMillimetreWords{"mm", "mm/min", "m/min", 3};
+inline constexpr LengthUnitWords kInchWords{"in", "in/min", "ft/min", 4};
 
 inline constexpr LengthUnitWords UnitWordsOf(LengthUnits units) {
     return units == LengthUnits::Inches ? kInchWords : kMillimetreWords;
