@@ -20,6 +20,7 @@
 #include "params/thread_callout.h"
 #include "params/thread_sizes.h"
 #include "params/tool_library.h"
+#include "params/units_change.h"
 
 #include <algorithm>
 #include <array>
@@ -541,10 +542,12 @@ void SetPresetNotation(const JobField& controllerField, const std::string& value
 }
 
 // --set Units=N converts the job to those units as the window's Units menu does: the lines
-// read so far are the job's in its old units and are written again in the new ones (the
-// --set lines after it are in the new units). A value that names no units is set as it
+// read so far are the job's in its old units and are written again in the new ones, in their
+// decimals (the --set lines after it are in the new units); a second change back, with the
+// values the first gave, gives the values from before it. A value that names no units is set as it
 // stands, and its warning names it.
-std::string ConvertedUnitsText(const std::string& text, const std::string& value, char separator) {
+std::string ConvertedUnitsText(const std::string& text, const std::string& value, char separator,
+                               std::optional<UnitsChange>& last) {
     const JobField* unitsField = FindJobField("Units");
     JobParameters chosen = StoredDefaults();
     LoadStoredValue(*unitsField, value, chosen, separator);
@@ -556,7 +559,7 @@ std::string ConvertedUnitsText(const std::string& text, const std::string& value
     }
     JobParameters job = StoredDefaults();
     LoadSettingsText(text, job, separator);
-    ConvertJobUnits(job, static_cast<LengthUnits>(chosen.Units));
+    ChangeJobUnits(job, static_cast<LengthUnits>(chosen.Units), last);
     return StoreSettingsText(text, job, separator);
 }
 
@@ -626,12 +629,13 @@ bool ReadJob(const Options& options, char separator, JobParameters& job) {
     std::vector<ValueWarning> warnings;
     if (!options.sets.empty()) {
         auto document = std::make_unique<IniDocument>(contents);
+        std::optional<UnitsChange> lastUnitsChange;
         for (const auto& [field, value] : options.sets) {
             if (field->key == "Units") {
                 const std::string text = document->Text();
                 warnings = StoredValueWarnings(text, kind, separator);
-                document =
-                    std::make_unique<IniDocument>(ConvertedUnitsText(text, value, separator));
+                document = std::make_unique<IniDocument>(
+                    ConvertedUnitsText(text, value, separator, lastUnitsChange));
                 continue;
             }
             // A value stays on its key's line, as the store writes it.

@@ -1470,6 +1470,7 @@ TEST(CliUnitsTest, shouldConvertTheJobToTheUnitsSet) {
     RemoveTempFolder(folder);
     EXPECT_EQ(0, inches.exitStatus) << inches.err;
     EXPECT_NE(std::string::npos, inches.out.find("(Tool Dia 0.25in)")) << inches.out;
+    EXPECT_NE(std::string::npos, inches.out.find("(M12x1, 0.3937 Long)")) << inches.out;
     EXPECT_NE(std::string::npos, inches.out.find("G20")) << inches.out;
     EXPECT_EQ(std::string::npos, inches.out.find("6.35in"));
     EXPECT_EQ(0, thenD.exitStatus) << thenD.err;

@@ -237,7 +237,11 @@ void ThreadCalloutTest::unitsConvertTheFieldsAndBack() {
     QCOMPARE(session.Field("DEdit")->text(), QString("0.47244094488189"));
     QCOMPARE(session.Field("toolDEdit")->text(), QString("0.25"));
     QVERIFY(session.PaneLines().contains("G17 G20 G90 G90.1"));
-    QVERIFY(session.PaneLines().contains("(M12x1, 0.393700787401575 Long)"));
+    // Lengths in the inch decimals, the thread's size exact (it names M12x1).
+    QCOMPARE(session.Field("LEdit")->text(), QString("0.3937"));
+    QCOMPARE(session.Field("FEdit")->text(), QString("3.94"));
+    QVERIFY2(session.PaneLines().contains("(M12x1, 0.3937 Long)"),
+             qPrintable(session.PaneLines().join('\n')));
     const auto captionOf = [&session](const QString& field) {
         for (const QLabel* label : session.form->findChildren<QLabel*>()) {
             if (label->buddy() == session.Field(field)) {
