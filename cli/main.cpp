@@ -20,6 +20,7 @@
 #include "params/thread_callout.h"
 #include "params/thread_sizes.h"
 #include "params/tool_library.h"
+#include "params/units_change.h"
 
 #include <algorithm>
 #include <array>
@@ -51,10 +52,11 @@ constexpr int kExitBadRequest = 2;
 constexpr int kExitChecksFired = 3;
 
 constexpr std::string_view kUsage =
-    "Usage: spirocut-gcode [--settings FILE] [--fit 0|1|2|3] [--decimal-separator C]\n"
-    "                      [--output FILE] [--set KEY=VALUE]... [--size SIZE]\n"
-    "                      [--thread CALLOUT] [--strict] [--check] [--holes FILE.csv]\n"
-    "                      [--tools FILE] [--tool NAME]\n"
+    // One line: a manual page made from this text (help2man) takes only the usage's first line
+    // as its synopsis, and would start the description with the rest.
+    "Usage: spirocut-gcode [--settings FILE] [--fit 0|1|2|3] [--decimal-separator C] "
+    "[--output FILE] [--set KEY=VALUE]... [--size SIZE] [--thread CALLOUT] [--strict] "
+    "[--check] [--holes FILE.csv] [--tools FILE] [--tool NAME] [--help] [--version]\n"
     "\n"
     "Writes the G-code program for one thread, exactly as the main window shows it right\n"
     "after start-up, with CR LF after every line.\n"
@@ -99,18 +101,21 @@ constexpr std::string_view kUsage =
     "                           the standard, D, P (the lead), N and the hand, and with a\n"
     "                           class the thread type and the fit (H or B internal, small\n"
     "                           letters or A external; after the file, --set and --fit; not\n"
-    "                           with --size). A callout not understood is status 2\n"
+    "                           with --size); a depth at the end sets L, in the size's\n"
+    "                           unit: \"1/2-13 UNC-2B X .75 DP\" (also DEEP or DEPTH, or\n"
+    "                           the depth sign U+21A7 before the length). A callout not\n"
+    "                           understood is status 2\n"
     "  --strict                 a number that cannot be read is an error, not a warning\n"
     "  --check                  print every plausibility check that fires to standard\n"
     "                           error as \"check <id>: <message>\"\n"
     "  --help                   show this text\n"
+    "  --version                show the version\n"
     "\n"
     "Exit status: 0 the whole program was written; 1 the run stopped (the lines before the\n"
     "fault are written, the message goes to standard error) or the program cuts nothing;\n"
     "2 a bad option, an unknown key or size, a callout not understood, an unreadable\n"
     "settings file or number (with --strict) or an output that cannot be written (nothing\n"
-    "is written); 3 the program was written\n"
-    "but checks fired (only with --check).\n";
+    "is written); 3 the program was written but checks fired (only with --check).\n";
 
 // A key of the table of the job's fields: its section, its default and what it means.
 std::string KeyText(const JobField& field) {
@@ -159,6 +164,7 @@ struct Options {
     bool strict = false;
     bool check = false;
     bool help = false;
+    bool version = false;
 };
 
 // A request that cannot be carried out; the message names the problem in one line.
@@ -192,6 +198,10 @@ Options ParseOptions(int argc, char** argv) {
         std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+            continue;
+        }
+        if (argument == "--version") {
+            options.version = true;
             continue;
         }
         if (argument == "--strict" || argument == "--check") {
@@ -536,10 +546,12 @@ void SetPresetNotation(const JobField& controllerField, const std::string& value
 }
 
 // --set Units=N converts the job to those units as the window's Units menu does: the lines
-// read so far are the job's in its old units and are written again in the new ones (the
-// --set lines after it are in the new units). A value that names no units is set as it
+// read so far are the job's in its old units and are written again in the new ones, in their
+// decimals (the --set lines after it are in the new units); a second change back, with the
+// values the first gave, gives the values from before it. A value that names no units is set as it
 // stands, and its warning names it.
-std::string ConvertedUnitsText(const std::string& text, const std::string& value, char separator) {
+std::string ConvertedUnitsText(const std::string& text, const std::string& value, char separator,
+                               std::optional<UnitsChange>& last) {
     const JobField* unitsField = FindJobField("Units");
     JobParameters chosen = StoredDefaults();
     LoadStoredValue(*unitsField, value, chosen, separator);
@@ -551,7 +563,7 @@ std::string ConvertedUnitsText(const std::string& text, const std::string& value
     }
     JobParameters job = StoredDefaults();
     LoadSettingsText(text, job, separator);
-    ConvertJobUnits(job, static_cast<LengthUnits>(chosen.Units));
+    ChangeJobUnits(job, static_cast<LengthUnits>(chosen.Units), last);
     return StoreSettingsText(text, job, separator);
 }
 
@@ -621,12 +633,13 @@ bool ReadJob(const Options& options, char separator, JobParameters& job) {
     std::vector<ValueWarning> warnings;
     if (!options.sets.empty()) {
         auto document = std::make_unique<IniDocument>(contents);
+        std::optional<UnitsChange> lastUnitsChange;
         for (const auto& [field, value] : options.sets) {
             if (field->key == "Units") {
                 const std::string text = document->Text();
                 warnings = StoredValueWarnings(text, kind, separator);
-                document =
-                    std::make_unique<IniDocument>(ConvertedUnitsText(text, value, separator));
+                document = std::make_unique<IniDocument>(
+                    ConvertedUnitsText(text, value, separator, lastUnitsChange));
                 continue;
             }
             // A value stays on its key's line, as the store writes it.
@@ -706,6 +719,11 @@ int Run(int argc, char** argv) {
     } catch (const RequestError& error) {
         PrintError(error.message + " (see --help)");
         return kExitBadRequest;
+    }
+    if (options.version && !options.help) {
+        const std::string_view version = "spirocut-gcode " SPIROCUT_VERSION "\n";
+        std::fwrite(version.data(), 1, version.size(), stdout);
+        return std::fflush(stdout) == 0 ? kExitDone : kExitBadRequest;
     }
     if (options.help) {
         const std::string usage = std::string(kUsage) + KeyList();

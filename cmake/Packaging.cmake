@@ -80,10 +80,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/completion/spirocut-gcode.bash
 set(CPACK_PACKAGE_NAME spirocut)
 set(CPACK_PACKAGE_VENDOR "Spirocut")
 set(CPACK_PACKAGE_CONTACT "Spirocut developers <developers@spirocut.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "G-code programs for milling metric threads")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "G-code programs for milling threads")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Spirocut writes the G-code program that cuts a metric thread, external or\n"
-    "internal, on a CNC mill with a single-form thread mill: type the cutter and\n"
+    "Spirocut writes the G-code program that cuts a thread, ISO metric or Unified\n"
+    "inch, external or internal, on a CNC mill with a single-form thread mill, in\n"
+    "millimetres or inches: type the cutter and\n"
     "thread data, choose the fit, hand, milling direction, passes and controller,\n"
     "and save, print or copy the program. spirocut-gcode writes the same program\n"
     "from a settings or job file for scripts.")

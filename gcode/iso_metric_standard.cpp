@@ -1,5 +1,6 @@
 // ISO metric threads (ISO 68-1, ISO 965-1): the 60-degree form, computed in millimetres, with
-// the tolerances of the formulas or, with Tolerances=1, as ISO 965-1 tabulates them.
+// the tolerances of the formulas or, with Tolerances=1, as ISO 965-1 tabulates them (the bore,
+// the shank and the pitch-diameter tolerances).
 
 #include "gcode/checked_math.h"
 #include "gcode/thread_geometry.h"
@@ -21,6 +22,31 @@ BoreValues TabulatedBore(double D, double P, std::int32_t N, Fit fit) {
                 TabulatedMinorDiameterTolerance(values.pitch, fit)) {
             values.boreUpper = checked::Add(values.minorDiameter, *tolerance);
         }
+    }
+    return values;
+}
+
+// The ISO shank with the tabulated fundamental deviation and major-diameter tolerance in
+// place of the formulas' (each where the tables give it).
+FitValues TabulatedShank(double D, double P, std::int32_t N, Fit fit) {
+    using namespace checked;
+    const FitValues formulas = ComputeFit(D, P, N, fit);
+    FitValues values = formulas;
+    const double p = Div(P, static_cast<double>(N));
+    if (values.deviation != 0.0) {
+        if (const std::optional<double> deviation = TabulatedDeviationG(p)) {
+            values.deviation = *deviation;
+            values.shankUpper = Add(D, values.deviation);
+        }
+    }
+    if (const std::optional<double> grade6 = TabulatedMajorDiameterTolerance(p, Fit::MediumFit)) {
+        values.tolerance6 = *grade6;
+    }
+    if (values.hasLowerLimit) {
+        const std::optional<double> tolerance = TabulatedMajorDiameterTolerance(p, fit);
+        values.shankLower =
+            Sub(values.shankUpper,
+                tolerance ? *tolerance : Sub(formulas.shankUpper, formulas.shankLower));
     }
     return values;
 }
@@ -61,7 +87,10 @@ public:
     }
     FitValues ShankFit(const JobParameters& job) const override {
         const UnitScale scale(job, Units());
-        return scale.Out(ComputeFit(scale.In(job.D), scale.In(job.P), job.N, job.ThreadFit));
+        const double D = scale.In(job.D);
+        const double P = scale.In(job.P);
+        return scale.Out(HasTabulatedTolerances(job) ? TabulatedShank(D, P, job.N, job.ThreadFit)
+                                                     : ComputeFit(D, P, job.N, job.ThreadFit));
     }
     BoreValues Bore(const JobParameters& job) const override {
         const UnitScale scale(job, Units());

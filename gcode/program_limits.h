@@ -1,6 +1,8 @@
 #pragma once
 // The bounds of a generated program: its length, and the numbers it writes.
 
+#include "params/job_units.h"
+
 #include <cstddef>
 
 namespace spirocut {
@@ -14,6 +16,6 @@ inline constexpr std::size_t kMaxProgramLines = 1'000'000;
 inline constexpr double kMaxWrittenNumber = 99999.99999;
 
 // Decimals of every feed the program writes (F152.92).
-inline constexpr int kFeedDecimals = 2;
+inline constexpr int kFeedDecimals = kProgramFeedDecimals;
 
 } // namespace spirocut

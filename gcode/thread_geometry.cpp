@@ -313,6 +313,28 @@ constexpr std::array<PitchToleranceRow, 47> kPitchToleranceTable = {{
     {8, 8.0, 224, 355, 560, 300, 475, 600},
 }};
 
+// ISO 965-1, the shank of external threads, micrometres, by pitch: the major-diameter
+// tolerance Td of grades 4, 6 and 8 (0 where the table has no value) and the fundamental
+// deviation es of g.
+struct MajorToleranceRow {
+    double pitch;
+    int grade4;
+    int grade6;
+    int grade8;
+    int deviationG;
+};
+constexpr std::array<MajorToleranceRow, 25> kMajorToleranceTable = {{
+    {0.2, 36, 56, 0, -17},       {0.25, 42, 67, 0, -18},    {0.3, 48, 75, 0, -18},
+    {0.35, 53, 85, 0, -19},      {0.4, 60, 95, 0, -19},     {0.45, 63, 100, 0, -20},
+    {0.5, 67, 106, 0, -20},      {0.6, 80, 125, 0, -21},    {0.7, 90, 140, 0, -22},
+    {0.75, 90, 140, 0, -22},     {0.8, 95, 150, 236, -24},  {1.0, 112, 180, 280, -26},
+    {1.25, 132, 212, 335, -28},  {1.5, 150, 236, 375, -32}, {1.75, 170, 265, 425, -34},
+    {2.0, 180, 280, 450, -38},   {2.5, 212, 335, 530, -42}, {3.0, 236, 375, 600, -48},
+    {3.5, 265, 425, 670, -53},   {4.0, 300, 475, 750, -60}, {4.5, 315, 500, 800, -63},
+    {5.0, 335, 530, 850, -71},   {5.5, 355, 560, 900, -75}, {6.0, 375, 600, 950, -80},
+    {8.0, 450, 710, 1180, -100},
+}};
+
 constexpr double kPitchMatch = 0.0005;
 
 bool SamePitch(double a, double b) {
@@ -378,6 +400,35 @@ std::optional<double> TabulatedPitchDiameterTolerance(double D, double p, Fit fi
             break;
         }
         return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> TabulatedMajorDiameterTolerance(double p, Fit fit) {
+    for (const MajorToleranceRow& row : kMajorToleranceTable) {
+        if (!SamePitch(row.pitch, p)) {
+            continue;
+        }
+        switch (fit) {
+        case Fit::CloseFit:
+            return Micrometres(row.grade4);
+        case Fit::MediumFit:
+            return Micrometres(row.grade6);
+        case Fit::FreeFit:
+            return Micrometres(row.grade8);
+        case Fit::ExactSize:
+            break;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> TabulatedDeviationG(double p) {
+    for (const MajorToleranceRow& row : kMajorToleranceTable) {
+        if (SamePitch(row.pitch, p)) {
+            return -*Micrometres(-row.deviationG);
+        }
     }
     return std::nullopt;
 }

@@ -105,6 +105,13 @@ double AimOffset(double tolerance, double target);
 std::optional<double> TabulatedMinorDiameterTolerance(double p, Fit fit);
 std::optional<double> TabulatedPitchDiameterTolerance(double D, double p, Fit fit, bool internal);
 
+// The shank of an external thread as ISO 965-1 tabulates it, mm, by pitch: the major-diameter
+// tolerance Td of grades 4, 6 and 8 (4h, 6g, 8g), and the fundamental deviation es of g (6g and
+// 8g; negative; h has none). Empty for the exact size and where the tables have no value (Td
+// of grade 8 below a pitch of 0.8 mm, a pitch they do not list).
+std::optional<double> TabulatedMajorDiameterTolerance(double p, Fit fit);
+std::optional<double> TabulatedDeviationG(double p);
+
 // Unified inch threads (ASME B1.1): the basic profile of ISO 68-1 with the pitch p = 1/TPI
 // inch, the fits 1, 2 and 3 standing for the classes 3A/3B, 2A/2B and 1A/1B. Sizes, allowance
 // and tolerances are computed in inches and rounded as the standard rounds: the basic sizes,

@@ -1,5 +1,8 @@
 #include "params/cutting_data.h"
 
+#include "params/job_units.h"
+#include "params/number_text.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -85,6 +88,32 @@ std::int32_t SuggestedRadialPasses(double pitch) {
 
 double CrestPitch(const JobParameters& job) {
     return job.P / static_cast<double>(job.N);
+}
+
+double CrestPitchMillimetres(const JobParameters& job) {
+    return FromJobUnits(job, CrestPitch(job), LengthUnits::Millimetres);
+}
+
+std::string CrestPitchText(const JobParameters& job, char decimalSeparator) {
+    const double pitch = CrestPitch(job);
+    const LengthUnitWords words = UnitWordsOf(job);
+    const auto shown = [decimalSeparator](double value, int decimals) {
+        return FormatGeneral(RoundDecimal(value, decimals), decimalSeparator);
+    };
+    std::string text = shown(pitch, words.lengthDecimals) + " " + words.length;
+    std::string besides;
+    if (IsUnified(job) && pitch > 0.0) {
+        constexpr int kThreadsPerInchDecimals = 2; // 4.5 and 11.5 threads per inch are sizes
+        besides =
+            shown(1.0 / FromJobUnits(job, pitch, LengthUnits::Inches), kThreadsPerInchDecimals) +
+            " threads per inch";
+    }
+    if (IsInch(job)) {
+        besides += (besides.empty() ? "" : ", ") +
+                   shown(CrestPitchMillimetres(job), kMillimetreWords.lengthDecimals) + " " +
+                   kMillimetreWords.length;
+    }
+    return besides.empty() ? text : text + " (" + besides + ")";
 }
 
 bool HasPitchRange(const JobParameters& job) {

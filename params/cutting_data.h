@@ -56,6 +56,15 @@ std::int32_t SuggestedRadialPasses(double pitch);
 // The pitch between crests the cutter's tooth form must cut, P / N; not finite when N is 0.
 double CrestPitch(const JobParameters& job);
 
+// The crest pitch in millimetres, whatever the job's units: what the passes suggested by pitch
+// are judged on.
+double CrestPitchMillimetres(const JobParameters& job);
+
+// The crest pitch as a hint names it: in the job's units with their decimals ("1.75 mm",
+// "0.0769 in"); an inch job adds the millimetres, a Unified job the threads per inch
+// ("0.0769 in (13 threads per inch, 1.954 mm)").
+std::string CrestPitchText(const JobParameters& job, char decimalSeparator);
+
 // Whether the job's cutter names a pitch range (MinPitch or MaxPitch above 0), and whether the
 // crest pitch lies in it (a bound of 0 or less leaves that side open).
 bool HasPitchRange(const JobParameters& job);

@@ -374,4 +374,8 @@ HoleListResult GridHoles(const HoleGrid& pattern) {
     return result;
 }
 
+PatternSizes DefaultPatternSizes(bool inches) {
+    return inches ? PatternSizes{2.0, 0.75} : PatternSizes{50.0, 20.0};
+}
+
 } // namespace spirocut

@@ -93,4 +93,12 @@ struct HoleGrid {
 };
 HoleListResult GridHoles(const HoleGrid& pattern);
 
+// What the bolt circle and the grid offer before anything is typed, in the job's units: a
+// 50 mm circle and 20 mm spacing, in inches a 2 in circle and 0.75 in spacing.
+struct PatternSizes {
+    double circleDiameter = 0.0;
+    double gridSpacing = 0.0;
+};
+PatternSizes DefaultPatternSizes(bool inches);
+
 } // namespace spirocut

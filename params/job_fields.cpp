@@ -475,8 +475,8 @@ constexpr auto kJobFields = std::to_array<JobField>({
      .optionItems = {"ComputedTolerances1", "TabulatedTolerances1"},
      .unknownMarksFirst = true,
      .meaning = "the ISO tolerances: 0 computed from the formulas of ISO 965-1, 1 as ISO 965-1 "
-                "and 965-2 tabulate them (the bore of an internal thread and every "
-                "pitch-diameter tolerance)"},
+                "and 965-2 tabulate them (the bore of an internal thread, the shank of an "
+                "external one and every pitch-diameter tolerance)"},
     // The program's frame and the entry down a bore: files of jobs that never chose them stay
     // as they were.
     {.section = kProgram,

@@ -11,10 +11,14 @@ struct LengthUnitWords {
     const char* length;       // "mm", "in"
     const char* feed;         // "mm/min", "in/min"
     const char* cuttingSpeed; // "m/min", "ft/min"
+    int lengthDecimals;       // the decimals a length is shown with: 3 mm, 4 in
 };
 
-inline constexpr LengthUnitWords kMillimetreWords{"mm", "mm/min", "m/min"};
-inline constexpr LengthUnitWords kInchWords{"in", "in/min", "ft/min"};
+inline constexpr LengthUnitWords kMillimetreWords{"mm", "mm/min", "m/min", 3};
+inline constexpr LengthUnitWords kInchWords{"in", "in/min", "ft/min", 4};
+
+// The decimals of every feed the program writes (F152.92), in either units.
+inline constexpr int kProgramFeedDecimals = 2;
 
 inline constexpr LengthUnitWords UnitWordsOf(LengthUnits units) {
     return units == LengthUnits::Inches ? kInchWords : kMillimetreWords;

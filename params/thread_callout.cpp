@@ -11,12 +11,14 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace spirocut {
 
 namespace {
 
-constexpr std::string_view kTimesSign = "\xC3\x97"; // U+00D7
+constexpr std::string_view kTimesSign = "\xC3\x97";     // U+00D7
+constexpr std::string_view kDepthSign = "\xE2\x86\xA7"; // U+21A7, the drawing's depth symbol
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -32,31 +34,92 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// One spelling: "x" for the times sign, blanks for tabs, runs of blanks as one, none around
-// a dash.
-std::string Normalised(std::string_view text) {
-    std::string result;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (text.substr(i, kTimesSign.size()) == kTimesSign) {
-            c = 'x';
-            i += kTimesSign.size() - 1;
-        } else if (c == '\t') {
-            c = ' ';
-        }
-        if (c == ' ' && (result.empty() || result.back() == ' ' || result.back() == '-')) {
-            continue;
-        }
-        if (c == '-' && !result.empty() && result.back() == ' ') {
-            result.pop_back();
-        }
-        result.push_back(c);
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
     }
-    while (!result.empty() && result.back() == ' ') {
-        result.pop_back();
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
     }
-    return result;
+    return text;
 }
+
+// The callout in one spelling ("x" for the times sign, blanks for tabs, runs of blanks as one,
+// none around a dash), each character knowing the bytes typed for it, so that a message
+// quotes what was typed, never the spelling the parser reads.
+class TypedText {
+public:
+    explicit TypedText(std::string_view typed) : typed_(typed) {
+        for (std::size_t i = 0; i < typed.size(); ++i) {
+            char c = typed[i];
+            const std::size_t begin = i;
+            if (typed.substr(i, kTimesSign.size()) == kTimesSign) {
+                c = 'x';
+                i += kTimesSign.size() - 1;
+            } else if (c == '\t') {
+                c = ' ';
+            }
+            if (c == ' ' && (text_.empty() || text_.back() == ' ' || text_.back() == '-')) {
+                continue;
+            }
+            if (c == '-' && !text_.empty() && text_.back() == ' ') {
+                Pop();
+            }
+            Append(c, begin, i + 1);
+        }
+        while (!text_.empty() && text_.back() == ' ') {
+            Pop();
+        }
+    }
+
+    std::string_view Text() const { return text_; }
+
+    // The typed bytes behind a part of Text() (a view into it), blanks between included.
+    std::string_view Typed(std::string_view part) const {
+        if (part.empty()) {
+            return {};
+        }
+        const auto first = static_cast<std::size_t>(part.data() - text_.data());
+        const std::size_t last = first + part.size() - 1;
+        return typed_.substr(begins_[first], ends_[last] - begins_[first]);
+    }
+
+    std::string Quoted(std::string_view part) const { return QuotedText(Typed(part)); }
+
+    // A part of Text() without its blanks ("M 12 x 1.5" is M12x1.5), still knowing what was
+    // typed.
+    TypedText WithoutBlanks(std::string_view part) const {
+        TypedText result(typed_, Empty{});
+        const auto first = static_cast<std::size_t>(part.data() - text_.data());
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            if (part[i] != ' ') {
+                result.Append(part[i], begins_[first + i], ends_[first + i]);
+            }
+        }
+        return result;
+    }
+
+private:
+    struct Empty {};
+    TypedText(std::string_view typed, Empty) : typed_(typed) {}
+
+    void Append(char c, std::size_t begin, std::size_t end) {
+        text_.push_back(c);
+        begins_.push_back(begin);
+        ends_.push_back(end);
+    }
+
+    void Pop() {
+        text_.pop_back();
+        begins_.pop_back();
+        ends_.pop_back();
+    }
+
+    std::string_view typed_;
+    std::string text_;
+    std::vector<std::size_t> begins_;
+    std::vector<std::size_t> ends_;
+};
 
 // A positive number of digits and at most one ".".
 std::optional<double> PlainNumber(std::string_view text) {
@@ -114,16 +177,14 @@ std::optional<ClassOf> UnifiedClass(std::string_view text) {
     return result;
 }
 
-// The ISO part after "M": "12", "12x1.25", "16xPh3P1.5".
-std::string ReadIso(std::string_view body, ThreadCallout& callout) {
+// The ISO part after "M": "12", "12x1.25", "16xPh3P1.5"; body is a part of source's text.
+std::string ReadIso(const TypedText& source, std::string_view body, ThreadCallout& callout) {
     callout.standard = StandardKind::IsoMetric;
-    const std::string upper = UpperText(body);
-    const std::size_t times = upper.find('X');
-    const std::string_view diameterText =
-        std::string_view(body).substr(0, std::min(times, body.size()));
+    const std::size_t times = UpperText(body).find('X');
+    const std::string_view diameterText = body.substr(0, std::min(times, body.size()));
     const std::optional<double> diameter = PlainNumber(diameterText);
     if (!diameter) {
-        return "the diameter " + QuotedText(diameterText) + " is not a number";
+        return "the diameter " + source.Quoted(diameterText) + " is not a number";
     }
     if (times == std::string::npos) {
         const std::optional<ThreadSize> size = ParseThreadSize("M" + std::string(diameterText));
@@ -135,23 +196,23 @@ std::string ReadIso(std::string_view body, ThreadCallout& callout) {
         callout.pitch = size->pitch;
         return "";
     }
-    const std::string pitchPart = upper.substr(times + 1);
+    const std::string_view pitchPart = body.substr(times + 1);
+    const std::string pitchUpper = UpperText(pitchPart);
     double pitch = 0.0;
     double lead = 0.0;
-    if (pitchPart.rfind("PH", 0) == 0) {
-        const std::size_t p = pitchPart.find('P', 2);
+    if (pitchUpper.rfind("PH", 0) == 0) {
+        const std::size_t p = pitchUpper.find('P', 2);
         const std::optional<double> leadRead =
-            PlainNumber(std::string_view(pitchPart).substr(2, p == std::string::npos ? p : p - 2));
+            PlainNumber(pitchPart.substr(2, p == std::string::npos ? p : p - 2));
         if (!leadRead) {
-            return "the lead " + QuotedText(pitchPart.substr(0, p)) + " is not understood";
+            return "the lead " + source.Quoted(pitchPart.substr(0, p)) + " is not understood";
         }
         if (p == std::string::npos) {
-            return "the lead " + QuotedText(pitchPart) + " needs its pitch: Ph3P1.5";
+            return "the lead " + source.Quoted(pitchPart) + " needs its pitch: Ph3P1.5";
         }
-        const std::optional<double> pitchRead =
-            PlainNumber(std::string_view(pitchPart).substr(p + 1));
+        const std::optional<double> pitchRead = PlainNumber(pitchPart.substr(p + 1));
         if (!pitchRead) {
-            return "the pitch " + QuotedText(pitchPart.substr(p)) + " is not understood";
+            return "the pitch " + source.Quoted(pitchPart.substr(p)) + " is not understood";
         }
         lead = *leadRead;
         pitch = *pitchRead;
@@ -159,14 +220,13 @@ std::string ReadIso(std::string_view body, ThreadCallout& callout) {
         const std::optional<double> pitchRead = PlainNumber(pitchPart);
         if (!pitchRead) {
             // A pitch followed by more ("1.75-4h"): the part after the pitch is named.
-            const std::string_view original = body.substr(times + 1);
-            const std::size_t dash = original.find('-');
+            const std::size_t dash = pitchPart.find('-');
             if (dash != std::string_view::npos && dash > 0 &&
-                PlainNumber(original.substr(0, dash))) {
-                return QuotedText(original.substr(dash)) + " after the pitch " +
-                       QuotedText(original.substr(0, dash)) + " is not understood";
+                PlainNumber(pitchPart.substr(0, dash))) {
+                return source.Quoted(pitchPart.substr(dash)) + " after the pitch " +
+                       source.Quoted(pitchPart.substr(0, dash)) + " is not understood";
             }
-            return "the pitch " + QuotedText(original) + " is not understood";
+            return "the pitch " + source.Quoted(pitchPart) + " is not understood";
         }
         pitch = *pitchRead;
         lead = pitch;
@@ -187,17 +247,18 @@ std::string ReadIso(std::string_view body, ThreadCallout& callout) {
     return "";
 }
 
-// The Unified part: "1/4-20 UNC", "#10-32", "0.250-28 UNF".
-std::string ReadUnified(std::string_view body, ThreadCallout& callout) {
+// The Unified part: "1/4-20 UNC", "#10-32", "0.250-28 UNF"; body is a part of source's text.
+std::string ReadUnified(const TypedText& source, std::string_view body, ThreadCallout& callout) {
     callout.standard = StandardKind::Unified;
     const std::size_t dash = body.find('-');
     if (dash == std::string_view::npos) {
-        return "the size " + QuotedText(body) + " needs its threads per inch: 1/4-20 UNC";
+        return "the size " + source.Quoted(body) + " needs its threads per inch: 1/4-20 UNC";
     }
     const std::string_view sizeText = Trim(body.substr(0, dash));
     const std::optional<double> diameter = ParseUnifiedDiameter(sizeText);
     if (!diameter) {
-        return "the size " + QuotedText(sizeText) + " is not understood (#10, 1/4, 1 1/8 or 0.250)";
+        return "the size " + source.Quoted(sizeText) +
+               " is not understood (#10, 1/4, 1 1/8 or 0.250)";
     }
     const std::string_view rest = Trim(body.substr(dash + 1));
     std::size_t letters = 0;
@@ -205,15 +266,19 @@ std::string ReadUnified(std::string_view body, ThreadCallout& callout) {
         ++letters;
     }
     const std::string_view tpiText = Trim(rest.substr(0, letters));
-    const std::string series = UpperText(Trim(rest.substr(letters)));
+    const std::string_view seriesText = Trim(rest.substr(letters));
+    const std::string series = UpperText(seriesText);
     const std::optional<double> tpi = PlainNumber(tpiText);
     if (!tpi) {
-        return "the threads per inch " + QuotedText(tpiText) + " are not a number";
+        return "the threads per inch " + source.Quoted(tpiText) + " are not a number";
     }
     if (!series.empty() && series != "UNC" && series != "UNF" && series != "UNEF" &&
         series != "UN" && series != "8UN" && series != "8-UN") {
-        return "the series " + QuotedText(series) + " is not understood (UNC, UNF, UNEF or UN)";
+        return "the series " + source.Quoted(seriesText) +
+               " is not understood (UNC, UNF, UNEF or UN)";
     }
+    const std::string typedSize =
+        std::string(source.Typed(sizeText)) + "-" + std::string(source.Typed(tpiText));
     const std::optional<UnifiedSize> size = FindUnifiedSize(*diameter, *tpi);
     if (!size) {
         std::string known;
@@ -222,38 +287,36 @@ std::string ReadUnified(std::string_view body, ThreadCallout& callout) {
                 known += (known.empty() ? "" : ", ") + UnifiedSizeDesignation(other);
             }
         }
-        return std::string(sizeText) + "-" + std::string(tpiText) +
-               " is no size of the Unified standard series" +
+        return typedSize + " is no size of the Unified standard series" +
                (known.empty() ? std::string(" (#0 to 6 inch)") : " (" + known + ")");
     }
     const std::string_view name = UnifiedSeriesName(size->series);
     if (!series.empty() && series != name &&
         !(size->series == UnifiedSeries::EightUn && (series == "8UN" || series == "8-UN"))) {
-        return std::string(sizeText) + "-" + std::string(tpiText) + " is " + std::string(name) +
-               ", not " + series;
+        return typedSize + " is " + std::string(name) + ", not " +
+               std::string(source.Typed(seriesText));
     }
     callout.diameter = size->diameter;
     callout.pitch = UnifiedPitch(*size);
     return "";
 }
 
-// "M 12 x 1.5" is M12x1.5: an ISO designation has no blanks that mean anything.
-std::string IsoCompact(std::string_view designation) {
+bool StartsAsIso(std::string_view designation) {
     std::string line(designation);
-    if (!line.empty() && UpperLetter(line[0]) == 'M') {
-        std::erase(line, ' ');
-    }
-    return line;
+    std::erase(line, ' ');
+    return line.size() >= 2 && UpperLetter(line[0]) == 'M' && (IsDigit(line[1]) || line[1] == '.');
 }
 
 // One standard's part of the callout grammar, and the words its messages use.
 struct CalloutGrammar {
     StandardKind standard;
-    LengthUnits units; // of its sizes
-    // Whether a designation (its hand and class taken off) is written in this standard.
+    LengthUnits units; // of its sizes and of a depth written with them
+    // Whether a designation (its hand, class and depth taken off) is written in this standard.
     bool (*claims)(std::string_view designation);
-    // Reads the designation into the callout; why not, when it names no size of the table.
-    std::string (*read)(std::string_view designation, ThreadCallout& callout);
+    // Reads the designation (a part of source's text) into the callout; why not, when it names
+    // no size of the table.
+    std::string (*read)(const TypedText& source, std::string_view designation,
+                        ThreadCallout& callout);
     // The class as this standard writes it; empty for any other text.
     std::optional<ClassOf> (*readClass)(std::string_view text);
     // Whether a text has the shape of this standard's classes, a known one or not.
@@ -266,18 +329,15 @@ struct CalloutGrammar {
 
 // Every standard's grammar; a designation is read by the first that claims it.
 const std::array kGrammars = {
-    CalloutGrammar{StandardKind::IsoMetric, LengthUnits::Millimetres,
-                   [](std::string_view designation) {
-                       const std::string line = IsoCompact(designation);
-                       return line.size() >= 2 && UpperLetter(line[0]) == 'M' &&
-                              (IsDigit(line[1]) || line[1] == '.');
-                   },
-                   [](std::string_view designation, ThreadCallout& callout) {
-                       return ReadIso(std::string_view(IsoCompact(designation)).substr(1), callout);
-                   },
-                   IsoClass, [](std::string_view text) { return !IsUnifiedClass(text); }, "an ISO",
-                   "an ISO metric", "M12 or M12x1.25",
-                   "4h, 6g or 8g (external), 4H, 6H or 7H (internal)"},
+    CalloutGrammar{
+        StandardKind::IsoMetric, LengthUnits::Millimetres, StartsAsIso,
+        // "M 12 x 1.5" is M12x1.5: an ISO designation has no blanks that mean anything.
+        [](const TypedText& source, std::string_view designation, ThreadCallout& callout) {
+            const TypedText compact = source.WithoutBlanks(designation);
+            return ReadIso(compact, compact.Text().substr(1), callout);
+        },
+        IsoClass, [](std::string_view text) { return !IsUnifiedClass(text); }, "an ISO",
+        "an ISO metric", "M12 or M12x1.25", "4h, 6g or 8g (external), 4H, 6H or 7H (internal)"},
     CalloutGrammar{StandardKind::Unified, LengthUnits::Inches,
                    [](std::string_view designation) {
                        return !designation.empty() &&
@@ -300,7 +360,8 @@ std::string WrittenAs() {
 }
 
 // Why a class is not one of the grammar's: of another standard, or not understood.
-std::string ClassRefused(const CalloutGrammar& grammar, const std::string& classText) {
+std::string ClassRefused(const CalloutGrammar& grammar, const TypedText& source,
+                         std::string_view classText) {
     std::string why = " is not understood";
     for (const CalloutGrammar& other : kGrammars) {
         if (&other != &grammar && other.classShape(classText)) {
@@ -308,15 +369,94 @@ std::string ClassRefused(const CalloutGrammar& grammar, const std::string& class
             break;
         }
     }
-    return "the class " + QuotedText(classText) + why + "; " + grammar.named + " thread takes " +
+    return "the class " + source.Quoted(classText) + why + "; " + grammar.named + " thread takes " +
            grammar.classes;
+}
+
+// The hand at the end: "LH" or "RH", after a blank, a dash, a digit or a class ("2ALH").
+std::optional<ThreadHand> TakeHand(std::string_view& line) {
+    const std::string upper = UpperText(line);
+    if (upper.size() < 2 || !(upper.ends_with("LH") || upper.ends_with("RH"))) {
+        return std::nullopt;
+    }
+    const std::size_t at = upper.size() - 2;
+    const bool afterClass = at >= 2 && LooksLikeClass(line.substr(at - 2, 2)) &&
+                            (at == 2 || line[at - 3] == ' ' || line[at - 3] == '-');
+    if (at != 0 && line[at - 1] != ' ' && line[at - 1] != '-' && !IsDigit(line[at - 1]) &&
+        !afterClass) {
+        return std::nullopt;
+    }
+    line = Trim(line.substr(0, at));
+    return upper.ends_with("LH") ? ThreadHand::Left : ThreadHand::Right;
+}
+
+// A depth word at the end of a callout: "DP", "DEEP" or "DEPTH".
+std::size_t DepthWordLength(std::string_view word) {
+    const std::string upper = UpperText(word);
+    for (const std::string_view depthWord : {"DEPTH", "DEEP", "DP"}) {
+        if (upper.ends_with(depthWord)) {
+            return depthWord.size();
+        }
+    }
+    return 0;
+}
+
+// The depth at the end: "↧15", "↧ 15", "X .75 DP", ".75 DEEP", "X.75 DEPTH". Returns whether
+// the line ends in a depth; error says why it cannot be read.
+bool TakeDepth(const TypedText& source, std::string_view& line, std::optional<double>& depth,
+               std::string& error) {
+    std::string_view number;
+    std::string_view before;
+    if (const std::size_t sign = line.rfind(kDepthSign); sign != std::string_view::npos) {
+        number = TrimBlanks(line.substr(sign + kDepthSign.size()));
+        before = line.substr(0, sign);
+        if (number.empty()) {
+            error = "the depth " + source.Quoted(line.substr(sign)) +
+                    " needs its length: " + std::string(kDepthSign) + "15";
+            return true;
+        }
+    } else {
+        const std::size_t blank = line.rfind(' ');
+        const std::string_view last = line.substr(blank == std::string_view::npos ? 0 : blank + 1);
+        const std::size_t wordLength = DepthWordLength(last);
+        if (wordLength == 0 || blank == std::string_view::npos) {
+            return false;
+        }
+        if (wordLength < last.size()) {
+            // The number and the word together: ".75DP".
+            number = last.substr(0, last.size() - wordLength);
+            before = line.substr(0, blank);
+        } else {
+            before = line.substr(0, blank);
+            const std::size_t previous = before.rfind(' ');
+            number = before.substr(previous == std::string_view::npos ? 0 : previous + 1);
+            before = before.substr(0, previous == std::string_view::npos ? 0 : previous);
+        }
+        if (!number.empty() && UpperLetter(number.front()) == 'X' && number.size() > 1) {
+            number.remove_prefix(1); // "X.75 DP"
+        } else if (const std::string upper = UpperText(TrimBlanks(before));
+                   upper.ends_with(" X") || upper == "X") {
+            before = TrimBlanks(before);
+            before.remove_suffix(1); // "X .75 DP"
+        }
+    }
+    const std::optional<double> value = PlainNumber(number);
+    if (!value) {
+        error = "the depth " + source.Quoted(number) + " is not a number";
+    } else if (!(*value > 0.0)) {
+        error = "the depth " + source.Quoted(number) + " is not above 0";
+    }
+    depth = value;
+    line = Trim(before);
+    return true;
 }
 
 } // namespace
 
 CalloutReading ParseThreadCallout(std::string_view text) {
     CalloutReading reading;
-    std::string line = Normalised(text);
+    const TypedText source(text);
+    std::string_view line = source.Text();
     ThreadCallout callout;
     const auto refuse = [&](const std::string& why) {
         reading.error = why;
@@ -325,32 +465,41 @@ CalloutReading ParseThreadCallout(std::string_view text) {
     if (line.empty()) {
         return refuse("the callout is empty");
     }
-    // The hand at the end: "LH" or "RH".
-    const std::string upper = UpperText(line);
-    if (upper.size() >= 2 && (upper.ends_with("LH") || upper.ends_with("RH"))) {
-        const std::size_t at = upper.size() - 2;
-        if (at == 0 || line[at - 1] == ' ' || line[at - 1] == '-' || IsDigit(line[at - 1])) {
-            callout.hand = upper.ends_with("LH") ? ThreadHand::Left : ThreadHand::Right;
-            line = std::string(Trim(std::string_view(line).substr(0, at)));
+    // The hand and the depth at the end, in either order.
+    bool handRead = false;
+    bool depthRead = false;
+    for (int round = 0; round < 2; ++round) {
+        if (!handRead) {
+            if (const std::optional<ThreadHand> hand = TakeHand(line)) {
+                callout.hand = *hand;
+                handRead = true;
+            }
+        }
+        if (!depthRead) {
+            std::string error;
+            depthRead = TakeDepth(source, line, callout.depth, error);
+            if (!error.empty()) {
+                return refuse(error);
+            }
         }
     }
-    // The class after the last dash.
-    std::optional<std::string> classText;
-    if (const std::size_t dash = line.rfind('-'); dash != std::string::npos) {
-        const std::string_view tail = Trim(std::string_view(line).substr(dash + 1));
+    // The class after the last dash or blank.
+    std::optional<std::string_view> classText;
+    if (const std::size_t dash = line.find_last_of(" -"); dash != std::string::npos) {
+        const std::string_view tail = Trim(line.substr(dash + 1));
         if (LooksLikeClass(tail)) {
-            classText = std::string(tail);
-            line = std::string(Trim(std::string_view(line).substr(0, dash)));
+            classText = tail;
+            line = Trim(line.substr(0, dash));
         }
     }
     // A second class before it ("M12x1.75-4h-6g") is named with the one after it.
     if (classText) {
-        if (const std::size_t dash = line.rfind('-'); dash != std::string::npos) {
-            const std::string_view tail = Trim(std::string_view(line).substr(dash + 1));
+        if (const std::size_t dash = line.find_last_of(" -"); dash != std::string::npos) {
+            const std::string_view tail = Trim(line.substr(dash + 1));
             if (LooksLikeClass(tail) && line.find_first_of("xX") != std::string::npos &&
                 line.find_first_of("xX") < dash) {
-                return refuse("the callout has two classes, " + QuotedText(tail) + " and " +
-                              QuotedText(*classText) + ": give one");
+                return refuse("the callout has two classes, " + source.Quoted(tail) + " and " +
+                              source.Quoted(*classText) + ": give one");
             }
         }
     }
@@ -362,19 +511,20 @@ CalloutReading ParseThreadCallout(std::string_view text) {
         }
     }
     if (grammar == nullptr) {
-        const std::string compact = IsoCompact(line);
-        const std::size_t end = compact.find_first_of(" -");
-        return refuse("the size " + QuotedText(compact.substr(0, end)) +
-                      " is not understood: " + WrittenAs());
+        const std::string_view designation =
+            !line.empty() && UpperLetter(line[0]) == 'M' ? line : line.substr(0, line.find(' '));
+        const TypedText compact = source.WithoutBlanks(designation);
+        const std::string_view size = compact.Text().substr(0, compact.Text().find('-'));
+        return refuse("the size " + compact.Quoted(size) + " is not understood: " + WrittenAs());
     }
-    const std::string problem = grammar->read(line, callout);
+    const std::string problem = grammar->read(source, line, callout);
     if (!problem.empty()) {
         return refuse(problem);
     }
     if (classText) {
         const std::optional<ClassOf> read = grammar->readClass(*classText);
         if (!read) {
-            return refuse(ClassRefused(*grammar, *classText));
+            return refuse(ClassRefused(*grammar, source, *classText));
         }
         callout.kind = read->kind;
         callout.fit = read->fit;
@@ -394,7 +544,7 @@ void ApplyThreadCallout(const ThreadCallout& callout, JobParameters& job) {
         job.ThreadFit = *callout.fit;
     }
     const double lead = callout.pitch * static_cast<double>(callout.starts);
-    // The sizes of the callout's standard are in its units.
+    // The sizes of the callout's standard, and a depth written with them, are in its units.
     LengthUnits units = LengthUnits::Millimetres;
     for (const CalloutGrammar& grammar : kGrammars) {
         if (grammar.standard == callout.standard) {
@@ -403,6 +553,9 @@ void ApplyThreadCallout(const ThreadCallout& callout, JobParameters& job) {
     }
     job.D = ToJobUnits(job, callout.diameter, units);
     job.P = ToJobUnits(job, lead, units);
+    if (callout.depth) {
+        job.L = ToJobUnits(job, *callout.depth, units);
+    }
 }
 
 } // namespace spirocut

@@ -1,8 +1,10 @@
 #pragma once
 // A thread as a drawing calls it out, on one line: "M12x1.75-6H", "M20x1.5-6g LH",
 // "M16xPh3P1.5-6g" (lead 3, pitch 1.5: two starts), "1/4-20 UNC-2B", "#10-32 UNF-3A",
-// "0.250-28 UNF". Letter case and blanks are free and "×" reads as "x"; a class of capital H
-// or B makes an internal thread, of small letters or A an external one.
+// "0.250-28 UNF", "3/4-10UNC-2ALH", "M10x1.5 6H". Letter case and blanks are free and "×" reads
+// as "x"; a class of capital H or B makes an internal thread, of small letters or A an external
+// one. A depth at the end ("1/2-13 UNC-2B X .75 DP", "M10x1.5-6H ↧15") is the thread's length.
+// A message quotes the text as it was typed.
 
 #include "params/job_parameters.h"
 
@@ -22,6 +24,9 @@ struct ThreadCallout {
     std::optional<ThreadKind> kind;
     std::optional<Fit> fit;
     ThreadHand hand = ThreadHand::Right;
+    // The thread's length (L) when the callout gives its depth ("X .75 DP", "↧15"), in
+    // the unit of the size.
+    std::optional<double> depth;
 };
 
 // The callout read, or the message that says which part was not understood.
@@ -35,7 +40,8 @@ struct CalloutReading {
 CalloutReading ParseThreadCallout(std::string_view text);
 
 // Puts the callout into the job: the standard, D, P (the pitch times the starts: the lead),
-// N, the hand, and the thread type and fit when it names a class; D and P in the job's units.
+// N, the hand, the thread type and fit when it names a class, and L when it gives a depth; D, P
+// and L in the job's units.
 void ApplyThreadCallout(const ThreadCallout& callout, JobParameters& job);
 
 } // namespace spirocut

@@ -2,6 +2,8 @@
 
 #include "params/hole_list.h"
 #include "params/job_fields.h"
+#include "params/job_units.h"
+#include "params/number_text.h"
 
 namespace spirocut {
 
@@ -25,6 +27,38 @@ bool SameValues(const JobParameters& a, const JobParameters& b) {
     return true;
 }
 
+// Whether a field's value is shown in the units' decimals after a change: a length or a feed
+// other than the thread's size and the cutter's data.
+bool RoundedOnChange(const JobField& field) {
+    for (double JobParameters::*const exact :
+         {&JobParameters::D, &JobParameters::P, &JobParameters::MinPitch, &JobParameters::MaxPitch,
+          &JobParameters::Fz}) {
+        if (field.member == FieldMember(exact)) {
+            return false;
+        }
+    }
+    return field.quantity == Quantity::Length || field.quantity == Quantity::Feed;
+}
+
+void RoundToShownDecimals(JobParameters& job) {
+    const int lengthDecimals = UnitWordsOf(job).lengthDecimals;
+    for (const JobField& field : JobFileFields()) {
+        if (!RoundedOnChange(field)) {
+            continue;
+        }
+        const int decimals =
+            field.quantity == Quantity::Feed ? kProgramFeedDecimals : lengthDecimals;
+        if (double* value = RealValue(field, job); value != nullptr) {
+            *value = RoundDecimal(*value, decimals);
+        }
+    }
+    for (Hole& hole : job.Holes) {
+        hole.X = RoundDecimal(hole.X, lengthDecimals);
+        hole.Y = RoundDecimal(hole.Y, lengthDecimals);
+        hole.Z = RoundDecimal(hole.Z, lengthDecimals);
+    }
+}
+
 } // namespace
 
 void ChangeJobUnits(JobParameters& job, LengthUnits units, std::optional<UnitsChange>& last) {
@@ -37,6 +71,7 @@ void ChangeJobUnits(JobParameters& job, LengthUnits units, std::optional<UnitsCh
         job = last->before;
     } else {
         ConvertJobUnits(job, units);
+        RoundToShownDecimals(job);
     }
     last = UnitsChange{before, job};
 }

@@ -16,9 +16,14 @@ struct UnitsChange {
     JobParameters after;
 };
 
-// ConvertJobUnits; when `last` is a change to the job's units from `units`, and the job still
-// holds the values it gave (compared as the files and fields write them, to 15 significant
-// digits), the job takes the values from before it instead. `last` then holds this change.
+// ConvertJobUnits, then every length rounded to the decimals the new units show (4 in inches,
+// 3 in millimetres: what the fields show, so what they hold once read back) and the feed to
+// the decimals the program writes (2); the thread's size (D and P, which its standard sizes
+// exactly in its own units), the cutter's pitch range, feed per tooth and cutting speed keep
+// every digit of the conversion. When `last` is a change to the job's units from `units`, and
+// the job still holds the values it gave (compared as the files and fields write them, to 15
+// significant digits), the job takes the values from before it instead. `last` then holds
+// this change.
 void ChangeJobUnits(JobParameters& job, LengthUnits units, std::optional<UnitsChange>& last);
 
 } // namespace spirocut

@@ -1,5 +1,6 @@
 #include "window/cutting_data_dialog.h"
 
+#include "gcode/program_limits.h"
 #include "params/cutting_data.h"
 #include "params/field_reading.h"
 #include "params/job_fields.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int kMaxTeeth = 99;
 constexpr int kSpeedDecimals = 0;
-constexpr int kFeedDecimals = 0;
 
 QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
@@ -204,7 +204,8 @@ QString CuttingDataDialog::ResultText() const {
     const QString length = QString::fromLatin1(UnitWordsOf(job).length);
     return tr("S%1 rev/min, feed at the edge %2 %3/min (tool diameter %4 %3)")
         .arg(FromStd(FormatFixed(*speed, kSpeedDecimals, separator_)),
-             FromStd(FormatFixed(*feed, kFeedDecimals, separator_)), length,
+             // The feed as the program rounds it (F13.75), without the trailing zeros.
+             FromStd(FormatGeneral(RoundDecimal(*feed, kFeedDecimals), separator_)), length,
              FromStd(FormatGeneral(job.toolD, separator_)));
 }
 

@@ -17,14 +17,14 @@ CuttingPassesDialog::CuttingPassesDialog(const JobParameters& job, QWidget* pare
     : CuttingPassesDialog(job, '.', parent) {}
 
 QString CuttingPassesDialog::PassesHint(const JobParameters& job, char decimalSeparator) {
-    const double pitch = CrestPitch(job);
-    const std::int32_t passes = SuggestedRadialPasses(pitch);
+    // The suggestion is by the pitch in millimetres, whatever the job's units.
+    const std::int32_t passes = SuggestedRadialPasses(CrestPitchMillimetres(job));
     if (passes == 0) {
         return tr("No suggestion: the pitch between crests is not above 0.");
     }
-    return tr("Cutter makers suggest %1 passes in steel for a pitch of %2 mm.")
+    return tr("Cutter makers suggest %1 passes in steel for a pitch of %2.")
         .arg(QString::fromStdString(FormatInteger(passes)),
-             QString::fromStdString(FormatGeneral(pitch, decimalSeparator)));
+             QString::fromStdString(CrestPitchText(job, decimalSeparator)));
 }
 
 CuttingPassesDialog::CuttingPassesDialog(const JobParameters& job, char decimalSeparator,
@@ -70,7 +70,12 @@ CuttingPassesDialog::CuttingPassesDialog(const JobParameters& job, char decimalS
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* form = new QFormLayout(this);
-    form->addRow(tr("&Radial passes:"), passesRow);
+    // A row of a layout takes no buddy of its own: the label is given the spin box, so that
+    // its mnemonic works and shows as an underline rather than as "&".
+    auto* passesLabel = new QLabel(tr("&Radial passes:"), this);
+    passesLabel->setObjectName(QStringLiteral("RadialPassesLabel"));
+    passesLabel->setBuddy(Passes);
+    form->addRow(passesLabel, passesRow);
     form->addRow(tr("&Spring pass:"), Spring);
     form->addRow(tr("&Aim into the pitch-diameter tolerance (%):"), Target);
     form->addRow(buttons);

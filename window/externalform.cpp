@@ -922,7 +922,7 @@ void TExtForm::ShowModified() {
 
 bool TExtForm::MayDropJob(bool closing) {
     EndFieldEdit();
-    if (!JobChanged() || (closing && CurrentJobFile.isEmpty())) {
+    if (!JobChanged() || (closing && (CurrentJobFile.isEmpty() || ClosingOnRequest))) {
         return true;
     }
     QMessageBox box(this);
@@ -1045,6 +1045,13 @@ void TExtForm::changeEvent(QEvent* event) {
         }
     }
     QMainWindow::changeEvent(event);
+}
+
+bool TExtForm::CloseOnRequest() {
+    ClosingOnRequest = true;
+    const bool closed = close();
+    ClosingOnRequest = false;
+    return closed;
 }
 
 void TExtForm::closeEvent(QCloseEvent* event) {

@@ -112,6 +112,12 @@ public:
     // from the one the window started with); the title bar's modified mark shows it.
     bool JobChanged() const;
 
+    // Closes the window as the system asks (SIGTERM, SIGHUP, SIGINT): the session, which
+    // holds the job, is stored and the window goes without asking about a changed job file,
+    // as it goes for an unchanged one; the job file itself stays as it was last saved.
+    // Returns whether the window closed.
+    bool CloseOnRequest();
+
     // Whether a program is being written that the pane does not show yet.
     bool ProgramPending() const { return PendingRun.has_value(); }
     // Waits (with a busy cursor) until the pane shows the latest job's program; Save, Export,
@@ -268,6 +274,8 @@ private:
     QString BaseTitle;
     // The job file opened or saved last, its full path; empty while none is.
     QString CurrentJobFile;
+    // The window closes because the system asked: a changed job file is not asked about.
+    bool ClosingOnRequest = false;
     HintTracker* Hints = nullptr;
     QLabel* HintPanel = nullptr;
     JobParameters Job;

@@ -139,12 +139,13 @@ HolesDialog::HolesDialog(const JobParameters& job, char decimalSeparator, QWidge
     // The patterns append rows.
     const std::string zero = FormatGeneral(0.0, Separator);
     const std::string z = FormatGeneral(job.CZ, Separator);
+    const PatternSizes sizes = DefaultPatternSizes(IsInch(job));
     auto* circleBox = new QGroupBox(tr("Bolt circle"), this);
     auto* circleForm = new QFormLayout(circleBox);
     CircleX = NumberEdit(QStringLiteral("CircleXEdit"), zero, circleBox);
     CircleY = NumberEdit(QStringLiteral("CircleYEdit"), zero, circleBox);
-    CircleD =
-        NumberEdit(QStringLiteral("CircleDiameterEdit"), FormatGeneral(50.0, Separator), circleBox);
+    CircleD = NumberEdit(QStringLiteral("CircleDiameterEdit"),
+                         FormatGeneral(sizes.circleDiameter, Separator), circleBox);
     CircleCount = NumberEdit(QStringLiteral("CircleCountEdit"), FormatInteger(8), circleBox);
     CircleAngle = NumberEdit(QStringLiteral("CircleAngleEdit"), zero, circleBox);
     CircleZ = NumberEdit(QStringLiteral("CircleZEdit"), z, circleBox);
@@ -163,10 +164,10 @@ HolesDialog::HolesDialog(const JobParameters& job, char decimalSeparator, QWidge
     GridY = NumberEdit(QStringLiteral("GridYEdit"), zero, gridBox);
     GridRows = NumberEdit(QStringLiteral("GridRowsEdit"), FormatInteger(3), gridBox);
     GridColumns = NumberEdit(QStringLiteral("GridColumnsEdit"), FormatInteger(4), gridBox);
-    GridSpacingX =
-        NumberEdit(QStringLiteral("GridSpacingXEdit"), FormatGeneral(20.0, Separator), gridBox);
-    GridSpacingY =
-        NumberEdit(QStringLiteral("GridSpacingYEdit"), FormatGeneral(20.0, Separator), gridBox);
+    GridSpacingX = NumberEdit(QStringLiteral("GridSpacingXEdit"),
+                              FormatGeneral(sizes.gridSpacing, Separator), gridBox);
+    GridSpacingY = NumberEdit(QStringLiteral("GridSpacingYEdit"),
+                              FormatGeneral(sizes.gridSpacing, Separator), gridBox);
     GridZ = NumberEdit(QStringLiteral("GridZEdit"), z, gridBox);
     gridForm->addRow(tr("Origin X:"), GridX);
     gridForm->addRow(tr("Origin Y:"), GridY);

@@ -18,12 +18,12 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: spirocut [JOBFILE]\n"
     "\n"
-    "Opens the Spirocut window, which writes the G-code program that cuts a metric thread,\n"
-    "external or internal, on a CNC mill with a single-form thread mill. Type the cutter and\n"
-    "thread data or pick a thread size, choose the fit, the hand, climb or conventional\n"
-    "milling, the passes and the controller, and the program regenerates on every keystroke,\n"
-    "ready to save, print or copy. The job is kept for the next start in the settings file\n"
-    "Data.ini.\n"
+    "Opens the Spirocut window, which writes the G-code program that cuts a thread, ISO\n"
+    "metric or Unified inch, external or internal, in millimetres or inches, on a CNC mill\n"
+    "with a single-form thread mill. Type the cutter and thread data or pick a thread size,\n"
+    "choose the fit, the hand, climb or conventional milling, the passes and the controller,\n"
+    "and the program regenerates on every keystroke, ready to save, print or copy. The job is\n"
+    "kept for the next start in the settings file Data.ini.\n"
     "\n"
     "  JOBFILE    a job file (.spirocut) to open\n"
     "  --help     show this text\n"
@@ -58,13 +58,14 @@ int main(int argc, char* argv[]) {
     try {
         // Creating the window loads the settings and writes the program into the pane;
         // destroying it, after the event loop has ended, stores the settings.
-        // A logout, a `kill` or Ctrl+C in the terminal closes the window as "Exit" does; one
-        // that comes while a box of the start-up is open ends the run right after it.
+        // A logout, a `kill` or Ctrl+C in the terminal closes the window as "Exit" does, but
+        // without asking about a changed job file (the session stores the job); one that
+        // comes while a box of the start-up is open ends the run right after it.
         spirocut::TExtForm* window = nullptr;
         bool stopRequested = false;
         const spirocut::TerminationSignals stopRequests([&window, &stopRequested] {
             if (window != nullptr) {
-                window->close();
+                window->CloseOnRequest();
             } else {
                 stopRequested = true;
             }

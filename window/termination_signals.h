@@ -1,7 +1,8 @@
 #pragma once
 // Ending the session in order when the system asks the program to stop: SIGTERM (a logout,
 // a `kill`), SIGHUP (the terminal went away) and SIGINT (Ctrl+C in the terminal) close the
-// main window as "Exit" does, so the job is stored on the way out.
+// main window as "Exit" does, so the job is stored on the way out; nobody is there to answer
+// a question about a changed job file, so none is asked.
 
 #include <QObject>
 

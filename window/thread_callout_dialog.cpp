@@ -14,7 +14,7 @@ namespace spirocut {
 namespace {
 
 // What the callout sets, in words: "Unified, D 0.25 inch, P 0.05 inch, 1 start, external,
-// 2A, right-hand".
+// 2A, right-hand", and the length when it gives a depth.
 QString Summary(const ThreadCallout& callout) {
     const bool unified = callout.standard == StandardKind::Unified;
     const char* unit = unified ? " inch" : " mm";
@@ -29,6 +29,9 @@ QString Summary(const ThreadCallout& callout) {
                         : IsoClassName(*callout.fit, internal);
     }
     text += callout.hand == ThreadHand::Left ? ", left-hand" : ", right-hand";
+    if (callout.depth) {
+        text += ", length L " + FormatGeneral(*callout.depth, '.') + unit;
+    }
     return QString::fromStdString(text);
 }
 
@@ -40,7 +43,8 @@ ThreadCalloutDialog::ThreadCalloutDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* caption =
         new QLabel(tr("The thread as the drawing calls it out: M12x1.75-6H, M20x1.5-6g LH, "
-                      "M16xPh3P1.5-6g, 1/4-20 UNC-2B, #10-32 UNF-3A"),
+                      "M16xPh3P1.5-6g, 1/4-20 UNC-2B, #10-32 UNF-3A; a depth at the end sets "
+                      "the length L: M10x1.5-6H \u21A715, 1/2-13 UNC-2B X .75 DP"),
                    this);
     caption->setWordWrap(true);
     layout->addWidget(caption);

@@ -54,7 +54,7 @@ _spirocut_gcode() {
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "--settings --fit --decimal-separator --output --set --size
-            --thread --holes --strict --check --tools --tool --help" -- "$cur"))
+            --thread --holes --strict --check --tools --tool --help --version" -- "$cur"))
     fi
 }
 complete -F _spirocut_gcode spirocut-gcode

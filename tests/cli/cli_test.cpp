@@ -509,10 +509,44 @@ TEST(CliHelpTest, shouldPrintUsageAndSucceed) {
     const Outcome outcome = RunProgram({"--fit", "2", "--help"}, "C", folder);
     RemoveTempFolder(folder);
     EXPECT_EQ(0, outcome.exitStatus);
+    // The usage is one line, so that the manual page made from it keeps the synopsis whole
+    // and the description starts with the description.
     EXPECT_EQ(0u, outcome.out.find("Usage: spirocut-gcode [--settings FILE] [--fit 0|1|2|3] "
-                                   "[--decimal-separator C]\n"));
+                                   "[--decimal-separator C] [--output FILE] "));
+    EXPECT_NE(std::string::npos,
+              outcome.out.find(" [--tools FILE] [--tool NAME] [--help] [--version]\n\nWrites "
+                               "the G-code program for one thread,"));
+    EXPECT_EQ(outcome.out.find("\n\n"), outcome.out.find('\n'));
     EXPECT_NE(std::string::npos, outcome.out.find("--output FILE"));
     EXPECT_EQ("", outcome.err);
+}
+
+// --version answers before any file is read, whatever else is given, with the project's
+// version, as the window's --version does.
+class CliVersionTest : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(CliVersionTest, shouldPrintTheProjectVersionAndSucceed) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome outcome = RunProgram(GetParam(), "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(0, outcome.exitStatus);
+    EXPECT_EQ("spirocut-gcode " SPIROCUT_PROJECT_VERSION "\n", outcome.out);
+    EXPECT_EQ("", outcome.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, CliVersionTest,
+                         testing::Values(std::vector<std::string>{"--version"},
+                                         std::vector<std::string>{"--fit", "2", "--version"},
+                                         std::vector<std::string>{"--version", "--settings",
+                                                                  "/nonexistent/Data.ini"}));
+
+TEST(CliHelpTest, shouldListTheVersionOption) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome outcome = RunProgram({"--help"}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_NE(std::string::npos, outcome.out.find("\n  --version  "));
 }
 
 TEST(CliInternalThreadTest, shouldWriteTheInternalProgramOfTheSettingsFile) {
@@ -907,6 +941,14 @@ const SameProgramCase kSameProgramCases[] = {
      {"--thread", "1/4-20 UNC-2A"},
      {"--size", "1/4-20 UNC", "--fit", "2"},
      "(Thread Fit Specified: Medium Fit - 2A)"},
+    {"calloutWithClassAfterABlankDepthAndHand",
+     {"--thread", "M10x1.5 6H \u21A78 LH"},
+     {"--size", "M10", "--set", "ThreadType=1", "--fit", "2", "--set", "L=8", "--set", "Hand=1"},
+     "(M10x1.5, 8 Long)"},
+    {"unifiedCalloutWithDepthInInches",
+     {"--thread", "1/2-13 UNC-2B X .25 DP"},
+     {"--size", "1/2-13 UNC", "--set", "ThreadType=1", "--fit", "2", "--set", "L=6.35"},
+     "6.35 Long)"},
 };
 
 class CliSameProgramTest
@@ -1121,6 +1163,11 @@ INSTANTIATE_TEST_SUITE_P(
                            {"--thread", "1/4-21 UNC-2A"},
                            "thread callout '1/4-21 UNC-2A' not understood: 1/4-21 is no size of "
                            "the Unified standard series (1/4-20 UNC, 1/4-28 UNF, 1/4-32 UNEF)"},
+        RefusedCalloutCase{"classAfterABlankQuotedAsTyped",
+                           {"--thread", "M10 x 1.5  7g"},
+                           "thread callout 'M10 x 1.5  7g' not understood: the class '7g' is not "
+                           "understood; an ISO metric thread takes 4h, 6g or 8g (external), 4H, "
+                           "6H or 7H (internal)"},
         RefusedCalloutCase{"withSize",
                            {"--size", "M12", "--thread", "M12"},
                            "options --thread and --size both set the thread; give one of them"},
@@ -1442,6 +1489,7 @@ TEST(CliUnitsTest, shouldConvertTheJobToTheUnitsSet) {
     RemoveTempFolder(folder);
     EXPECT_EQ(0, inches.exitStatus) << inches.err;
     EXPECT_NE(std::string::npos, inches.out.find("(Tool Dia 0.25in)")) << inches.out;
+    EXPECT_NE(std::string::npos, inches.out.find("(M12x1, 0.3937 Long)")) << inches.out;
     EXPECT_NE(std::string::npos, inches.out.find("G20")) << inches.out;
     EXPECT_EQ(std::string::npos, inches.out.find("6.35in"));
     EXPECT_EQ(0, thenD.exitStatus) << thenD.err;

@@ -41,6 +41,13 @@ zcat "$root/usr/share/man/man1/spirocut-gcode.1.gz" | grep -q 'ThreadType' ||
     fail "the manual page of spirocut-gcode lacks the settings keys"
 zcat "$root/usr/share/man/man1/spirocut.1.gz" | grep -q 'JOBFILE' ||
     fail "the manual page of spirocut lacks its usage"
+# The synopsis stays in its section: the description starts with the description.
+for page in spirocut spirocut-gcode; do
+    if zcat "$root/usr/share/man/man1/$page.1.gz" |
+        sed -n '/^\.SH DESCRIPTION/,/^\.SH/p' | sed -n '2,3p' | grep -q '^\['; then
+        fail "the usage of $page spills into its DESCRIPTION"
+    fi
+done
 
 # The completion, run against the packaged program.
 complete_words() {

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace spirocut {
 namespace {
@@ -155,18 +156,21 @@ struct IsoRow {
     double D, P;
     Fit fit;
     bool internal;
-    const char* tolerance;   // the pitch-diameter tolerance, 3 decimals
-    const char* pitchLimits; // "low - high", 3 decimals; empty when the row gives none
-    const char* boreLimits;  // internal threads
+    const char* tolerance;        // the pitch-diameter tolerance, 3 decimals
+    const char* pitchLimits;      // "low - high", 3 decimals; empty when the row gives none
+    const char* boreLimits;       // internal threads
+    const char* majorLimits = ""; // the shank of external threads
 };
 
 std::string Limits(double low, double high) {
     return FormatFixed(low, 3, '.') + " - " + FormatFixed(high, 3, '.');
 }
 
-// ISO 965-2 limits of size (medium quality). Sources: ISO 965-2 as quoted in the work's own
-// account (M12x1.75, M6x1 and M24x3 6H minor diameters), cross-checked against the
-// tolerances of ISO 965-1 tables 3 to 6 in BS ISO 965-1 as a public thread-strength
+// ISO 965-2 limits of size (medium quality); the major diameters of external threads from
+// its tables of limits for the general-purpose sizes (ISO 965-2 table 1), which ISO 965-1
+// tables 1 (the deviation es of g) and 2 (Td of grades 4, 6 and 8) give. Sources: ISO 965-2 as
+// quoted in the work's own account (M12x1.75, M6x1 and M24x3 6H minor diameters), cross-checked
+// against the tolerances of ISO 965-1 tables 3 to 6 in BS ISO 965-1 as a public thread-strength
 // calculator tabulates them, and against the M12 pitch diameters of geartoolkit.com (6g, and
 // Td2 of grade 4 from its 4g6g row: 10.829 - 10.734 = 0.095).
 class IsoTabulatedLimits : public ::testing::TestWithParam<IsoRow> {};
@@ -194,23 +198,40 @@ TEST_P(IsoTabulatedLimits, shouldMatchTheLimitsOfTheTables) {
         const BoreValues& bore = plan.boreRange.Get();
         EXPECT_EQ(row.boreLimits, Limits(bore.boreLower, bore.boreUpper));
     }
+    if (*row.majorLimits != '\0') {
+        const FitValues& shank = plan.shankFit.Get();
+        ASSERT_TRUE(shank.hasLowerLimit);
+        EXPECT_EQ(row.majorLimits, Limits(shank.shankLower, shank.shankUpper));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Iso965, IsoTabulatedLimits,
-    ::testing::Values(
-        IsoRow{"m12x175Grade6H", 12, 1.75, Fit::MediumFit, true, "0.200", "10.863 - 11.063",
-               "10.106 - 10.441"},
-        IsoRow{"m6x1Grade6H", 6, 1, Fit::MediumFit, true, "0.150", "5.350 - 5.500",
-               "4.917 - 5.153"},
-        IsoRow{"m24x3Grade6H", 24, 3, Fit::MediumFit, true, "0.265", "22.051 - 22.316",
-               "20.752 - 21.252"},
-        IsoRow{"m12x175Grade6g", 12, 1.75, Fit::MediumFit, false, "0.150", "10.679 - 10.829", ""},
-        IsoRow{"m12x15Grade6g", 12, 1.5, Fit::MediumFit, false, "0.140", "10.854 - 10.994", ""},
-        // The upper limit 11.160 of the table comes from its rounded deviation es = -28 um;
-        // the shank keeps the formula's -28.75 um, so only the tolerance is compared here.
-        IsoRow{"m12x125Grade6g", 12, 1.25, Fit::MediumFit, false, "0.132", "", ""},
-        IsoRow{"m12x175Grade4h", 12, 1.75, Fit::CloseFit, false, "0.095", "10.768 - 10.863", ""}),
+    ::testing::Values(IsoRow{"m12x175Grade6H", 12, 1.75, Fit::MediumFit, true, "0.200",
+                             "10.863 - 11.063", "10.106 - 10.441"},
+                      IsoRow{"m6x1Grade6H", 6, 1, Fit::MediumFit, true, "0.150", "5.350 - 5.500",
+                             "4.917 - 5.153"},
+                      IsoRow{"m24x3Grade6H", 24, 3, Fit::MediumFit, true, "0.265",
+                             "22.051 - 22.316", "20.752 - 21.252"},
+                      IsoRow{"m12x175Grade6g", 12, 1.75, Fit::MediumFit, false, "0.150",
+                             "10.679 - 10.829", "", "11.701 - 11.966"},
+                      IsoRow{"m12x15Grade6g", 12, 1.5, Fit::MediumFit, false, "0.140",
+                             "10.854 - 10.994", ""},
+                      // The upper limits 11.160 and 11.972 come from the tabulated deviation es =
+                      // -28 um (the formula gives -28.75 um).
+                      IsoRow{"m12x125Grade6g", 12, 1.25, Fit::MediumFit, false, "0.132",
+                             "11.028 - 11.160", "", "11.760 - 11.972"},
+                      IsoRow{"m12x175Grade4h", 12, 1.75, Fit::CloseFit, false, "0.095",
+                             "10.768 - 10.863", "", "11.830 - 12.000"},
+                      // The formulas give the M10 6g shank 9.735 - 9.969 (es -31.5 um, Td 233 um).
+                      IsoRow{"m10x15Grade6g", 10, 1.5, Fit::MediumFit, false, "0.132",
+                             "8.862 - 8.994", "", "9.732 - 9.968"},
+                      IsoRow{"m36x4Grade6g", 36, 4, Fit::MediumFit, false, "0.224",
+                             "33.118 - 33.342", "", "35.465 - 35.940"},
+                      IsoRow{"m20x25Grade8g", 20, 2.5, Fit::FreeFit, false, "0.265",
+                             "18.069 - 18.334", "", "19.428 - 19.958"},
+                      IsoRow{"m6x1Grade6g", 6, 1, Fit::MediumFit, false, "0.112", "5.212 - 5.324",
+                             "", "5.794 - 5.974"}),
     [](const ::testing::TestParamInfo<IsoRow>& info) { return std::string(info.param.name); });
 
 // The formulas, which stay the default, give the M12 6H bore to 10.446: the tabulated value
@@ -224,6 +245,47 @@ TEST(IsoTabulatedTolerances, shouldKeepTheFormulasAtTheDefault) {
     job.ThreadType = ThreadKind::Internal;
     const BoreValues bore = StandardOf(job).Bore(job);
     EXPECT_EQ("10.106 - 10.446", Limits(bore.boreLower, bore.boreUpper));
+    // And the M10 6g shank from the formulas: es = -31.5 um, Td = 233 um.
+    job.D = 10;
+    job.P = 1.5;
+    job.ThreadType = ThreadKind::External;
+    const FitValues shank = StandardOf(job).ShankFit(job);
+    EXPECT_EQ("9.735 - 9.969", Limits(shank.shankLower, shank.shankUpper));
+}
+
+// The shank's tables, every row against the formulas it rounds (ISO 965-1: es of g =
+// -(15 + 11 p) um, Td of grade 6 = 180 p^(2/3) - 3.15 / sqrt(p) um, grade 4 0.63 and grade 8
+// 1.6 times it): each within one and a half steps of the R40 series, so a mistyped value is
+// caught; grade 8 only from a pitch of 0.8 mm.
+TEST(IsoTabulatedTolerances, shouldLieNearTheFormulaForTheShank) {
+    const double step = std::pow(10.0, 1.5 / 40.0);
+    const double pitches[] = {0.2, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5, 0.6, 0.7, 0.75, 0.8, 1, 1.25,
+                              1.5, 1.75, 2,   2.5,  3,   3.5,  4,   4.5, 5,   5.5,  6,   8};
+    int grade8 = 0;
+    for (const double p : pitches) {
+        const std::optional<double> deviation = TabulatedDeviationG(p);
+        ASSERT_TRUE(deviation.has_value()) << p;
+        const double deviationFormula = -(15.0 + 11.0 * p) / 1000.0;
+        EXPECT_LT(*deviation / deviationFormula, step) << p;
+        EXPECT_GT(*deviation / deviationFormula, 1.0 / step) << p;
+        const double grade6Formula = (180.0 * std::cbrt(p * p) - 3.15 / std::sqrt(p)) / 1000.0;
+        for (const auto& [fit, factor] :
+             {std::pair{Fit::CloseFit, 0.63}, std::pair{Fit::MediumFit, 1.0},
+              std::pair{Fit::FreeFit, 1.6}}) {
+            const std::optional<double> tolerance = TabulatedMajorDiameterTolerance(p, fit);
+            if (fit == Fit::FreeFit && p < 0.8) {
+                EXPECT_FALSE(tolerance.has_value()) << p;
+                continue;
+            }
+            ASSERT_TRUE(tolerance.has_value()) << p;
+            grade8 += fit == Fit::FreeFit ? 1 : 0;
+            EXPECT_LT(*tolerance / (grade6Formula * factor), step) << p;
+            EXPECT_GT(*tolerance / (grade6Formula * factor), 1.0 / step) << p;
+        }
+    }
+    EXPECT_EQ(15, grade8);
+    EXPECT_FALSE(TabulatedDeviationG(1.1));
+    EXPECT_FALSE(TabulatedMajorDiameterTolerance(1.75, Fit::ExactSize));
 }
 
 // Every tabulated tolerance of the metric sizes lies within one and a half steps of the R40

@@ -5,6 +5,7 @@
 #include "params/units_change.h"
 
 #include "params/job_units.h"
+#include "params/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,7 @@ TEST_P(UnitsRoundTrip, shouldGiveTheValuesFromBeforeTheChange) {
     ASSERT_TRUE(IsInch(job));
     ChangeJobUnits(job, LengthUnits::Inches, last); // no change: the last one stands
     if (row.readBackFromFields) {
-        job.L = 0.388840283858268; // as the field shows it and reads it back
+        job.L = 0.3888; // as the field shows it and reads it back
     }
     if (row.inBetween != 0.0) {
         job.L = row.inBetween;
@@ -209,8 +210,82 @@ TEST_P(UnitsRoundTrip, shouldGiveTheValuesFromBeforeTheChange) {
     if (row.inBetween == 0.0) {
         EXPECT_EQ(-123.456789012, job.CX);
     } else {
-        EXPECT_NEAR(-123.456789012, job.CX, 1e-9) << "converted there and back";
+        // Converted there (-4.8605 in, as shown) and back, to the millimetres' decimals.
+        EXPECT_EQ(-123.457, job.CX) << "converted there and back";
     }
+}
+
+// A change of units shows, and keeps, each length in the new units' decimals and the feed in
+// the program's; the thread's size and the cutter's data keep every digit of the conversion.
+struct ShownDecimalsRow {
+    const char* name;
+    LengthUnits from;
+    double JobParameters::*member;
+    double value;    // in the units `from`
+    double expected; // in the other units; kExact: every digit of the conversion
+};
+
+constexpr double kExact = -1.0;
+
+class UnitsShownDecimals : public testing::TestWithParam<ShownDecimalsRow> {};
+
+TEST_P(UnitsShownDecimals, shouldRoundWhatTheFieldsShow) {
+    const ShownDecimalsRow& row = GetParam();
+    JobParameters job = StoredDefaults();
+    job.Units = static_cast<std::int32_t>(row.from);
+    job.toolL = 100.0; // L stays below it in either units
+    job.*row.member = row.value;
+    std::optional<UnitsChange> last;
+    const LengthUnits to =
+        row.from == LengthUnits::Inches ? LengthUnits::Millimetres : LengthUnits::Inches;
+    JobParameters converted = job;
+    ConvertJobUnits(converted, to);
+    ChangeJobUnits(job, to, last);
+    if (row.expected == kExact) {
+        EXPECT_EQ(converted.*row.member, job.*row.member);
+        EXPECT_NE(RoundDecimal(job.*row.member, 4), job.*row.member) << "not rounded";
+    } else {
+        EXPECT_EQ(row.expected, job.*row.member);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, UnitsShownDecimals,
+    testing::Values(ShownDecimalsRow{"lengthToInches", LengthUnits::Millimetres, &JobParameters::L,
+                                     10.0, 0.3937},
+                    ShownDecimalsRow{"exactInchStaysExact", LengthUnits::Millimetres,
+                                     &JobParameters::toolD, 6.35, 0.25},
+                    ShownDecimalsRow{"negativeCentre", LengthUnits::Millimetres, &JobParameters::CX,
+                                     -123.456789012, -4.8605},
+                    ShownDecimalsRow{"feedToProgramDecimals", LengthUnits::Millimetres,
+                                     &JobParameters::F, 100.0, 3.94},
+                    ShownDecimalsRow{"threadDiameterExact", LengthUnits::Millimetres,
+                                     &JobParameters::D, 12.0, kExact},
+                    ShownDecimalsRow{"pitchExact", LengthUnits::Millimetres, &JobParameters::P,
+                                     1.75, kExact},
+                    ShownDecimalsRow{"feedPerToothExact", LengthUnits::Millimetres,
+                                     &JobParameters::Fz, 0.05, kExact},
+                    ShownDecimalsRow{"lengthToMillimetres", LengthUnits::Inches, &JobParameters::L,
+                                     0.3937, 10.0},
+                    ShownDecimalsRow{"inchToolToMillimetres", LengthUnits::Inches,
+                                     &JobParameters::toolD1, 0.1234, 3.134},
+                    ShownDecimalsRow{"inchFeedToMillimetres", LengthUnits::Inches,
+                                     &JobParameters::F, 13.75, 349.25}),
+    [](const testing::TestParamInfo<ShownDecimalsRow>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(UnitsShownDecimals, shouldRoundTheHolesAndTheSafeHeight) {
+    JobParameters job = StoredDefaults();
+    job.Holes = {Hole{50.0, -12.345678, 1.0}};
+    job.SafeZ = 5.0;
+    std::optional<UnitsChange> last;
+    ChangeJobUnits(job, LengthUnits::Inches, last);
+    ASSERT_EQ(1u, job.Holes.size());
+    EXPECT_EQ((Hole{1.9685, -0.4861, 0.0394}), job.Holes.front());
+    EXPECT_EQ(std::optional<double>(0.1969), job.SafeZ);
+    ChangeJobUnits(job, LengthUnits::Millimetres, last);
+    EXPECT_EQ((Hole{50.0, -12.345678, 1.0}), job.Holes.front()) << "back: as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, UnitsRoundTrip,

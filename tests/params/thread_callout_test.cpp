@@ -22,6 +22,7 @@ struct CalloutRow {
     std::optional<ThreadKind> kind;
     std::optional<Fit> fit;
     ThreadHand hand;
+    std::optional<double> depth = std::nullopt;
 };
 
 constexpr auto kIso = StandardKind::IsoMetric;
@@ -47,6 +48,7 @@ TEST_P(CalloutTable, shouldSetWhatTheCalloutNames) {
     EXPECT_EQ(row.kind, callout.kind);
     EXPECT_EQ(row.fit, callout.fit);
     EXPECT_EQ(row.hand, callout.hand);
+    EXPECT_EQ(row.depth, callout.depth);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +80,27 @@ INSTANTIATE_TEST_SUITE_P(
         CalloutRow{"unifiedMixedNumber", "1 1/8-8 UN-2A", kUnified, 1.125, 0.125, 1, kExternal,
                    Fit::MediumFit, kRight},
         CalloutRow{"unifiedWithoutBlank", "1/4-20UNC-2A", kUnified, 0.25, 0.05, 1, kExternal,
-                   Fit::MediumFit, kRight}),
+                   Fit::MediumFit, kRight},
+        CalloutRow{"unifiedLeftHandWithoutBlanks", "3/4-10UNC-2ALH", kUnified, 0.75, 0.1, 1,
+                   kExternal, Fit::MediumFit, kLeft},
+        CalloutRow{"isoClassAfterABlank", "M10x1.5 6H", kIso, 10, 1.5, 1, kInternal, Fit::MediumFit,
+                   kRight},
+        CalloutRow{"unifiedClassAfterABlank", "1/4-20 UNC 2B", kUnified, 0.25, 0.05, 1, kInternal,
+                   Fit::MediumFit, kRight},
+        CalloutRow{"unifiedDepthInWords", "1/2-13 UNC-2B X .75 DP", kUnified, 0.5, 1.0 / 13.0, 1,
+                   kInternal, Fit::MediumFit, kRight, 0.75},
+        CalloutRow{"isoDepthSign",
+                   "M10x1.5-6H \xE2\x86\xA7"
+                   "15",
+                   kIso, 10, 1.5, 1, kInternal, Fit::MediumFit, kRight, 15.0},
+        CalloutRow{"isoDepthSignBlankAndHandAfter", "M10x1.5-6H \xE2\x86\xA7 12.5 LH", kIso, 10,
+                   1.5, 1, kInternal, Fit::MediumFit, kLeft, 12.5},
+        CalloutRow{"unifiedDepthThenHand", "1/2-13 UNC-2B LH x 0.75 deep", kUnified, 0.5,
+                   1.0 / 13.0, 1, kInternal, Fit::MediumFit, kLeft, 0.75},
+        CalloutRow{"isoDepthWordJoined", "M8 7H X12DEPTH", kIso, 8, 1.25, 1, kInternal,
+                   Fit::FreeFit, kRight, 12.0},
+        CalloutRow{"isoDepthWithoutClass", "M12x1.25 X 20 DP", kIso, 12, 1.25, 1, kNoKind, kNoFit,
+                   kRight, 20.0}),
     [](const ::testing::TestParamInfo<CalloutRow>& info) { return std::string(info.param.name); });
 
 struct RefusalRow {
@@ -98,35 +120,84 @@ TEST_P(CalloutRefusals, shouldNameThePartNotUnderstood) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, CalloutRefusals,
-    ::testing::Values(RefusalRow{"mixesSystems", "M12x1.75-2B", "'2B' is a Unified class"},
-                      RefusalRow{"isoClassOnUnified", "1/4-20 UNC-6H", "'6H' is an ISO metric"},
-                      RefusalRow{"noSuchIsoSize", "M13", "M13 is no ISO metric size"},
-                      RefusalRow{"noSuchIsoPitch", "M12x1.3", "M12x1.3 is no ISO metric size"},
-                      RefusalRow{"notAFit", "M12x1.75-6h", "'6h' is not understood"},
-                      RefusalRow{"unknownSize", "Q12", "'Q12' is not understood"},
-                      RefusalRow{"noSuchTpi", "1/4-21 UNC", "1/4-21 is no size"},
-                      RefusalRow{"wrongSeries", "1/4-20 UNF", "is UNC, not UNF"},
-                      RefusalRow{"unknownSeries", "1/4-20 UNX", "'UNX' is not understood"},
-                      RefusalRow{"badPitch", "M12xabc", "the pitch 'abc'"},
-                      RefusalRow{"twoClasses", "M12x1.75-4h-6g",
-                                 "the callout has two classes, '4h' and '6g'"},
-                      RefusalRow{"textAfterThePitch", "M12x1.75-4-6g",
-                                 "'-4' after the pitch '1.75' is not understood"},
-                      RefusalRow{"leadNotWhole", "M16xPh2.5P1.5", "not a whole number of pitches"},
-                      RefusalRow{"noTpi", "1/4 UNC", "needs its threads per inch"},
-                      RefusalRow{"badFraction", "1/0-20 UNC", "the size '1/0'"},
-                      RefusalRow{"empty", "  ", "empty"},
-                      RefusalRow{"unknownSizeNamesEveryStandard", "Q12",
-                                 "the size 'Q12' is not understood: an ISO thread is written M12 "
-                                 "or M12x1.25, a Unified one 1/4-20 UNC"},
-                      RefusalRow{"spacedIsoSize", "M 13 x 2", "M13x2 is no ISO metric size"},
-                      RefusalRow{"unknownUnifiedClass", "1/4-20 UNC-4A",
-                                 "the class '4A' is not understood; a Unified thread takes 1A, 2A "
-                                 "or 3A (external), 1B, 2B or 3B (internal)"},
-                      RefusalRow{"isoClassOnUnifiedInFull", "1/4-20 UNC-6g",
-                                 "the class '6g' is an ISO metric class; a Unified thread takes "
-                                 "1A, 2A or 3A (external), 1B, 2B or 3B (internal)"}),
+    ::testing::Values(
+        RefusalRow{"mixesSystems", "M12x1.75-2B", "'2B' is a Unified class"},
+        RefusalRow{"isoClassOnUnified", "1/4-20 UNC-6H", "'6H' is an ISO metric"},
+        RefusalRow{"noSuchIsoSize", "M13", "M13 is no ISO metric size"},
+        RefusalRow{"noSuchIsoPitch", "M12x1.3", "M12x1.3 is no ISO metric size"},
+        RefusalRow{"notAFit", "M12x1.75-6h", "'6h' is not understood"},
+        RefusalRow{"unknownSize", "Q12", "'Q12' is not understood"},
+        RefusalRow{"noSuchTpi", "1/4-21 UNC", "1/4-21 is no size"},
+        RefusalRow{"wrongSeries", "1/4-20 UNF", "is UNC, not UNF"},
+        RefusalRow{"unknownSeries", "1/4-20 UNX", "'UNX' is not understood"},
+        RefusalRow{"badPitch", "M12xabc", "the pitch 'abc'"},
+        RefusalRow{"twoClasses", "M12x1.75-4h-6g", "the callout has two classes, '4h' and '6g'"},
+        RefusalRow{"textAfterThePitch", "M12x1.75-4-6g",
+                   "'-4' after the pitch '1.75' is not understood"},
+        RefusalRow{"leadNotWhole", "M16xPh2.5P1.5", "not a whole number of pitches"},
+        RefusalRow{"noTpi", "1/4 UNC", "needs its threads per inch"},
+        RefusalRow{"badFraction", "1/0-20 UNC", "the size '1/0'"},
+        RefusalRow{"empty", "  ", "empty"},
+        RefusalRow{"unknownSizeNamesEveryStandard", "Q12",
+                   "the size 'Q12' is not understood: an ISO thread is written M12 "
+                   "or M12x1.25, a Unified one 1/4-20 UNC"},
+        RefusalRow{"spacedIsoSize", "M 13 x 2", "M13x2 is no ISO metric size"},
+        RefusalRow{"unknownUnifiedClass", "1/4-20 UNC-4A",
+                   "the class '4A' is not understood; a Unified thread takes 1A, 2A "
+                   "or 3A (external), 1B, 2B or 3B (internal)"},
+        RefusalRow{"isoClassOnUnifiedInFull", "1/4-20 UNC-6g",
+                   "the class '6g' is an ISO metric class; a Unified thread takes "
+                   "1A, 2A or 3A (external), 1B, 2B or 3B (internal)"},
+        RefusalRow{"classAfterABlankNotAFit", "M10x1.5 7g", "the class '7g' is not understood"},
+        RefusalRow{"depthNotANumber",
+                   "M10x1.5-6H \xE2\x86\xA7"
+                   "abc",
+                   "the depth 'abc' is not a number"},
+        RefusalRow{"depthWithoutLength", "M10x1.5-6H \xE2\x86\xA7",
+                   "the depth '\xE2\x86\xA7' needs its length"},
+        RefusalRow{"depthZero", "1/2-13 UNC-2B X 0 DP", "the depth '0' is not above 0"},
+        RefusalRow{"depthWordWithoutNumber", "1/2-13 UNC-2B X DP",
+                   "the depth 'X' is not a number"}),
     [](const ::testing::TestParamInfo<RefusalRow>& info) { return std::string(info.param.name); });
+
+// A message quotes the part as it was typed: blanks, tabs, the times sign and letter case
+// as they were, never the spelling the parser reads.
+struct TypedQuoteRow {
+    const char* name;
+    const char* text;
+    const char* message; // the whole message
+};
+
+class CalloutQuotesWhatWasTyped : public ::testing::TestWithParam<TypedQuoteRow> {};
+
+TEST_P(CalloutQuotesWhatWasTyped, shouldQuoteTheTypedText) {
+    const TypedQuoteRow& row = GetParam();
+    const CalloutReading reading = ParseThreadCallout(row.text);
+    EXPECT_FALSE(reading.callout.has_value());
+    EXPECT_EQ(row.message, reading.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CalloutQuotesWhatWasTyped,
+    ::testing::Values(
+        TypedQuoteRow{"pitchWithBlanks", "M10 x 1.5 abc", "the pitch '1.5 abc' is not understood"},
+        TypedQuoteRow{"leadInLowerCase", "M16xph3", "the lead 'ph3' needs its pitch: Ph3P1.5"},
+        TypedQuoteRow{"textAfterPitchWithTimesSign", "M12 \xC3\x97 1.75 - 4 - 6g",
+                      "'- 4' after the pitch '1.75' is not understood"},
+        TypedQuoteRow{"diameterWithTab", "M1\t2a x1", "the diameter '1?2a' is not a number"},
+        TypedQuoteRow{"seriesInLowerCase", "1/4-20 unx",
+                      "the series 'unx' is not understood (UNC, UNF, UNEF or UN)"},
+        TypedQuoteRow{"wrongSeriesAsTyped", "1/4-20 unf", "1/4-20 is UNC, not unf"},
+        TypedQuoteRow{"unknownSizeWithBlanks", "Mx 12",
+                      "the size 'Mx 12' is not understood: an "
+                      "ISO thread is written M12 or M12x1.25, "
+                      "a Unified one 1/4-20 UNC"},
+        TypedQuoteRow{"classOfTheOtherSystem", "M12x1.75  2b",
+                      "the class '2b' is a Unified class; an ISO metric thread takes 4h, 6g or "
+                      "8g (external), 4H, 6H or 7H (internal)"}),
+    [](const ::testing::TestParamInfo<TypedQuoteRow>& info) {
+        return std::string(info.param.name);
+    });
 
 // The callout's sizes go into the job in its units, P as the lead.
 TEST(ApplyThreadCallout, shouldSetTheJobInItsUnits) {
@@ -157,6 +228,21 @@ TEST(ApplyThreadCallout, shouldSetTheJobInItsUnits) {
     ApplyThreadCallout(*ParseThreadCallout("M12x1.75").callout, job);
     EXPECT_FALSE(IsUnified(job));
     EXPECT_DOUBLE_EQ(12.0 / 25.4, job.D);
+    job.L = 0.7;
+    ApplyThreadCallout(*ParseThreadCallout("M12x1.75-6g").callout, job);
+    EXPECT_EQ(0.7, job.L) << "no depth: the length stays";
+
+    // A depth is in the unit of the callout's sizes and sets L in the job's units.
+    ApplyThreadCallout(*ParseThreadCallout("1/2-13 UNC-2B X .75 DP").callout, job);
+    EXPECT_EQ(0.75, job.L);
+    ApplyThreadCallout(*ParseThreadCallout("M10x1.5-6H \xE2\x86\xA7"
+                                           "15")
+                            .callout,
+                       job);
+    EXPECT_DOUBLE_EQ(15.0 / 25.4, job.L);
+    job.Units = static_cast<std::int32_t>(LengthUnits::Millimetres);
+    ApplyThreadCallout(*ParseThreadCallout("1/2-13 UNC-2B X .75 DP").callout, job);
+    EXPECT_DOUBLE_EQ(0.75 * 25.4, job.L);
 }
 
 struct UnifiedSizeRow {

@@ -56,6 +56,7 @@ private slots:
     void saveToolAsAsksBeforeReplacingACutter();
     void passesDialogSuggestsPassesByPitch_data();
     void passesDialogSuggestsPassesByPitch();
+    void passesDialogCaptionsLeadToTheirFields();
 };
 
 namespace {
@@ -74,24 +75,32 @@ void CuttingDataTest::dialogShowsWhatTheDataGive_data() {
     QTest::addColumn<QString>("vc");
     QTest::addColumn<QString>("fz");
     QTest::addColumn<double>("toolD");
+    QTest::addColumn<bool>("inches");
     QTest::addColumn<char>("separator");
     QTest::addColumn<QString>("result");
     QTest::addColumn<double>("feed");
     QTest::newRow("threeTeethTenMillimetres")
         << 3 << "120"
-        << "0.05" << 10.0 << '.'
+        << "0.05" << 10.0 << false << '.'
         << "S3820 rev/min, feed at the edge 573 mm/min (tool diameter 10 mm)" << 573.0;
+    // The feed with the decimals the program writes it with (F481.20), not rounded to 481.
     QTest::newRow("decimalComma")
         << 4 << "80"
-        << "0,03" << 6.35 << ','
-        << "S4010 rev/min, feed at the edge 481 mm/min (tool diameter 6,35 mm)" << 481.2;
+        << "0,03" << 6.35 << false << ','
+        << "S4010 rev/min, feed at the edge 481,2 mm/min (tool diameter 6,35 mm)" << 481.2;
+    // 12 x 300 / (pi x 0.375) = 3055.8, so S3056; 3056 x 0.0015 x 3 = 13.752 in/min, which the
+    // program writes F13.75: not "14 in/min".
+    QTest::newRow("inchFeedOfTheProgram")
+        << 3 << "300"
+        << "0.0015" << 0.375 << true << '.'
+        << "S3056 rev/min, feed at the edge 13.75 in/min (tool diameter 0.375 in)" << 13.752;
     QTest::newRow("noTeeth") << 0 << "120"
-                             << "0.05" << 10.0 << '.'
+                             << "0.05" << 10.0 << false << '.'
                              << "No cutting data: the feed F is typed, the spindle started by "
                                 "the header."
                              << 250.0;
     QTest::newRow("noFeedPerTooth") << 2 << "100"
-                                    << "" << 10.0 << '.'
+                                    << "" << 10.0 << false << '.'
                                     << "No cutting data: the feed F is typed, the spindle "
                                        "started by the header."
                                     << 250.0;
@@ -103,10 +112,13 @@ void CuttingDataTest::dialogShowsWhatTheDataGive() {
     QFETCH(QString, vc);
     QFETCH(QString, fz);
     QFETCH(double, toolD);
+    QFETCH(bool, inches);
     QFETCH(char, separator);
     QFETCH(QString, result);
     QFETCH(double, feed);
     JobParameters job = StoredDefaults();
+    job.Units = static_cast<std::int32_t>(inches ? spirocut::LengthUnits::Inches
+                                                 : spirocut::LengthUnits::Millimetres);
     job.toolD = toolD;
     job.F = 250.0;
     CuttingDataDialog dialog(job, separator);
@@ -481,28 +493,67 @@ void CuttingDataTest::saveToolAsAsksBeforeReplacingACutter() {
 void CuttingDataTest::passesDialogSuggestsPassesByPitch_data() {
     QTest::addColumn<double>("pitch");
     QTest::addColumn<int>("starts");
+    QTest::addColumn<bool>("inches");
+    QTest::addColumn<bool>("unified");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("fine") << 0.5 << 1
+    QTest::newRow("fine") << 0.5 << 1 << false << false
                           << "Cutter makers suggest 2 passes in steel for a pitch of 0,5 mm.";
-    QTest::newRow("coarse") << 1.75 << 1
+    QTest::newRow("coarse") << 1.75 << 1 << false << false
                             << "Cutter makers suggest 5 passes in steel for a pitch of 1,75 mm.";
     QTest::newRow("threeStartsOfTwo")
-        << 6.0 << 3 << "Cutter makers suggest 6 passes in steel for a pitch of 2 mm.";
-    QTest::newRow("noPitch") << 0.0 << 1
+        << 6.0 << 3 << false << false
+        << "Cutter makers suggest 6 passes in steel for a pitch of 2 mm.";
+    QTest::newRow("noPitch") << 0.0 << 1 << false << false
                              << "No suggestion: the pitch between crests is not above 0.";
+    // Judged on the pitch in millimetres: 13 threads per inch are 1.954 mm.
+    QTest::newRow("inchUnified13Tpi") << 1.0 / 13.0 << 1 << true << true
+                                      << "Cutter makers suggest 6 passes in steel for a pitch of "
+                                         "0,0769 in (13 threads per inch, 1,954 mm).";
+    QTest::newRow("inchUnified4Point5TpiTwoStarts")
+        << 2.0 / 4.5 << 2 << true << true
+        << "Cutter makers suggest 7 passes in steel for a pitch of 0,2222 in (4,5 threads per "
+           "inch, 5,644 mm).";
+    QTest::newRow("inchIsoMetric") << 1.5 / 25.4 << 1 << true << false
+                                   << "Cutter makers suggest 5 passes in steel for a pitch of "
+                                      "0,0591 in (1,5 mm).";
+    QTest::newRow("millimetreUnified")
+        << 25.4 / 20.0 << 1 << false << true
+        << "Cutter makers suggest 5 passes in steel for a pitch of 1,27 mm (20 threads per inch).";
 }
 
 void CuttingDataTest::passesDialogSuggestsPassesByPitch() {
     QFETCH(double, pitch);
     QFETCH(int, starts);
+    QFETCH(bool, inches);
+    QFETCH(bool, unified);
     QFETCH(QString, hint);
     JobParameters job = StoredDefaults();
     job.P = pitch;
     job.N = starts;
+    job.Units = static_cast<std::int32_t>(inches ? spirocut::LengthUnits::Inches
+                                                 : spirocut::LengthUnits::Millimetres);
+    job.Standard = static_cast<std::int32_t>(unified ? spirocut::StandardKind::Unified
+                                                     : spirocut::StandardKind::IsoMetric);
     CuttingPassesDialog dialog(job, ',');
     QCOMPARE(Child<QLabel>(dialog, "PassesHintLabel")->text(), hint);
     // A hint only: the passes stay the job's.
     QCOMPARE(Child<QSpinBox>(dialog, "RadialPassesEdit")->value(), 1);
+}
+
+// Every caption with a mnemonic names the field it leads to, so the "&" is shown as an
+// underline and Alt and the letter reach the field.
+void CuttingDataTest::passesDialogCaptionsLeadToTheirFields() {
+    CuttingPassesDialog dialog(StoredDefaults(), '.');
+    QCOMPARE(Child<QLabel>(dialog, "RadialPassesLabel")->buddy(),
+             static_cast<QWidget*>(Child<QSpinBox>(dialog, "RadialPassesEdit")));
+    int mnemonics = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text().contains(QLatin1Char('&'))) {
+            ++mnemonics;
+            QVERIFY2(label->buddy() != nullptr, qPrintable(label->text()));
+        }
+    }
+    QCOMPARE(mnemonics, 3);
 }
 
 QTEST_MAIN(CuttingDataTest)

@@ -127,6 +127,7 @@ private slots:
     void paneFollowsTheWindowSize();
     void menuTree_data();
     void menuTree();
+    void threadFitStandsBesideTheThreadOptions();
 
     void fieldFallsBackWhileKeepingItsText_data();
     void fieldFallsBackWhileKeepingItsText();
@@ -536,8 +537,7 @@ void ExternalFormTest::menuTree_data() {
                                           "Copy1=&Copy*",
                                           "N3=",
                                           "ShowG9011=Use G90.1 and G91.1 Codes",
-                                          "ArcCentreDefinition1=Arc Centre Definition",
-                                          "ThreadFit1=Thread Fit"};
+                                          "ArcCentreDefinition1=Arc Centre Definition"};
     QTest::newRow("ArcCentreDefinition1")
         << "ArcCentreDefinition1"
         << "Arc Centre Definition"
@@ -593,6 +593,26 @@ void ExternalFormTest::menuTree() {
     if (menu == "File1" || menu == "Edit1" || menu == "View1" || menu == "Help1") {
         QVERIFY(session.form->menuBar()->actions().contains(shown->menuAction()));
     }
+}
+
+// The fit is a thread option: its submenu stands in the Machining menu right after the
+// thread type, and in no other menu.
+void ExternalFormTest::threadFitStandsBesideTheThreadOptions() {
+    Session session;
+    const QMenu* fits = session.Find<QMenu>("ThreadFit1");
+    QStringList machining;
+    for (const QAction* item : session.Find<QMenu>("Machining1")->actions()) {
+        machining.append(item->menu() != nullptr ? item->menu()->objectName() : item->objectName());
+    }
+    const qsizetype at = machining.indexOf("ThreadFit1");
+    QVERIFY2(at >= 2, qPrintable(machining.join(' ')));
+    QCOMPARE(machining.mid(at - 2, 3),
+             (QStringList{"ExternalThread1", "InternalThread1", "ThreadFit1"}));
+    int menusHoldingIt = 0;
+    for (const QMenu* menu : session.form->findChildren<QMenu*>()) {
+        menusHoldingIt += menu->actions().contains(fits->menuAction()) ? 1 : 0;
+    }
+    QCOMPARE(menusHoldingIt, 1);
 }
 
 // ---- Typing into the fields ----------------------------------------------------------------
@@ -1341,7 +1361,9 @@ void ExternalFormTest::strategyItemsFollowTheRecordAndRegenerate() {
     const QStringList texts = {"&Right-Hand Thread", "&Left-Hand Thread", "&Climb Milling",
                                "C&onventional Milling"};
     QList<QAction*> menuItems = session.Find<QMenu>("Machining1")->actions();
-    const auto below = menuItems.indexOf(session.Item("InternalThread1"));
+    // The thread type and its fit, then a separator, then the hand and the direction.
+    const auto below = menuItems.indexOf(session.Find<QMenu>("ThreadFit1")->menuAction());
+    QCOMPARE(menuItems.value(below - 1), session.Item("InternalThread1"));
     QVERIFY(menuItems.value(below + 1)->isSeparator());
     for (int i = 0; i < names.size(); ++i) {
         QCOMPARE(session.Item(names[i])->text(), texts[i]);

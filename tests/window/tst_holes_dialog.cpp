@@ -29,6 +29,8 @@ private slots:
     void pasteReadsSpreadsheetRows();
     void badCsvRowIsNamedByItsLine();
     void patternsAppendTheirHoles();
+    void patternsOfferSizesInTheJobsUnits_data();
+    void patternsOfferSizesInTheJobsUnits();
     void okTakesTheHolesAndCancelLeavesTheJob();
     void unreadValueIsMarkedAndRefusesOk_data();
     void unreadValueIsMarkedAndRefusesOk();
@@ -128,6 +130,39 @@ void HolesDialogTest::patternsAppendTheirHoles() {
     Child<QPushButton>(dialog, "AddGridButton")->click();
     QCOMPARE(Table(dialog)->rowCount(), 20);
     QVERIFY(!dialog.findChild<QLabel*>("HolesMessage")->text().isEmpty());
+}
+
+void HolesDialogTest::patternsOfferSizesInTheJobsUnits_data() {
+    QTest::addColumn<bool>("inches");
+    QTest::addColumn<QString>("diameter");
+    QTest::addColumn<QString>("spacing");
+    QTest::addColumn<double>("lastX");
+    QTest::addColumn<double>("lastY");
+    QTest::newRow("millimetres") << false << "50"
+                                 << "20" << 60.0 << 40.0;
+    QTest::newRow("inches") << true << "2"
+                            << "0,75" << 2.25 << 1.5;
+}
+
+// The bolt circle and the grid offer a sensible size in the job's units: a 50 mm circle would
+// be 50 inches in an inch job.
+void HolesDialogTest::patternsOfferSizesInTheJobsUnits() {
+    QFETCH(bool, inches);
+    QFETCH(QString, diameter);
+    QFETCH(QString, spacing);
+    QFETCH(double, lastX);
+    QFETCH(double, lastY);
+    JobParameters job = StoredDefaults();
+    job.Units = static_cast<std::int32_t>(inches ? spirocut::LengthUnits::Inches
+                                                 : spirocut::LengthUnits::Millimetres);
+    job.CZ = 0.0;
+    HolesDialog dialog(job, ',');
+    QCOMPARE(dialog.findChild<QLineEdit*>("CircleDiameterEdit")->text(), diameter);
+    QCOMPARE(dialog.findChild<QLineEdit*>("GridSpacingXEdit")->text(), spacing);
+    QCOMPARE(dialog.findChild<QLineEdit*>("GridSpacingYEdit")->text(), spacing);
+    // As offered, the grid of 3 rows and 4 columns ends at the spacing's multiples.
+    Child<QPushButton>(dialog, "AddGridButton")->click();
+    QCOMPARE(dialog.Holes().back(), (Hole{lastX, lastY, 0.0}));
 }
 
 void HolesDialogTest::okTakesTheHolesAndCancelLeavesTheJob() {

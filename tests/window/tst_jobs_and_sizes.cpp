@@ -174,6 +174,8 @@ private slots:
     void changedJobAsksBeforeAnotherIsOpened();
     void changedJobAsksBeforeTheWindowCloses_data();
     void changedJobAsksBeforeTheWindowCloses();
+    void changedJobClosesOnRequestWithoutAsking_data();
+    void changedJobClosesOnRequestWithoutAsking();
     void fitGeometryAndFoldersSurviveARestart();
     void untouchedWindowLeavesTheSettingsFileAsItWas();
 };
@@ -631,6 +633,39 @@ void JobsAndSizesTest::changedJobAsksBeforeTheWindowCloses() {
         QVERIFY(session.form->close());
         QCOMPARE(session.questions.size(), 1);
     }
+    QVERIFY(session.errors.isEmpty());
+}
+
+void JobsAndSizesTest::changedJobClosesOnRequestWithoutAsking_data() {
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QByteArray>("storedD");
+    QTest::newRow("changed job file") << true << QByteArray("D=30\n");
+    QTest::newRow("unchanged job file") << false << QByteArray("D=20\n");
+}
+
+// A termination signal closes the window through CloseOnRequest: nobody is there to answer,
+// so a changed job file is not asked about; the session stores the job as it stands and the
+// job file stays as saved.
+void JobsAndSizesTest::changedJobClosesOnRequestWithoutAsking() {
+    QFETCH(bool, changed);
+    QFETCH(QByteArray, storedD);
+    Session session;
+    session.form->show();
+    const QString path = session.settingsDir.filePath("ring.spirocut");
+    session.Paste("DEdit", "20");
+    session.SaveJobAs(path);
+    if (changed) {
+        session.Paste("DEdit", "30");
+    }
+    QCOMPARE(session.form->isWindowModified(), changed);
+    session.jobChangedAnswer = QMessageBox::Cancel; // were it asked, the window would stay
+    QVERIFY(session.form->CloseOnRequest());
+    QCOMPARE(session.questions, QStringList());
+    QVERIFY(!session.form->isVisible());
+    QVERIFY(ReadBytes(path).contains("D=20\n"));
+    session.Close();
+    const QByteArray stored = ReadBytes(session.settingsPath);
+    QVERIFY2(stored.contains("[ExternalThread]") && stored.contains(storedD), stored.constData());
     QVERIFY(session.errors.isEmpty());
 }
 

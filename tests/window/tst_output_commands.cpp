@@ -956,11 +956,11 @@ void OutputCommandsTest::hintFollowsTheHighlightedMenuItem_data() {
                                << " Save G Code as text file.";
     QTest::newRow("Exit") << QStringList{"File1"} << "Exit1"
                           << " Leave Program.";
-    QTest::newRow("Thread Fit has no hint") << QStringList{"Edit1"} << "ThreadFit1"
+    QTest::newRow("Thread Fit has no hint") << QStringList{"Machining1"} << "ThreadFit1"
                                             << " ";
     QTest::newRow("notation submenu") << QStringList{"Edit1", "ArcCentreDefinition1"} << "P2C1"
                                       << " Arc End defined relative to Centre";
-    QTest::newRow("fit item has no hint") << QStringList{"Edit1", "ThreadFit1"} << "FreeFit1"
+    QTest::newRow("fit item has no hint") << QStringList{"Machining1", "ThreadFit1"} << "FreeFit1"
                                           << " ";
     QTest::newRow("Toolpath Preview")
         << QStringList{"View1"} << "ToolpathPreview1"

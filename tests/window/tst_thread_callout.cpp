@@ -96,6 +96,14 @@ void ThreadCalloutTest::dialogReadsTheCallout_data() {
     QTest::newRow("Unified") << "1/4-20 UNC-2B" << true
                              << "Unified, D 0.25 inch, pitch 0.05 inch, 1 start, internal 2B, "
                                 "right-hand";
+    QTest::newRow("depth in words") << "1/2-13 UNC-2B X .75 DP" << true
+                                    << "Unified, D 0.5 inch, pitch 0.0769230769230769 inch, 1 "
+                                       "start, internal 2B, right-hand, length L 0.75 inch";
+    QTest::newRow("class after a blank, depth sign")
+        << QString::fromUtf8("M10x1.5 6H \u21A715") << true
+        << "ISO metric, D 10 mm, pitch 1.5 mm, 1 start, internal 6H, right-hand, length L 15 mm";
+    QTest::newRow("typed text quoted")
+        << "M10 x 1.5 abc" << false << "Not understood: the pitch '1.5 abc' is not understood";
     QTest::newRow("mixed systems")
         << "M12x1.75-2B" << false << "Not understood: the class '2B' is a Unified class";
     QTest::newRow("no such size") << "M13" << false << "Not understood: M13 is no ISO metric size";
@@ -120,6 +128,7 @@ void ThreadCalloutTest::calloutSetsTheJobAndRegeneratesOnce_data() {
     QTest::addColumn<QString>("D");
     QTest::addColumn<QString>("P");
     QTest::addColumn<QString>("N");
+    QTest::addColumn<QString>("L");
     QTest::addColumn<QString>("fitLine");
     QTest::addColumn<bool>("internal");
     QTest::addColumn<bool>("left");
@@ -127,18 +136,40 @@ void ThreadCalloutTest::calloutSetsTheJobAndRegeneratesOnce_data() {
                                  << "12"
                                  << "1.75"
                                  << "1"
+                                 << "10"
                                  << "(Thread Fit Specified: Medium Fit - 6H)" << true << false;
     QTest::newRow("M16xPh3P1.5-6g LH")
         << "M16xPh3P1.5-6g LH"
         << "16"
         << "3"
         << "2"
+        << "10"
         << "(Thread Fit Specified: Medium Fit - 6g)" << false << true;
     QTest::newRow("1/4-20 UNC-3A") << "1/4-20 UNC-3A"
                                    << "6.35"
                                    << "1.27"
                                    << "1"
+                                   << "10"
                                    << "(Thread Fit Specified: Close Fit - 3A)" << false << false;
+    QTest::newRow("3/4-10UNC-2ALH") << "3/4-10UNC-2ALH"
+                                    << "19.05"
+                                    << "2.54"
+                                    << "1"
+                                    << "10"
+                                    << "(Thread Fit Specified: Medium Fit - 2A)" << false << true;
+    QTest::newRow("M10x1.5 6H depth 8")
+        << QString::fromUtf8("M10x1.5 6H \u21A78") << "10"
+        << "1.5"
+        << "1"
+        << "8"
+        << "(Thread Fit Specified: Medium Fit - 6H)" << true << false;
+    QTest::newRow("1/4-20 UNC-2B X .3 DP")
+        << "1/4-20 UNC-2B X .3 DP"
+        << "6.35"
+        << "1.27"
+        << "1"
+        << "7.62"
+        << "(Thread Fit Specified: Medium Fit - 2B)" << true << false;
 }
 
 void ThreadCalloutTest::calloutSetsTheJobAndRegeneratesOnce() {
@@ -146,6 +177,7 @@ void ThreadCalloutTest::calloutSetsTheJobAndRegeneratesOnce() {
     QFETCH(QString, D);
     QFETCH(QString, P);
     QFETCH(QString, N);
+    QFETCH(QString, L);
     QFETCH(QString, fitLine);
     QFETCH(bool, internal);
     QFETCH(bool, left);
@@ -159,6 +191,7 @@ void ThreadCalloutTest::calloutSetsTheJobAndRegeneratesOnce() {
     QCOMPARE(session.Field("DEdit")->text(), D);
     QCOMPARE(session.Field("PEdit")->text(), P);
     QCOMPARE(session.Field("NEdit")->text(), N);
+    QCOMPARE(session.Field("LEdit")->text(), L);
     QCOMPARE(spirocut::IsInternal(session.Record()), internal);
     QCOMPARE(spirocut::IsLeftHand(session.Record()), left);
     QVERIFY2(session.PaneLines().contains(fitLine), qPrintable(session.PaneLines().join('\n')));
@@ -204,7 +237,11 @@ void ThreadCalloutTest::unitsConvertTheFieldsAndBack() {
     QCOMPARE(session.Field("DEdit")->text(), QString("0.47244094488189"));
     QCOMPARE(session.Field("toolDEdit")->text(), QString("0.25"));
     QVERIFY(session.PaneLines().contains("G17 G20 G90 G90.1"));
-    QVERIFY(session.PaneLines().contains("(M12x1, 0.393700787401575 Long)"));
+    // Lengths in the inch decimals, the thread's size exact (it names M12x1).
+    QCOMPARE(session.Field("LEdit")->text(), QString("0.3937"));
+    QCOMPARE(session.Field("FEdit")->text(), QString("3.94"));
+    QVERIFY2(session.PaneLines().contains("(M12x1, 0.3937 Long)"),
+             qPrintable(session.PaneLines().join('\n')));
     const auto captionOf = [&session](const QString& field) {
         for (const QLabel* label : session.form->findChildren<QLabel*>()) {
             if (label->buddy() == session.Field(field)) {
@@ -294,6 +331,15 @@ void ThreadCalloutTest::tabulatedToleranceGivesTheTableBore() {
     QVERIFY2(
         session.PaneLines().contains("(Bore diameter prior to threading: 10.106mm - 10.441mm)"),
         qPrintable(session.PaneLines().join('\n')));
+    // The shank of a stud too: ISO 965-2 gives M10 6g 9.732 - 9.968 mm, the formulas
+    // 9.735 - 9.969 mm.
+    session.typed = "M10x1.5-6g";
+    session.Item("ThreadCallout1")->trigger();
+    QVERIFY2(session.PaneLines().contains("(Shank diameter prior to threading: 9.732mm - 9.968mm)"),
+             qPrintable(session.PaneLines().join('\n')));
+    session.Item("ComputedTolerances1")->trigger();
+    QVERIFY2(session.PaneLines().contains("(Shank diameter prior to threading: 9.735mm - 9.969mm)"),
+             qPrintable(session.PaneLines().join('\n')));
 }
 
 void ThreadCalloutTest::sizeFilterFindsUnifiedSizesAndCallouts_data() {
