@@ -3,6 +3,7 @@
 #include "gcode/checked_math.h"
 #include "gcode/program_limits.h"
 #include "gcode/program_text.h"
+#include "gcode/program_units.h"
 #include "gcode/program_words.h"
 #include "gcode/start_path.h"
 #include "gcode/thread_geometry.h"
@@ -38,7 +39,8 @@ struct BudgetExceeded {};
 template <bool kPlan> class PathWalker {
 public:
     PathWalker(const JobParameters& job, const ThreadPlan& plan, double pathRadius, MoveSink* sink)
-        : job_(job), plan_(plan), pathRadius_(pathRadius), out_(sink), noteZ_(IsInch(job)) {
+        : job_(job), plan_(plan), pathRadius_(pathRadius), out_(sink),
+          noteZ_(ProgramUnitsOf(job).inch) {
         text_.reserve(96);
     }
 

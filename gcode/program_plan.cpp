@@ -6,6 +6,7 @@
 #include "gcode/cutting_time.h"
 #include "gcode/hole_order.h"
 #include "gcode/program_text.h"
+#include "gcode/program_units.h"
 #include "gcode/program_writer.h"
 #include "gcode/thread_geometry.h"
 #include "params/controller_preset.h"
@@ -34,41 +35,25 @@ bool WritesEachMoveOnce(const JobParameters& job) {
     return job.StartBlock;
 }
 
-constexpr int kShankDecimals = 3;
-constexpr int kMinorDiameterDecimals = 5;
-// An inch program gives its stock and pitch diameters, and the diameter its tip cuts, to four
-// decimals.
-constexpr int kInchDiameterDecimals = 4;
-
-// The words of the program's units: "mm" or "in".
-struct UnitWords {
-    const char* length = "mm";
-    const char* feed = "mm/min";
-    int stockDecimals = kShankDecimals;
-    int cutDecimals = kMinorDiameterDecimals;
-};
-
-UnitWords WordsOf(bool inch) {
-    return inch ? UnitWords{"in", "in/min", kInchDiameterDecimals, kInchDiameterDecimals}
-                : UnitWords{};
-}
-
-std::string ShankComment(const FitValues& fit, const UnitWords& units = {}) {
-    const std::string upper = FormatFixed(fit.shankUpper, units.stockDecimals, '.') + units.length;
+std::string ShankComment(const FitValues& fit, const ProgramUnits& units) {
+    const std::string upper =
+        FormatFixed(fit.shankUpper, units.stockDecimals, '.') + units.words.length;
     if (!fit.hasLowerLimit) {
         return "Shank diameter prior to threading: " + upper;
     }
     return "Shank diameter prior to threading: " +
-           FormatFixed(fit.shankLower, units.stockDecimals, '.') + units.length + " - " + upper;
+           FormatFixed(fit.shankLower, units.stockDecimals, '.') + units.words.length + " - " +
+           upper;
 }
 
-std::string BoreComment(const BoreValues& bore, const UnitWords& units = {}) {
-    const std::string lower = FormatFixed(bore.boreLower, units.stockDecimals, '.') + units.length;
+std::string BoreComment(const BoreValues& bore, const ProgramUnits& units) {
+    const std::string lower =
+        FormatFixed(bore.boreLower, units.stockDecimals, '.') + units.words.length;
     if (!bore.hasUpperLimit) {
         return "Bore diameter prior to threading: " + lower;
     }
     return "Bore diameter prior to threading: " + lower + " - " +
-           FormatFixed(bore.boreUpper, units.stockDecimals, '.') + units.length;
+           FormatFixed(bore.boreUpper, units.stockDecimals, '.') + units.words.length;
 }
 
 // The cutting strategy in words, for a job whose options are not all at their defaults.
@@ -86,20 +71,21 @@ std::string StrategyComment(const JobParameters& job) {
     return text;
 }
 
-std::string PitchDiameterComment(const PitchDiameterValues& values, const UnitWords& units) {
+std::string PitchDiameterComment(const PitchDiameterValues& values, const ProgramUnits& units) {
     const bool internal = values.minMaterial > values.maxMaterial;
     const double low = internal ? values.maxMaterial : values.minMaterial;
     const double high = internal ? values.minMaterial : values.maxMaterial;
     const int decimals = units.stockDecimals;
-    return "Pitch diameter " + FormatFixed(low, decimals, '.') + units.length + " - " +
-           FormatFixed(high, decimals, '.') + units.length + ", aimed at " +
-           FormatFixed(values.aimed, decimals, '.') + units.length;
+    return "Pitch diameter " + FormatFixed(low, decimals, '.') + units.words.length + " - " +
+           FormatFixed(high, decimals, '.') + units.words.length + ", aimed at " +
+           FormatFixed(values.aimed, decimals, '.') + units.words.length;
 }
 
 // The thread as the program names it: "M12x1.75" with the fields' texts for an ISO thread;
 // a Unified one by its diameter and threads per inch, "0.25 Dia, 20 TPI".
 std::string ThreadComment(const JobParameters& job, const ParameterTexts& texts) {
-    if (!IsUnified(job) && !IsInch(job)) {
+    const bool inch = ProgramUnitsOf(job).inch;
+    if (!IsUnified(job) && !inch) {
         return "M" + CommentSafeText(texts.D) + "x" + CommentSafeText(texts.P) + ", " +
                CommentSafeText(texts.L) + " Long";
     }
@@ -116,7 +102,7 @@ std::string ThreadComment(const JobParameters& job, const ParameterTexts& texts)
         return "M" + millimetres(job.D) + "x" + millimetres(job.P) + ", " +
                CommentSafeText(texts.L) + " Long";
     }
-    const double inchesPerUnit = IsInch(job) ? 1.0 : 1.0 / kMillimetresPerInch;
+    const double inchesPerUnit = inch ? 1.0 : 1.0 / kMillimetresPerInch;
     const double pitch = job.N >= 1 ? job.P / static_cast<double>(job.N) : job.P;
     std::string tpi = FormatFixed(1.0 / (pitch * inchesPerUnit), 3, '.');
     while (tpi.find('.') != std::string::npos && (tpi.back() == '0' || tpi.back() == '.')) {
@@ -134,18 +120,19 @@ std::string CompensationLeftOutText(const ControllerDialect& row) {
            " has no G41/G42, so the program cuts the tool centre's path";
 }
 
-std::string HoleComment(std::size_t number, std::size_t count, const Hole& hole, bool inch) {
+std::string HoleComment(std::size_t number, std::size_t count, const Hole& hole,
+                        const ProgramUnits& units) {
     std::string text(words::kHolePrefix);
     text.append(std::to_string(number))
         .append(words::kHoleOf)
         .append(std::to_string(count))
         .append(words::kHoleAt)
         .append("X")
-        .append(CoordinateWordText(hole.X, inch))
+        .append(FormatCoordinate(hole.X, units))
         .append(" Y")
-        .append(CoordinateWordText(hole.Y, inch))
+        .append(FormatCoordinate(hole.Y, units))
         .append(" Z")
-        .append(CoordinateWordText(hole.Z, inch));
+        .append(FormatCoordinate(hole.Z, units));
     return text;
 }
 
@@ -229,9 +216,9 @@ void LocationComments(const ProgramPlan& program, ItemList& out) {
     out.Comment(std::to_string(count) + " Holes, Start Angle " + CommentSafeText(texts.SA) +
                 "deg.");
     // No parentheses inside: a controller refuses a nested comment.
-    out.Comment("Safe Height Z" + ClearanceText(ProgramHeight(job, program.safeZ), IsInch(job)) +
-                " between Holes" +
-                (program.automaticSafeZ ? ", the Clearance of the Highest Hole" : ""));
+    out.Comment(
+        "Safe Height Z" + FormatHeight(ProgramHeight(job, program.safeZ), ProgramUnitsOf(job)) +
+        " between Holes" + (program.automaticSafeZ ? ", the Clearance of the Highest Hole" : ""));
     if (OrderingOf(job) != HoleOrdering::ShortestTravel) {
         out.Comment(std::string(words::kHoleOrderAsListed));
         return;
@@ -257,7 +244,7 @@ void PlanOpening(const ProgramPlan& program, ItemList& out) {
     const bool severalHoles = !program.holes.empty();
     const double clearanceZ = plan.clearanceZ.Get();
     const ControllerDialect& row = DialectOf(job.Controller);
-    const bool inch = IsInch(job);
+    const ProgramUnits units = ProgramUnitsOf(job);
     // A control that numbers its programs takes them between "%" lines, its number first.
     if (row.numbersPrograms && ProgramNumberOf(job) > 0) {
         out.Text("%");
@@ -270,7 +257,7 @@ void PlanOpening(const ProgramPlan& program, ItemList& out) {
         // a block of their own, before the tool change.
         if (!row.safeStart.empty()) {
             out.Text(std::string(row.safeStart) + " (Safe Start)");
-            out.Text(inch ? "G20 (Inch Units)" : "G21 (Metric Units)");
+            out.Text(std::string(units.code) + " (" + std::string(units.name) + " Units)");
         }
         for (std::string& line : StartBlockLines(row, StartBlockWordsOf(job))) {
             out.Text(std::move(line));
@@ -284,8 +271,7 @@ void PlanOpening(const ProgramPlan& program, ItemList& out) {
         out.Comment("For " + std::string(controller) + " controllers");
     }
     // The fields' texts are quoted as typed, with their parentheses made harmless.
-    const UnitWords units = WordsOf(inch);
-    out.Comment("Tool Dia " + CommentSafeText(texts.toolD) + units.length);
+    out.Comment("Tool Dia " + CommentSafeText(texts.toolD) + units.words.length);
     out.Comment(ThreadComment(job, texts));
     LocationComments(program, out);
     out.Comment(std::string("Thread Fit Specified: ") +
@@ -303,7 +289,8 @@ void PlanOpening(const ProgramPlan& program, ItemList& out) {
     if (WritesToolEndHeights(job)) {
         out.Comment("Z is the tool's end, as G43 H" + FormatInteger(job.toolN) +
                     " measures it: the cutting point is TL1 " +
-                    FormatFixed(job.toolL1, units.cutDecimals, '.') + units.length + " above it");
+                    FormatFixed(job.toolL1, units.cutDecimals, '.') + units.words.length +
+                    " above it");
     }
     if (program.cuttingMinutes) {
         out.Comment(CuttingTimeComment(*program.cuttingMinutes));
@@ -320,8 +307,8 @@ void PlanOpening(const ProgramPlan& program, ItemList& out) {
     if (plan.writesPitchDiameter) {
         out.Comment(PitchDiameterComment(plan.pitchDiameter.Get(), units));
     }
-    out.Comment(inch ? "XY Plane, Inch units, Abs co-ords, Abs arc centre pos'ns if possible"
-                     : "XY Plane, Metric units, Abs co-ords, Abs arc centre pos'ns if possible");
+    out.Comment("XY Plane, " + std::string(units.name) +
+                " units, Abs co-ords, Abs arc centre pos'ns if possible");
     PlannedMove move;
     move.kind = PlannedMove::Kind::Setup;
     out.Take(move);
@@ -348,9 +335,10 @@ void PlanOpening(const ProgramPlan& program, ItemList& out) {
     // The tip's reach across the roots; inside a hole the tool runs on a smaller circle.
     plan.StopAt(PlanStage::PathRadius);
     out.Comment((internal ? "Major Diameter = " : "Minor Diameter = ") +
-                FormatFixed(plan.cutDiameter.Get(), units.cutDecimals, '.') + units.length + " ");
+                FormatFixed(plan.cutDiameter.Get(), units.cutDecimals, '.') + units.words.length +
+                " ");
     out.Comment("Set Feed Rate. Surface feed rate = " +
-                FormatFixed(SurfaceFeed(job), kFeedDecimals, '.') + units.feed);
+                FormatFixed(SurfaceFeed(job), kFeedDecimals, '.') + units.words.feed);
     out.Comment(internal ? "The tool is at a smaller radius, so moves slower"
                          : "The tool is at a greater radius, so moves faster");
 
@@ -429,7 +417,7 @@ void PlanHoles(ProgramPlan& program) {
     }
     const std::size_t count = program.holes.size();
     for (PlannedHole& hole : program.holes) {
-        hole.comment = HoleComment(hole.number, count, hole.hole, IsInch(job));
+        hole.comment = HoleComment(hole.number, count, hole.hole, ProgramUnitsOf(job));
     }
 }
 
@@ -736,9 +724,9 @@ double SafeHeight(const JobParameters& job) {
 std::string StockComment(const JobParameters& job) {
     const ThreadPlan plan = PlanThread(job);
     if (plan.internal) {
-        return BoreComment(plan.boreRange.Get(), WordsOf(IsInch(job)));
+        return BoreComment(plan.boreRange.Get(), ProgramUnitsOf(job));
     }
-    return ShankComment(plan.shankFit.Get(), WordsOf(IsInch(job)));
+    return ShankComment(plan.shankFit.Get(), ProgramUnitsOf(job));
 }
 
 } // namespace spirocut

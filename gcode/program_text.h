@@ -12,9 +12,6 @@ namespace spirocut {
 std::string ClearanceText(double clearanceZ);
 // The same with four decimals, for an inch program.
 std::string InchClearanceText(double clearanceZ);
-inline std::string ClearanceText(double clearanceZ, bool inch) {
-    return inch ? InchClearanceText(clearanceZ) : ClearanceText(clearanceZ);
-}
 
 // A text as it is quoted inside a comment, whatever its source (a field, a job file, --set):
 // "(" is written as "[" and ")" as "]", so that the comment stays one comment (a controller

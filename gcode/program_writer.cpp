@@ -1,5 +1,7 @@
 #include "gcode/program_writer.h"
 
+#include "gcode/program_units.h"
+
 #include "gcode/checked_math.h"
 #include "gcode/program_limits.h"
 #include "params/number_text.h"
@@ -55,7 +57,7 @@ std::string InchCoordinateWordText(double value) {
 }
 
 ArcNotation NotationOf(const JobParameters& job) {
-    ArcNotation notation{job.CentreType, job.UseG901, IsInch(job)};
+    ArcNotation notation{job.CentreType, job.UseG901, ProgramUnitsOf(job).inch};
     const ControllerDialect& row = DialectOf(job.Controller);
     notation.compensation = !Refuses(row, ControllerCode::CutterCompensation);
     notation.zOffset = ProgramHeightOffset(job);

@@ -33,9 +33,6 @@ inline constexpr int kInchCoordinateDecimals = 4;
 // The fixed-decimal text of a coordinate with "." as separator, in millimetres or inches.
 std::string CoordinateWordText(double value);
 std::string InchCoordinateWordText(double value);
-inline std::string CoordinateWordText(double value, bool inch) {
-    return inch ? InchCoordinateWordText(value) : CoordinateWordText(value);
-}
 
 using NumberFormat = std::string (*)(double);
 

@@ -1,5 +1,7 @@
 #include "gcode/start_path.h"
 
+#include "gcode/program_units.h"
+
 #include "gcode/checked_math.h"
 #include "gcode/program_limits.h"
 #include "gcode/program_words.h"
@@ -153,7 +155,7 @@ void StartEmitter::Step(const StartStep& step) {
         text_
             .assign(inside ? "NOTE Bottom of tool feeds down to Z"
                            : "NOTE Bottom of tool rapids down to Z")
-            .append(CoordinateWordText(plan_.toolBottomZ.Get(), IsInch(job_)))
+            .append(FormatCoordinate(plan_.toolBottomZ.Get(), ProgramUnitsOf(job_)))
             .append(inside ? " It MUST be clear below the thread"
                            : " It MUST be clear around thread");
         out_.Comment(text_);

@@ -3,6 +3,7 @@
 #include "gcode/plan_writer.h"
 #include "gcode/planned_path.h"
 #include "gcode/program_plan.h"
+#include "gcode/program_units.h"
 #include "gcode/thread_geometry.h"
 #include "gcode/thread_plan.h"
 #include "params/number_text.h"
@@ -456,7 +457,7 @@ ReaderOptions PreviewReaderOptions(const JobParameters& job, char decimalSeparat
     ReaderOptions options;
     options.fallbackNotation = job.CentreType;
     options.decimalSeparator = decimalSeparator;
-    options.inchUnits = IsInch(job);
+    options.inchUnits = ProgramUnitsOf(job).inch;
     return options;
 }
 

@@ -1,0 +1,24 @@
+#include "gcode/program_units.h"
+
+#include "gcode/program_text.h"
+#include "gcode/program_writer.h"
+
+namespace spirocut {
+
+ProgramUnits ProgramUnitsOf(const JobParameters& job) {
+    if (!IsInch(job)) {
+        return ProgramUnits{};
+    }
+    // Four decimals of an inch are two and a half micrometres.
+    return ProgramUnits{true, kInchWords, kInchCoordinateDecimals, 4, 4, "G20", "Inch"};
+}
+
+std::string FormatCoordinate(double value, const ProgramUnits& units) {
+    return units.inch ? InchCoordinateWordText(value) : CoordinateWordText(value);
+}
+
+std::string FormatHeight(double z, const ProgramUnits& units) {
+    return units.inch ? InchClearanceText(z) : ClearanceText(z);
+}
+
+} // namespace spirocut
