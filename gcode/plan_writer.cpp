@@ -14,11 +14,32 @@ public:
     void AppendLine(std::string_view) override {}
 };
 
+// Hands every move to the writer, then to the other sink.
+class BothSinks final : public MoveSink {
+public:
+    BothSinks(MoveSink& first, MoveSink& second) : first_(first), second_(second) {}
+    void Take(const PlannedMove& move) override {
+        first_.Take(move);
+        second_.Take(move);
+    }
+
+private:
+    MoveSink& first_;
+    MoveSink& second_;
+};
+
 } // namespace
 
 void WritePlan(const ProgramPlan& plan, LineSink& sink, ProgramRecorder* recorder) {
     ProgramWriter writer(NotationOf(plan.job), sink, recorder);
     EmitProgram(plan, writer);
+}
+
+void WritePlan(const ProgramPlan& plan, LineSink& sink, ProgramRecorder* recorder,
+               MoveSink& alongside) {
+    ProgramWriter writer(NotationOf(plan.job), sink, recorder);
+    BothSinks both(writer, alongside);
+    EmitProgram(plan, both);
 }
 
 ProgramRecord RecordPlan(const ProgramPlan& plan) {

@@ -15,6 +15,11 @@ namespace spirocut {
 // Throws GenerationError where the plan stops; the lines delivered before stay delivered.
 void WritePlan(const ProgramPlan& plan, LineSink& sink, ProgramRecorder* recorder = nullptr);
 
+// The same, every move written also handed to `alongside`, as the writer takes it: one walk of
+// the plan for the text and whatever else reads the moves (the cutting time).
+void WritePlan(const ProgramPlan& plan, LineSink& sink, ProgramRecorder* recorder,
+               MoveSink& alongside);
+
 // The record of the plan's program, written into nothing: for callers that did not write the
 // program themselves. Lines written before a fault are recorded.
 ProgramRecord RecordPlan(const ProgramPlan& plan);

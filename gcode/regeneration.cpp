@@ -75,7 +75,10 @@ void WritePreparedProgram(const JobParameters& job, const ParameterTexts& quoted
     WritePlannedProgram(PlanProgram(job, quoted), sink, record);
 }
 
-void WritePlannedProgram(const ProgramPlan& plan, LineSink& sink, ProgramRecord& record) {
+namespace {
+
+void WriteRecorded(const ProgramPlan& plan, LineSink& sink, ProgramRecord& record,
+                   MoveSink* alongside) {
     record = {};
     ProgramRecorder recorder(DialectOf(plan.job.Controller).lineLimit);
     // The record holds the lines written before a fault as well.
@@ -84,7 +87,22 @@ void WritePlannedProgram(const ProgramPlan& plan, LineSink& sink, ProgramRecord&
         ProgramRecord& record;
         ~Keep() { record = recorder.Take(); }
     } keep{recorder, record};
-    WritePlan(plan, sink, &recorder);
+    if (alongside != nullptr) {
+        WritePlan(plan, sink, &recorder, *alongside);
+    } else {
+        WritePlan(plan, sink, &recorder);
+    }
+}
+
+} // namespace
+
+void WritePlannedProgram(const ProgramPlan& plan, LineSink& sink, ProgramRecord& record) {
+    WriteRecorded(plan, sink, record, nullptr);
+}
+
+void WritePlannedProgram(const ProgramPlan& plan, LineSink& sink, ProgramRecord& record,
+                         MoveSink& alongside) {
+    WriteRecorded(plan, sink, record, &alongside);
 }
 
 } // namespace spirocut

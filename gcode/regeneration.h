@@ -45,5 +45,8 @@ void WritePreparedProgram(const JobParameters& job, const ParameterTexts& quoted
 // The second half for a plan made of that record (PlanProgram(job, quoted)), which the caller
 // keeps for the checks, the cutting time and the preview.
 void WritePlannedProgram(const ProgramPlan& plan, LineSink& sink, ProgramRecord& record);
+// The same, the moves written also handed to `alongside`.
+void WritePlannedProgram(const ProgramPlan& plan, LineSink& sink, ProgramRecord& record,
+                         MoveSink& alongside);
 
 } // namespace spirocut

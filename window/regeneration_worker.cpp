@@ -1,5 +1,7 @@
 #include "window/regeneration_worker.h"
 
+#include "gcode/cutting_time.h"
+
 #include "gcode/line_sink.h"
 #include "gcode/program_plan.h"
 #include "gcode/regeneration.h"
@@ -168,8 +170,11 @@ WorkerResult RegenerationWorker::RunJob(const Request& request) {
             return BuildPlannedPreviewScene(plan, options);
         });
     }
+    // The cutting time of the moves as they are written: the writer's walk of the plan serves
+    // both.
+    CuttingTimeSink timing;
     try {
-        WritePlannedProgram(plan, sink, result.record);
+        WritePlannedProgram(plan, sink, result.record, timing);
     } catch (const Cancelled&) {
         throw;
     } catch (const std::exception&) {
@@ -180,7 +185,13 @@ WorkerResult RegenerationWorker::RunJob(const Request& request) {
                 result.pane.lineStarts.size() + result.pane.lineStarts.size() / 16};
     result.checks = AllFiredChecks(plan, result.record);
     sink.ThrowIfCancelled();
-    result.cuttingMinutes = plan.cuttingMinutes ? plan.cuttingMinutes : CuttingMinutes(plan);
+    if (plan.cuttingMinutes) {
+        result.cuttingMinutes = plan.cuttingMinutes;
+    } else if (!result.failure && !plan.empty) {
+        result.cuttingMinutes = timing.Minutes();
+    } else {
+        result.cuttingMinutes = CuttingMinutes(plan); // empty: where no program is written whole
+    }
     sink.ThrowIfCancelled();
     if (scene.valid()) {
         result.scene = scene.get();

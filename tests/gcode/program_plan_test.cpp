@@ -2,12 +2,14 @@
 // controller row and notation, with and without holes, compensation, a start block and inch
 // units; and a program, however many holes it has, plans its thread once.
 
+#include "gcode/cutting_time.h"
 #include "gcode/plan_writer.h"
 #include "gcode/plausibility.h"
 #include "gcode/program.h"
 #include "gcode/program_limits.h"
 #include "gcode/program_plan.h"
 #include "gcode/program_text.h"
+#include "gcode/regeneration.h"
 #include "gcode/thread_plan.h"
 #include "params/controller_preset.h"
 #include "params/hole_list.h"
@@ -258,6 +260,39 @@ TEST(ProgramPlanArcs, shouldCarryTheirSweepAndRadii) {
         }
         ASSERT_GT(helixSweep, 0.0);
         EXPECT_NEAR(job.P, helixRise / (helixSweep / (2.0 * std::numbers::pi)), 1e-9);
+    }
+}
+
+// The cutting time of the moves as the writer takes them (the window's one walk) is the plan's
+// cutting time, hole by hole and pass by pass, whatever the program leaves out or adds.
+TEST(ProgramPlanArcs, shouldTimeTheMovesWrittenAsThePlanTimesThem) {
+    std::vector<JobParameters> jobs;
+    jobs.push_back(StoredDefaults());
+    JobParameters internal = M8InternalThreePassesJob();
+    internal.SpringPass = true;
+    jobs.push_back(internal);
+    JobParameters holes = M8InternalThreePassesJob();
+    holes.Holes = {{0.0, 0.0, 0.0}, {30.0, 0.0, -2.0}, {30.0, 25.0, 0.0}};
+    holes.HoleOrder = 1;
+    jobs.push_back(holes);
+    holes.StartBlock = true; // each move written once
+    holes.RapidInBore = true;
+    jobs.push_back(holes);
+    JobParameters studs = StoredDefaults();
+    studs.Holes = {{0.0, 0.0, 0.0}, {-40.0, 10.0, 5.0}};
+    studs.CutterComp = true;
+    studs.Hand = ThreadHand::Left;
+    jobs.push_back(studs);
+    for (const JobParameters& job : jobs) {
+        const ProgramPlan plan = PlanProgram(job, TextsOf(job));
+        CuttingTimeSink timing;
+        LineListSink lines;
+        ProgramRecord record;
+        WritePlannedProgram(plan, lines, record, timing);
+        const std::optional<double> planned = CuttingMinutes(plan);
+        ASSERT_TRUE(planned.has_value());
+        EXPECT_GT(*planned, 0.0);
+        EXPECT_NEAR(*planned, timing.Minutes(), 1e-12 * *planned);
     }
 }
 
