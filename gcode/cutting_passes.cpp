@@ -1,7 +1,6 @@
 #include "gcode/cutting_passes.h"
 
 #include "gcode/checked_math.h"
-#include "gcode/helical_path.h"
 #include "gcode/mirrored_hand.h"
 #include "gcode/program_limits.h"
 #include "gcode/program_words.h"
@@ -34,29 +33,16 @@ ArcSense RightHandSense(bool up) {
     return up ? ArcSense::CounterClockwise : ArcSense::Clockwise;
 }
 
-// The default climb down a stud has its own plan; every other start enters its helix at an
-// end and is planned from its description.
-bool PlannedFromDescription(const JobParameters& job) {
-    return IsInternal(job) || ReversedRightHandPlan(job);
-}
-
 // The plan of the right-hand starts on one radius; the left hand mirrors it.
 void PlanRightHandStarts(const JobParameters& job, const ThreadPlan& plan, double radius,
                          MoveSink& sink) {
-    if (PlannedFromDescription(job)) {
-        const bool up = RightHandStartsRise(job);
-        PlanStarts(job, plan, up, RightHandSense(up), radius, sink);
-    } else {
-        PlanHelicalPaths(job, plan, radius, sink);
-    }
+    const bool up = RightHandStartsRise(job);
+    PlanStarts(job, plan, up, RightHandSense(up), radius, sink);
 }
 
-MoveTally TallyRightHandStarts(const JobParameters& job, const ThreadPlan& plan, double radius) {
-    if (PlannedFromDescription(job)) {
-        const bool up = RightHandStartsRise(job);
-        return TallyStarts(job, plan, up, RightHandSense(up));
-    }
-    return TallyHelicalPaths(job, plan, radius);
+MoveTally TallyRightHandStarts(const JobParameters& job, const ThreadPlan& plan) {
+    const bool up = RightHandStartsRise(job);
+    return TallyStarts(job, plan, up, RightHandSense(up));
 }
 
 } // namespace
@@ -110,12 +96,12 @@ void PlanPasses(const JobParameters& job, const ThreadPlan& plan, MoveSink& sink
 
 MoveTally TallyPasses(const JobParameters& job, const ThreadPlan& plan) {
     MoveTally tally;
-    for (const double radius : plan.passRadii.Get()) {
+    for (std::size_t pass = 0; pass < plan.passRadii.Get().size(); ++pass) {
         if (plan.namedPasses) {
             tally.Add(PlannedMove::Kind::Comment);
             tally.Add(PlannedMove::Kind::FeedRate);
         }
-        tally.Add(TallyRightHandStarts(job, plan, radius));
+        tally.Add(TallyRightHandStarts(job, plan));
         if (tally.Saturated()) {
             break;
         }

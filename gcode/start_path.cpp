@@ -36,6 +36,8 @@ public:
 
 private:
     void PlanStart(std::int32_t k);
+    void PlanStartAtClearance(std::int32_t k);
+    void WalkSteps(std::int32_t k);
     void Step(const StartStep& step);
     Point3 EntryCentre(double entryAngle) const;
     ArcSense EntrySense() const { return path_.internal ? path_.sense : Opposite(path_.sense); }
@@ -61,6 +63,7 @@ private:
     // The start being planned.
     std::string number_;
     std::string text_;
+    std::string note_;
     double bottomAngle_ = 0.0; // where the helix meets the thread bottom
     double topAngle_ = 0.0;    // where it meets its top height
     double halfRadius_ = 0.0;
@@ -71,6 +74,7 @@ private:
     Point3 away_;
     Point3 lineStart_; // with compensation: the start of the entry line
     Point3 arcStart_;  // and its end, the entry half circle's start
+    bool partialTurnsWhole_ = false;
 };
 
 Point3 StartEmitter::EntryCentre(double entryAngle) const {
@@ -94,8 +98,13 @@ void StartEmitter::Run(const HelixRise& rise, double clearanceZ) {
     // The right-hand helix: its point passes the start angle (plus k turns of 1/N) level
     // with CZ and turns once per lead P, its angle growing as it rises, so at the thread
     // bottom, L below CZ, it is 2 pi L / P short of it.
-    const double startRadians = Div(Mul(job_.SA, kPi), 180.0);
-    firstBottomAngle_ = Sub(startRadians, Div(Mul(Mul(job_.L, 2.0), kPi), job_.P));
+    // A helix entered at clearance height knows its own ends.
+    if (rise.entersAtClearance) {
+        firstBottomAngle_ = rise.bottomAngle;
+    } else {
+        const double startRadians = Div(Mul(job_.SA, kPi), 180.0);
+        firstBottomAngle_ = Sub(startRadians, Div(Mul(Mul(job_.L, 2.0), kPi), job_.P));
+    }
     startStep_ = Div(kTwoPi, static_cast<double>(job_.N));
     for (std::int32_t k = 0; k < job_.N; ++k) {
         PlanStart(k);
@@ -104,6 +113,10 @@ void StartEmitter::Run(const HelixRise& rise, double clearanceZ) {
 
 void StartEmitter::PlanStart(std::int32_t k) {
     using namespace checked;
+    if (path_.entersAtClearance) {
+        PlanStartAtClearance(k);
+        return;
+    }
     bottomAngle_ = Add(Mul(static_cast<double>(k), startStep_), firstBottomAngle_);
     // The angle at the top of the helix, after the partial arc above the complete circles.
     topAngle_ = bottomAngle_;
@@ -126,6 +139,44 @@ void StartEmitter::PlanStart(std::int32_t k) {
             across_.Y = lineStart_.Y;
         }
     }
+    WalkSteps(k);
+}
+
+void StartEmitter::PlanStartAtClearance(std::int32_t k) {
+    using namespace checked;
+    const double stepAngle = Mul(static_cast<double>(k), startStep_);
+    topAngle_ = Add(stepAngle, rise_.topAngle);
+    bottomAngle_ = Add(stepAngle, firstBottomAngle_);
+    // The helix's start at clearance height.
+    arcStart_ = OnCircle(job_, pathRadius_, topAngle_, clearanceZ_);
+    across_ = arcStart_;
+    position_ = arcStart_;
+    if (path_.compensated) {
+        // The entry line runs into the helix along its tangent, as long as the entry half
+        // circle of the starts that come in from outside the stud: the tangent as long as the
+        // path radius, cut to that length.
+        const Point3 tangentStart =
+            TangentLineEnd(arcStart_, job_.CX, job_.CY, ArcSense::Clockwise, true);
+        const double scale = Div(entryRadius_, pathRadius_);
+        across_.X = Add(arcStart_.X, Mul(Sub(tangentStart.X, arcStart_.X), scale));
+        across_.Y = Add(arcStart_.Y, Mul(Sub(tangentStart.Y, arcStart_.Y), scale));
+    }
+    // This start's own partial arc: its sweep from its own angles.
+    const double sweep = Sub(bottomAngle_, topAngle_);
+    partialEnd_ = OnCircle(job_, pathRadius_, bottomAngle_,
+                           Add(clearanceZ_, Div(Mul(sweep, job_.P), kTwoPi)));
+    partialTurnsWhole_ = rise_.partialTurnsWhole;
+    if (rise_.lowered) {
+        partialEnd_.Z = Sub(partialEnd_.Z, job_.P);
+        if (partialTurnsWhole_) {
+            partialEnd_.X = arcStart_.X;
+            partialEnd_.Y = arcStart_.Y;
+        }
+    }
+    WalkSteps(k);
+}
+
+void StartEmitter::WalkSteps(std::int32_t k) {
     number_ = FormatInteger(k + 1);
     out_.Move().threadStart = k + 1;
     for (const StartStep& step : path_.steps) {
@@ -145,20 +196,24 @@ void StartEmitter::Step(const StartStep& step) {
     switch (step.what) {
     case What::Heading:
         NumberedComment(words::kThreadStartPrefix,
-                        inside ? " Start above the hole centre at clearance height"
-                               : " Start outside the stud at clearance height");
+                        path_.entersAtClearance ? " Start at clearance height"
+                        : inside                ? " Start above the hole centre at clearance height"
+                                                : " Start outside the stud at clearance height");
         break;
     case What::Across:
         out_.Straight(step.kind, across_, true, false);
         break;
     case What::Note:
-        text_
-            .assign(inside ? "NOTE Bottom of tool feeds down to Z"
-                           : "NOTE Bottom of tool rapids down to Z")
-            .append(FormatCoordinate(plan_.toolBottomZ.Get(), ProgramUnitsOf(job_)))
-            .append(inside ? " It MUST be clear below the thread"
-                           : " It MUST be clear around thread");
-        out_.Comment(text_);
+        // The same for every start: written out once.
+        if (note_.empty()) {
+            note_
+                .assign(inside || path_.entersAtClearance ? "NOTE Bottom of tool feeds down to Z"
+                                                          : "NOTE Bottom of tool rapids down to Z")
+                .append(FormatCoordinate(plan_.toolBottomZ.Get(), ProgramUnitsOf(job_)))
+                .append(inside ? " It MUST be clear below the thread"
+                               : " It MUST be clear around thread");
+        }
+        out_.Comment(note_);
         break;
     case What::BoreComment:
         out_.Comment(up ? "Rapid down the drilled bore's centre to clearance above the bottom of "
@@ -240,12 +295,15 @@ void StartEmitter::Step(const StartStep& step) {
         }
         break;
     case What::PartialComment:
-        partialEnd_ = up ? OnCircle(job_, pathRadius_, topAngle_, rise_.topZ)
-                         : OnCircle(job_, pathRadius_, bottomAngle_, rise_.circlesTopZ);
+        if (!path_.entersAtClearance) {
+            partialEnd_ = up ? OnCircle(job_, pathRadius_, topAngle_, rise_.topZ)
+                             : OnCircle(job_, pathRadius_, bottomAngle_, rise_.circlesTopZ);
+        }
         out_.Comment(up ? "Final partial Arc" : "Initial partial Arc");
         break;
     case What::Partial:
-        out_.Arc(position_, partialEnd_, job_.CX, job_.CY, path_.sense, false);
+        out_.Arc(position_, partialEnd_, job_.CX, job_.CY, path_.sense,
+                 path_.entersAtClearance && partialTurnsWhole_);
         position_ = partialEnd_;
         break;
     case What::ExitComment:
@@ -311,10 +369,38 @@ StartPath DescribeStart(bool internal, bool up, ArcSense sense, const HelixRise&
     path.internal = internal;
     path.up = up;
     path.sense = sense;
+    path.entersAtClearance = rise.entersAtClearance;
     std::vector<StartStep>& steps = path.steps;
     const auto add = [&](What what, Kind kind, std::uint64_t times = 1) {
         steps.push_back(StartStep{what, kind, times});
     };
+    if (path.entersAtClearance) {
+        // Across to the helix's start at clearance height (or, with compensation, to the
+        // entry line's start and along it), then down the helix from there.
+        add(What::Heading, Kind::Comment);
+        add(What::Across, Kind::Rapid);
+        if (compensated) {
+            add(What::CompOnComment, Kind::Comment);
+            add(What::CompOn, Kind::CompensationOn);
+            add(What::EntryLine, Kind::Feed);
+        }
+        add(What::Note, Kind::Comment);
+        add(What::PartialComment, Kind::Comment);
+        add(What::ArcModeEnter, Kind::ArcModeEnter);
+        add(What::Partial, Kind::Arc);
+        add(What::CirclesComment, Kind::Comment);
+        add(What::Circles, Kind::Arc, rise.circles);
+        add(What::ExitComment, Kind::Comment);
+        add(What::ModeRestore, Kind::ModeRestore);
+        add(What::Exit, Kind::Feed);
+        if (compensated) {
+            add(What::CompOff, Kind::CompensationOff);
+            add(What::ExitLine, Kind::Feed);
+        }
+        add(What::RiseComment, Kind::Comment);
+        add(What::Rise, Kind::Rapid);
+        return path;
+    }
     add(What::Heading, Kind::Comment);
     add(What::Across, Kind::Rapid);
     add(What::Note, Kind::Comment);

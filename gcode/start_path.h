@@ -14,7 +14,10 @@
 //
 // A rising helix runs its complete circles from the thread bottom, then its final partial
 // arc to the top; a descending one its initial partial arc from the top, then its circles.
-// The default climb down a stud is planned by gcode/helical_path.h.
+//
+//   down a stud from clearance height (the default climb): across at clearance height to
+//                   the helix's start, the initial partial arc and the complete circles down,
+//                   feed straight away along the end radius, rapid up.
 
 #include "gcode/program_writer.h"
 #include "gcode/thread_plan.h"
@@ -110,6 +113,9 @@ struct StartStep {
 struct StartPath {
     bool compensated = false; // cutter compensation around the helix
     bool internal = false;
+    // The default climb down a stud: the helix starts at clearance height, where the tool
+    // comes across to it, and runs down to the thread bottom.
+    bool entersAtClearance = false;
     bool up = false;                      // the helix rises from the thread bottom
     ArcSense sense = ArcSense::Clockwise; // the helix's arcs
     std::vector<StartStep> steps;         // one start, in program order

@@ -30,6 +30,12 @@ double WrittenFeed(double feed, const JobParameters& job) {
     return feed;
 }
 
+// The bottom angle of a climb down a stud is brought up to the top angle by one turn per
+// pitch of descent, and every such turn is at least one complete circle of the first start.
+// Past this many turns the program is far longer than kMaxProgramLines, so the turns are not
+// counted further.
+constexpr std::uint64_t kMaxAngleTurns = 2 * kMaxProgramLines + 16;
+
 // A final partial arc rising less than this is left out: the helix then ends within a tenth
 // of a micron of its top height, and so short an arc would be written with its end on its
 // start, which a controller reads as a whole circle.
@@ -73,6 +79,61 @@ HelixRise HelixRiseOf(const JobParameters& job) {
     }
     rise.circlesTopZ = z;
     rise.partial = Sub(rise.topZ, z) > kHeightTolerance;
+    return rise;
+}
+
+HelixRise ClearanceDescentOf(const JobParameters& job, double clearanceZ, double bottomZ) {
+    using namespace checked;
+    HelixRise rise;
+    rise.entersAtClearance = true;
+    rise.partial = true;
+    rise.topZ = clearanceZ;
+    rise.bottomZ = bottomZ;
+    const double P = job.P;
+
+    const double startRadians = Div(Mul(job.SA, kPi), 180.0);
+    rise.topAngle = Add(startRadians, Div(Mul(Mul(Add(job.toolL1, job.G), 2.0), kPi), P));
+    double angle = Sub(startRadians, Div(Mul(Mul(job.L, 2.0), kPi), P));
+    // Each turn the loop would add is a complete circle of every start: when there would be
+    // far too many, or when a turn would no longer change the angle, the loop is not run.
+    if ((rise.topAngle - angle) / kTwoPi > static_cast<double>(kMaxAngleTurns)) {
+        rise.tooMany = true;
+        return rise;
+    }
+    std::uint64_t turns = 0;
+    while (angle < rise.topAngle) {
+        if (++turns > kMaxAngleTurns) {
+            rise.tooMany = true;
+            return rise;
+        }
+        angle = Add(angle, kTwoPi);
+    }
+    if (angle > kTwoPi) {
+        angle = Sub(angle, kTwoPi);
+    }
+    rise.bottomAngle = angle;
+
+    // The first start's partial arc. An end at (or within the tolerance of) the clearance
+    // height is lowered by one pitch; when its end angle lies a hair clockwise of the start,
+    // the arc is then a full turn and ends exactly at its start point, one pitch lower.
+    const double sweep = Sub(rise.bottomAngle, rise.topAngle);
+    double z = Add(clearanceZ, Div(Mul(sweep, P), kTwoPi));
+    if (z >= Sub(clearanceZ, kHeightTolerance)) {
+        z = Sub(z, P);
+        rise.lowered = true;
+        rise.partialTurnsWhole = sweep < 0.0;
+    }
+    rise.circlesTopZ = z;
+
+    // Complete circles while more than half a pitch is left above the thread bottom.
+    const double halfPitch = Mul(P, 0.5);
+    while (Sub(z, bottomZ) > halfPitch) {
+        z = Sub(z, P);
+        if (++rise.circles > kMaxProgramLines) {
+            rise.tooMany = true;
+            return rise;
+        }
+    }
     return rise;
 }
 
@@ -253,10 +314,14 @@ PlanHeights HeightsAt(const ThreadPlan& plan, const JobParameters& job) {
     heights.clearanceZ = PlanValue<double>([&] { return ClearanceHeight(job); });
     heights.threadBottomZ = PlanValue<double>([&] { return ThreadBottomZ(job); });
     heights.toolBottomZ = PlanValue<double>([&] { return ToolBottomZ(job); });
-    // The heights of a helix entered from its end (every start but the default climb down a
-    // stud, which finds its own ends from the start angle).
+    // The heights of a helix entered from its end, or for the default climb down a stud,
+    // from the clearance height.
     if (plan.internal || IsConventional(job) != IsLeftHand(job)) {
         heights.helixRise = PlanValue<HelixRise>([&] { return HelixRiseOf(job); });
+    } else {
+        heights.helixRise = PlanValue<HelixRise>([&] {
+            return ClearanceDescentOf(job, heights.clearanceZ.Get(), heights.threadBottomZ.Get());
+        });
     }
     return heights;
 }

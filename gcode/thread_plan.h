@@ -76,6 +76,15 @@ template <class T, class Compute> Planned<T> PlanValue(Compute&& compute) {
 // the top, and then in one partial arc to the top, half a crest pitch p = P / N above CZ, so
 // that the tool's point leaves the thread at least p/2 above the top of the thread. The
 // starts that descend run the same heights the other way.
+//
+// The default climb down a stud enters its helix at clearance height instead (entersAtClearance):
+// the first start's helix passes the start angle level with CZ, so at clearance height it is
+// (TL1 + G) / P turns further round (topAngle), and where it meets the thread bottom it is that
+// angle brought up by whole turns to the first angle at or above topAngle (bottomAngle, at most
+// one turn on). Its initial partial arc runs from the top down to circlesTopZ (that of the first
+// start; each start works out its own from its angles), lowered by one pitch when it would end
+// at the clearance height; the complete circles follow while more than half a pitch is left
+// above the thread bottom.
 struct HelixRise {
     double bottomZ = 0.0;
     double topZ = 0.0;
@@ -83,10 +92,20 @@ struct HelixRise {
     std::uint64_t circles = 0; // complete circles of one start
     bool partial = false;      // a partial arc between circlesTopZ and topZ
     bool tooMany = false;      // more circles than any program may have; not counted on
+
+    bool entersAtClearance = false;
+    double topAngle = 0.0;          // radians, the first start's, at clearance height
+    double bottomAngle = 0.0;       // radians, the first start's, at the thread bottom
+    bool lowered = false;           // the partial arc's end lowered by one pitch
+    bool partialTurnsWhole = false; // and it then ends on its start, a whole turn lower
 };
 
 // The heights for the job. Throws GenerationError on a floating-point fault.
 HelixRise HelixRiseOf(const JobParameters& job);
+
+// The heights and angles of the default climb down a stud, from the clearance height.
+// Throws GenerationError on a floating-point fault.
+HelixRise ClearanceDescentOf(const JobParameters& job, double clearanceZ, double bottomZ);
 
 // Where the opening of the program stops, in the order it is written: before every line
 // (the clearance height), after the fit comment (the shank or bore), after the shank or

@@ -1,7 +1,7 @@
 // The whole program into the text the pane and a saved file hold: the first-start program,
 // and a program of about 100,000 lines (a 0.02 mm pitch with 150 starts).
 
-#include "gcode/helical_path.h"
+#include "gcode/start_path.h"
 #include "gcode/program.h"
 #include "gcode/thread_geometry.h"
 #include "tests/support/generated_program.h"

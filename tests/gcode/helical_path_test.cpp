@@ -1,7 +1,7 @@
 // The blocks of every start: the worked example and its variants, the mended faults of the
 // path, the line count that the length bound relies on, and the bound itself.
 
-#include "gcode/helical_path.h"
+#include "gcode/start_path.h"
 #include "gcode/thread_geometry.h"
 #include "params/number_text.h"
 #include "program_lines.h"

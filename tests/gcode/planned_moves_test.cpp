@@ -2,7 +2,7 @@
 // the path a job plans against the path its program is read back as, the line counts the
 // length bound relies on, and moves handed over while the plan is still being made.
 
-#include "gcode/helical_path.h"
+#include "gcode/start_path.h"
 #include "gcode/planned_path.h"
 #include "gcode/program_plan.h"
 #include "gcode/program_reader.h"

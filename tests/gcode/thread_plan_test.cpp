@@ -40,7 +40,8 @@ class CountedStartLines : public testing::TestWithParam<NotationRow> {};
 // with a spring pass, a helix with a final partial arc and one that ends on a whole circle.
 TEST_P(CountedStartLines, shouldCountExactlyTheLinesEveryRowWrites) {
     const NotationRow& row = GetParam();
-    int described = 0;
+    int fromAnEnd = 0;
+    int fromClearance = 0;
     for (const JobParameters& rowJob : testing_support::ThreadRowJobs(row.centre, row.useG901)) {
         for (const bool partial : {true, false}) {
             JobParameters job = rowJob;
@@ -61,14 +62,21 @@ TEST_P(CountedStartLines, shouldCountExactlyTheLinesEveryRowWrites) {
             PlanPasses(job, plan, writer);
             EXPECT_EQ(CountPassLines(job, plan, NotationOf(job)), sink.lines.size()) << what;
 
-            if (const HelixRise* rise = plan.helixRise.IfKnown()) {
-                ++described;
+            const HelixRise* rise = plan.helixRise.IfKnown();
+            ASSERT_NE(rise, nullptr) << what;
+            if (rise->entersAtClearance) {
+                ++fromClearance;
+            } else {
+                ++fromAnEnd;
                 EXPECT_EQ(rise->partial, partial) << what;
             }
         }
     }
-    // Six of the eight rows are described starts, each in 2 x 2 x 2 variants.
-    EXPECT_EQ(described, 6 * 8);
+    // Six of the eight rows enter their helix at an end, each in 2 x 2 x 2 variants; the
+    // right-hand climb down a stud and its mirror image, the left-hand conventional one,
+    // enter it at clearance height.
+    EXPECT_EQ(fromAnEnd, 6 * 8);
+    EXPECT_EQ(fromClearance, 2 * 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Notations, CountedStartLines,

@@ -3,7 +3,6 @@
 // alone: for tests that the count of a part's moves is the number of lines written of them.
 
 #include "gcode/cutting_passes.h"
-#include "gcode/helical_path.h"
 #include "gcode/line_sink.h"
 #include "gcode/program_limits.h"
 #include "gcode/program_text.h"
@@ -25,9 +24,10 @@ inline std::uint64_t CountStartLines(const JobParameters& job, const ThreadPlan&
     return LinesOf(TallyStarts(job, plan, up, sense), notation);
 }
 
-inline std::uint64_t CountHelicalPathLines(const JobParameters& job, double pathRadius,
+// The default starts: the right-hand climb down a stud from clearance height.
+inline std::uint64_t CountHelicalPathLines(const JobParameters& job, double /*pathRadius*/,
                                            const ArcNotation& notation) {
-    return LinesOf(TallyHelicalPaths(job, PlanThread(job), pathRadius), notation);
+    return LinesOf(TallyStarts(job, PlanThread(job), false, ArcSense::Clockwise), notation);
 }
 
 inline std::uint64_t CountHelicalPathLines(const JobParameters& job, double pathRadius) {
@@ -39,11 +39,12 @@ inline std::uint64_t CountHelicalPathLines(const JobParameters& job, double path
 // kMaxProgramLines.
 inline void WriteHelicalPaths(const JobParameters& job, double pathRadius, LineSink& sink) {
     const ThreadPlan plan = PlanThread(job);
-    if (LinesOf(TallyHelicalPaths(job, plan, pathRadius), NotationOf(job)) > kMaxProgramLines) {
+    if (LinesOf(TallyStarts(job, plan, false, ArcSense::Clockwise), NotationOf(job)) >
+        kMaxProgramLines) {
         throw GenerationError(LengthLimitMessage());
     }
     ProgramWriter writer(NotationOf(job), sink);
-    PlanHelicalPaths(job, plan, pathRadius, writer);
+    PlanStarts(job, plan, false, ArcSense::Clockwise, pathRadius, writer);
 }
 
 } // namespace spirocut::testing_support
