@@ -181,9 +181,10 @@ public:
         item.text = std::move(text);
         items_.push_back(std::move(item));
     }
-    void Take(const PlannedMove& move) {
+    void Take(const PlannedMove& move, std::string text = {}) {
         PlanItem item;
         item.move = move;
+        item.text = std::move(text);
         items_.push_back(std::move(item));
     }
     // The header or footer under its comment, block by block.
@@ -246,21 +247,16 @@ void PlanOpening(const ProgramPlan& program, ItemList& out) {
     const ControllerDialect& row = DialectOf(job.Controller);
     const ProgramUnits units = ProgramUnitsOf(job);
     // A control that numbers its programs takes them between "%" lines, its number first.
-    if (row.numbersPrograms && ProgramNumberOf(job) > 0) {
-        out.Text("%");
-        out.Text("O" + FormatInteger(ProgramNumberOf(job)) + " (" + ThreadComment(job, texts) +
-                 ")");
+    if (ProgramNumberOf(job) > 0) {
+        PlannedMove frame;
+        frame.kind = PlannedMove::Kind::ProgramStart;
+        frame.value = static_cast<double>(ProgramNumberOf(job));
+        out.Take(frame, ThreadComment(job, texts));
     }
     out.Typed("Header", job.Header);
     if (job.StartBlock) {
-        // The modes a program relies on, whatever the program before left, and the units in
-        // a block of their own, before the tool change.
-        if (!row.safeStart.empty()) {
-            out.Text(std::string(row.safeStart) + " (Safe Start)");
-            out.Text(std::string(units.code) + " (" + std::string(units.name) + " Units)");
-        }
-        for (std::string& line : StartBlockLines(row, StartBlockWordsOf(job))) {
-            out.Text(std::move(line));
+        for (const PlannedMove& move : StartBlockMoves(job)) {
+            out.Take(move);
         }
     }
     const bool internal = IsInternal(job);
@@ -354,13 +350,15 @@ void PlanOpening(const ProgramPlan& program, ItemList& out) {
 
 void PlanFooter(const JobParameters& job, ItemList& out) {
     if (job.StartBlock) {
-        for (std::string& line : EndBlockLines(StartBlockWordsOf(job))) {
-            out.Text(std::move(line));
+        for (const PlannedMove& move : EndBlockMoves(job)) {
+            out.Take(move);
         }
     }
     out.Typed("Footer", job.Footer);
-    if (DialectOf(job.Controller).numbersPrograms && ProgramNumberOf(job) > 0) {
-        out.Text("%");
+    if (ProgramNumberOf(job) > 0) {
+        PlannedMove frame;
+        frame.kind = PlannedMove::Kind::ProgramEnd;
+        out.Take(frame);
     }
 }
 

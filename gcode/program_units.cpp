@@ -6,7 +6,11 @@
 namespace spirocut {
 
 ProgramUnits ProgramUnitsOf(const JobParameters& job) {
-    if (!IsInch(job)) {
+    return ProgramUnitsIn(IsInch(job));
+}
+
+ProgramUnits ProgramUnitsIn(bool inch) {
+    if (!inch) {
         return ProgramUnits{};
     }
     // Four decimals of an inch are two and a half micrometres.

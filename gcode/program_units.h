@@ -28,6 +28,8 @@ struct ProgramUnits {
 
 // The units of the job's program: inches for an inch job, else millimetres.
 ProgramUnits ProgramUnitsOf(const JobParameters& job);
+// Inches or millimetres.
+ProgramUnits ProgramUnitsIn(bool inch);
 
 // A coordinate as the program writes it: "12.50000" in millimetres, "0.4921" in inches.
 std::string FormatCoordinate(double value, const ProgramUnits& units);

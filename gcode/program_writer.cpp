@@ -61,7 +61,12 @@ ArcNotation NotationOf(const JobParameters& job) {
     const ControllerDialect& row = DialectOf(job.Controller);
     notation.compensation = !Refuses(row, ControllerCode::CutterCompensation);
     notation.zOffset = ProgramHeightOffset(job);
+    notation.row = &row;
     return notation;
+}
+
+const ControllerDialect& RowOf(const ArcNotation& notation) {
+    return notation.row != nullptr ? *notation.row : ControllerDialects().front();
 }
 
 bool WritesToolEndHeights(const JobParameters& job) {
@@ -77,6 +82,19 @@ std::uint64_t LineCountOf(PlannedMove::Kind kind, const ArcNotation& notation) {
         return IsIncremental(notation.centre) ? ModeLineCount(notation) : 0;
     case PlannedMove::Kind::ModeRestore:
         return notation.centre == ArcCentre::Absolute ? 0 : ModeLineCount(notation);
+    case PlannedMove::Kind::ProgramStart:
+        return RowOf(notation).numbersPrograms ? 2 : 0;
+    case PlannedMove::Kind::ProgramEnd:
+        return RowOf(notation).numbersPrograms ? 1 : 0;
+    case PlannedMove::Kind::SafeStart:
+        return RowOf(notation).safeStart.empty() ? 0 : 2;
+    case PlannedMove::Kind::ToolChange:
+        return Refuses(RowOf(notation), ControllerCode::ToolChange) ? 0 : 1;
+    case PlannedMove::Kind::WorkOffset:
+    case PlannedMove::Kind::SpindleOn:
+    case PlannedMove::Kind::CoolantOn:
+    case PlannedMove::Kind::CoolantOff:
+    case PlannedMove::Kind::SpindleStop:
     case PlannedMove::Kind::Text:
     case PlannedMove::Kind::Comment:
     case PlannedMove::Kind::Setup:
@@ -89,28 +107,22 @@ std::uint64_t LineCountOf(PlannedMove::Kind kind, const ArcNotation& notation) {
     return 1;
 }
 
-StartBlockWords StartBlockWordsOf(const JobParameters& job) {
-    StartBlockWords words;
-    words.tool = job.toolN;
-    words.workOffset = WorkOffsetOf(job);
-    words.spindleSpeed = SpindleSpeed(job);
-    words.coolant = CoolantOf(job);
-    return words;
-}
-
-std::vector<std::string> StartBlockLines(const ControllerDialect& row,
-                                         const StartBlockWords& words) {
+std::vector<PlannedMove> StartBlockMoves(const JobParameters& job) {
     // The largest spindle speed written as a whole number.
     constexpr double kLargestSpindleWord = 2147483647.0;
-    std::vector<std::string> lines;
-    const std::string tool = FormatInteger(words.tool);
-    if (!Refuses(row, ControllerCode::ToolChange)) {
-        lines.push_back("T" + tool + " M6 (Tool Change)");
+    std::vector<PlannedMove> moves;
+    const auto add = [&](PlannedMove::Kind kind, double value = 0.0) {
+        PlannedMove move;
+        move.kind = kind;
+        move.value = value;
+        moves.push_back(move);
+    };
+    add(PlannedMove::Kind::SafeStart);
+    add(PlannedMove::Kind::ToolChange, static_cast<double>(job.toolN));
+    if (const std::int32_t offset = WorkOffsetOf(job); offset != 0) {
+        add(PlannedMove::Kind::WorkOffset, static_cast<double>(offset));
     }
-    if (words.workOffset != 0) {
-        lines.push_back("G" + FormatInteger(53 + words.workOffset) + " (Work Offset)");
-    }
-    if (const std::optional<double>& speed = words.spindleSpeed) {
+    if (const std::optional<double> speed = SpindleSpeed(job)) {
         if (!(*speed >= 0.0 && *speed <= kLargestSpindleWord)) {
             // A finite speed beyond the word comes from the cutting speed, not the diameter.
             throw GenerationError(
@@ -120,29 +132,23 @@ std::vector<std::string> StartBlockLines(const ControllerDialect& row,
                     : "The spindle speed S cannot be computed from the cutting data: the tool "
                       "diameter TD must be above 0.");
         }
-        lines.push_back("S" + FormatInteger(static_cast<std::int32_t>(*speed)) +
-                        " M3 (Spindle On, Clockwise)");
+        // The whole revolutions a minute.
+        add(PlannedMove::Kind::SpindleOn, static_cast<double>(static_cast<std::int32_t>(*speed)));
     }
-    switch (words.coolant) {
-    case CoolantKind::Flood:
-        lines.emplace_back("M8 (Coolant Flood)");
-        break;
-    case CoolantKind::Mist:
-        lines.emplace_back("M7 (Coolant Mist)");
-        break;
-    case CoolantKind::None:
-        break;
+    if (const CoolantKind coolant = CoolantOf(job); coolant != CoolantKind::None) {
+        add(PlannedMove::Kind::CoolantOn, static_cast<double>(coolant));
     }
-    return lines;
+    return moves;
 }
 
-std::vector<std::string> EndBlockLines(const StartBlockWords& words) {
-    std::vector<std::string> lines;
-    if (words.coolant != CoolantKind::None) {
-        lines.emplace_back("M9 (Coolant Off)");
+std::vector<PlannedMove> EndBlockMoves(const JobParameters& job) {
+    std::vector<PlannedMove> moves(1);
+    if (CoolantOf(job) != CoolantKind::None) {
+        moves.front().kind = PlannedMove::Kind::CoolantOff;
+        moves.emplace_back();
     }
-    lines.emplace_back("M5 (Spindle Stop)");
-    return lines;
+    moves.back().kind = PlannedMove::Kind::SpindleStop;
+    return moves;
 }
 
 std::uint64_t LinesOf(const MoveTally& tally, const ArcNotation& notation) {
@@ -234,6 +240,73 @@ void ProgramWriter::Take(const PlannedMove& move) {
         if (notation_.compensation) {
             Emit("G40");
         }
+        return;
+    case PlannedMove::Kind::ProgramStart:
+    case PlannedMove::Kind::ProgramEnd:
+    case PlannedMove::Kind::SafeStart:
+    case PlannedMove::Kind::ToolChange:
+    case PlannedMove::Kind::WorkOffset:
+    case PlannedMove::Kind::SpindleOn:
+    case PlannedMove::Kind::CoolantOn:
+    case PlannedMove::Kind::CoolantOff:
+    case PlannedMove::Kind::SpindleStop:
+        WriteBlock(move);
+        return;
+    }
+}
+
+void ProgramWriter::WriteBlock(const PlannedMove& move) {
+    const ControllerDialect& row = RowOf(notation_);
+    const auto whole = [](double value) { return FormatInteger(static_cast<std::int32_t>(value)); };
+    switch (move.kind) {
+    case PlannedMove::Kind::ProgramStart:
+        if (row.numbersPrograms) {
+            Emit("%");
+            line_.assign("O").append(whole(move.value)).append(" (").append(move.text).append(")");
+            Emit(line_);
+        }
+        return;
+    case PlannedMove::Kind::ProgramEnd:
+        if (row.numbersPrograms) {
+            Emit("%");
+        }
+        return;
+    case PlannedMove::Kind::SafeStart:
+        // The modes a program relies on, whatever the program before left, and the units in a
+        // block of their own, before the tool change.
+        if (!row.safeStart.empty()) {
+            line_.assign(row.safeStart).append(" (Safe Start)");
+            Emit(line_);
+            const ProgramUnits units = ProgramUnitsIn(notation_.inch);
+            line_.assign(units.code).append(" (").append(units.name).append(" Units)");
+            Emit(line_);
+        }
+        return;
+    case PlannedMove::Kind::ToolChange:
+        if (!Refuses(row, ControllerCode::ToolChange)) {
+            line_.assign("T").append(whole(move.value)).append(" M6 (Tool Change)");
+            Emit(line_);
+        }
+        return;
+    case PlannedMove::Kind::WorkOffset:
+        line_.assign("G").append(whole(53.0 + move.value)).append(" (Work Offset)");
+        Emit(line_);
+        return;
+    case PlannedMove::Kind::SpindleOn:
+        line_.assign("S").append(whole(move.value)).append(" M3 (Spindle On, Clockwise)");
+        Emit(line_);
+        return;
+    case PlannedMove::Kind::CoolantOn:
+        Emit(static_cast<CoolantKind>(move.value) == CoolantKind::Mist ? "M7 (Coolant Mist)"
+                                                                       : "M8 (Coolant Flood)");
+        return;
+    case PlannedMove::Kind::CoolantOff:
+        Emit("M9 (Coolant Off)");
+        return;
+    case PlannedMove::Kind::SpindleStop:
+        Emit("M5 (Spindle Stop)");
+        return;
+    default:
         return;
     }
 }

@@ -80,7 +80,13 @@ struct ArcNotation {
     // What every height written adds to the planned height of the cutting point: 0, or less
     // TL1 where the program's Z is the tool's end, as a tool length offset measures it.
     double zOffset = 0.0;
+    // The controller's row, whose columns decide the frame and the start block (the first
+    // row, the common convention, where none is given).
+    const ControllerDialect* row = nullptr;
 };
+
+// The row of the notation.
+const ControllerDialect& RowOf(const ArcNotation& notation);
 
 // The notation of the job's program, for the row of its controller.
 ArcNotation NotationOf(const JobParameters& job);
@@ -113,27 +119,15 @@ std::uint64_t LineCountOf(PlannedMove::Kind kind, const ArcNotation& notation);
 // length is this count of its plan's tally.
 std::uint64_t LinesOf(const MoveTally& tally, const ArcNotation& notation);
 
-// The start block as words: what the program asks of the machine before the thread, and
-// after it (the end block), whatever controller it is written for.
-struct StartBlockWords {
-    std::int32_t tool = 0;
-    std::int32_t workOffset = 0;        // 1 to 6 for G54 to G59; 0 for none
-    std::optional<double> spindleSpeed; // rev/min, from the cutting data
-    CoolantKind coolant = CoolantKind::None;
-};
-
-StartBlockWords StartBlockWordsOf(const JobParameters& job);
-
-// The lines of the start block for the controller's row, each with its comment: the tool
-// change where the row has it, the work offset, the spindle start when the cutting data give
-// a speed, the coolant. The tool length offset comes with the first move down (G0 G43 H Z),
-// once the tool stands over the first hole. Throws GenerationError when the
-// speed is not a number a controller reads.
-std::vector<std::string> StartBlockLines(const ControllerDialect& row,
-                                         const StartBlockWords& words);
+// The start block's moves, whatever controller the program is for: the safe start, the tool
+// change, the work offset, the spindle start when the cutting data give a speed, the coolant;
+// the writer renders them as the controller's row has them. The tool length offset comes
+// with the first move down (G0 G43 H Z), once the tool stands over the first hole. Throws
+// GenerationError when the speed is not a number a controller reads.
+std::vector<PlannedMove> StartBlockMoves(const JobParameters& job);
 // The end block before the footer: coolant off when the start block switched it on, then the
 // spindle stop.
-std::vector<std::string> EndBlockLines(const StartBlockWords& words);
+std::vector<PlannedMove> EndBlockMoves(const JobParameters& job);
 
 // Straight moves are written in absolute positions ("G0 X.. Y..", "G1 X.. Y..", and the rise
 // "G0 Z.." without trailing zeros). An arc is G2 clockwise and G3 counter-clockwise, its X, Y,
@@ -156,6 +150,8 @@ private:
     void WriteStraight(bool feed, const PlannedMove& move);
     void WriteArc(const PlannedMove& move);
     void WriteModeLines(const char* distance, const char* arcCentre);
+    // The frame and the start and end blocks, as the controller's row has them.
+    void WriteBlock(const PlannedMove& move);
     // Hands a line on (and to the recorder); a motion line with its code G0 to G3 (motion 0 to
     // 3) and the blanks between its words.
     void Emit(std::string_view line);

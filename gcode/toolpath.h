@@ -43,6 +43,23 @@ struct PlannedMove {
         // straight feed that follows (the exit move).
         CompensationOn,
         CompensationOff,
+        // The frame of a program where its controller numbers programs: before everything,
+        // "%" and "O" with the number in value and the name in text; after everything, "%".
+        // Nothing under a controller that does not number them.
+        ProgramStart,
+        ProgramEnd,
+        // The start block, as the controller has it: the safe start and the units (where it
+        // has a safe start), the tool change of the tool in value (where it changes tools),
+        // the work offset (value 1 to 6 for G54 to G59), the spindle on at the speed in value
+        // (rev/min, a whole number), the coolant (value: the CoolantKind); and the end block:
+        // coolant off, spindle stop.
+        SafeStart,
+        ToolChange,
+        WorkOffset,
+        SpindleOn,
+        CoolantOn,
+        CoolantOff,
+        SpindleStop,
     };
 
     Kind kind = Kind::Comment;
@@ -140,7 +157,7 @@ inline bool IsArcIn(const PlannedMove& move, ArcSense sense) {
 // Takes the moves of a plan one at a time, in program order, as they are planned.
 // The number of kinds of PlannedMove.
 inline constexpr std::size_t kMoveKindCount =
-    static_cast<std::size_t>(PlannedMove::Kind::CompensationOff) + 1;
+    static_cast<std::size_t>(PlannedMove::Kind::SpindleStop) + 1;
 
 class MoveSink {
 public:
