@@ -17,6 +17,7 @@
 #include "params/number_text.h"
 #include "params/settings_file.h"
 #include "params/size_tables.h"
+#include "params/standard_registry.h"
 #include "params/thread_callout.h"
 #include "params/thread_sizes.h"
 #include "params/tool_library.h"
@@ -51,7 +52,8 @@ constexpr int kExitRunStopped = 1;
 constexpr int kExitBadRequest = 2;
 constexpr int kExitChecksFired = 3;
 
-constexpr std::string_view kUsage =
+// The help before and after the options that take a thread (UsageText puts them between).
+constexpr std::string_view kUsageBeforeThreadOptions =
     // One line: a manual page made from this text (help2man) takes only the usage's first line
     // as its synopsis, and would start the description with the rest.
     "Usage: spirocut-gcode [--settings FILE] [--fit 0|1|2|3] [--decimal-separator C] "
@@ -89,22 +91,9 @@ constexpr std::string_view kUsage =
     "                           file and --set, before --size; letter case ignored); an\n"
     "                           unknown name is status 2 and names the nearest ones; a\n"
     "                           value of the cutter that is not a number is named (status\n"
-    "                           2 with --strict)\n"
-    "  --size SIZE              an ISO metric thread size, M1 to M64: \"M12\" (its coarse\n"
-    "                           pitch) or \"M12x1.25\", or a Unified one of the UNC, UNF,\n"
-    "                           UNEF and 8-UN series: \"1/4-20 UNC\", \"#10-32 UNF\"; sets\n"
-    "                           the standard, D and P = pitch x N in the job's units (after\n"
-    "                           the file, --set and --tool)\n"
-    "  --thread CALLOUT         the thread as a drawing calls it out: \"M12x1.75-6H\",\n"
-    "                           \"M20x1.5-6g LH\", \"M16xPh3P1.5-6g\" (lead 3, 2 starts),\n"
-    "                           \"1/4-20 UNC-2B\", \"#10-32 UNF-3A\", \"0.250-28 UNF\"; sets\n"
-    "                           the standard, D, P (the lead), N and the hand, and with a\n"
-    "                           class the thread type and the fit (H or B internal, small\n"
-    "                           letters or A external; after the file, --set and --fit; not\n"
-    "                           with --size); a depth at the end sets L, in the size's\n"
-    "                           unit: \"1/2-13 UNC-2B X .75 DP\" (also DEEP or DEPTH, or\n"
-    "                           the depth sign U+21A7 before the length). A callout not\n"
-    "                           understood is status 2\n"
+    "                           2 with --strict)\n";
+
+constexpr std::string_view kUsageAfterThreadOptions =
     "  --strict                 a number that cannot be read is an error, not a warning\n"
     "  --check                  print every plausibility check that fires to standard\n"
     "                           error as \"check <id>: <message>\"\n"
@@ -117,6 +106,65 @@ constexpr std::string_view kUsage =
     "settings file or number (with --strict) or an output that cannot be written (nothing\n"
     "is written); 3 the program was written but checks fired (only with --check).\n";
 
+// The column the options' texts start in, and the longest line of the help.
+constexpr std::size_t kOptionTextColumn = 27;
+constexpr std::size_t kHelpWidth = 88;
+
+// The text after an option's name, as many lines as it needs, each after the first starting
+// in the options' column; a quoted example ("1/4-20 UNC-2B") stays on one line.
+std::string WrappedOptionText(std::string_view text) {
+    std::string wrapped;
+    std::size_t column = kOptionTextColumn;
+    while (!text.empty()) {
+        std::size_t end = 0;
+        bool quoted = false;
+        while (end < text.size() && (quoted || text[end] != ' ')) {
+            quoted = text[end] == '"' ? !quoted : quoted;
+            ++end;
+        }
+        const std::string_view word = text.substr(0, end);
+        const bool first = column == kOptionTextColumn;
+        if (!first && column + 1 + word.size() > kHelpWidth) {
+            wrapped += "\n" + std::string(kOptionTextColumn, ' ');
+            column = kOptionTextColumn;
+        } else if (!first) {
+            wrapped += ' ';
+            ++column;
+        }
+        wrapped += word;
+        column += word.size();
+        text.remove_prefix(end == text.size() ? end : end + 1);
+    }
+    return wrapped;
+}
+
+// What --size and --thread take, from the registry of standards: each standard's sizes and
+// callouts.
+std::string UsageText() {
+    std::string sizes;
+    std::string callouts;
+    for (const StandardEntry* standard : Standards()) {
+        if (!standard->sizeHelp.empty()) {
+            sizes += (sizes.empty() ? "" : ", or ") + std::string(standard->sizeHelp);
+        }
+        if (!standard->calloutHelp.empty()) {
+            callouts += (callouts.empty() ? "" : ", ") + std::string(standard->calloutHelp);
+        }
+    }
+    const std::string size =
+        WrappedOptionText(sizes + "; sets the standard, D and P = pitch x N in the job's units "
+                                  "(after the file, --set and --tool)");
+    const std::string thread = WrappedOptionText(
+        "the thread as a drawing calls it out: " + callouts +
+        "; sets the standard, D, P (the lead), N and the hand, and with a class the thread type "
+        "and the fit (H or B internal, small letters or A external; after the file, --set and "
+        "--fit; not with --size); a depth at the end sets L, in the size's unit: \"1/2-13 "
+        "UNC-2B X .75 DP\" (also DEEP or DEPTH, or the depth sign U+21A7 before the length). A "
+        "callout not understood is status 2");
+    return std::string(kUsageBeforeThreadOptions) + "  --size SIZE              " + size +
+           "\n  --thread CALLOUT         " + thread + "\n" + std::string(kUsageAfterThreadOptions);
+}
+
 // A key of the table of the job's fields: its section, its default and what it means.
 std::string KeyText(const JobField& field) {
     const std::string defaultText =
@@ -126,7 +174,7 @@ std::string KeyText(const JobField& field) {
             ? FormatGeneral(field.storedDefault, '.')
             : FormatInteger(static_cast<std::int32_t>(field.storedDefault));
     return "  [" + std::string(field.section) + "] " + std::string(field.key) + " (default " +
-           defaultText + ")\n      " + std::string(field.meaning) + "\n";
+           defaultText + ")\n      " + FieldMeaning(field) + "\n";
 }
 
 // The keys of the settings file and of job files and the keys of a cutter, from the table of
@@ -726,7 +774,7 @@ int Run(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? kExitDone : kExitBadRequest;
     }
     if (options.help) {
-        const std::string usage = std::string(kUsage) + KeyList();
+        const std::string usage = UsageText() + KeyList();
         std::fwrite(usage.data(), 1, usage.size(), stdout);
         return std::fflush(stdout) == 0 ? kExitDone : kExitBadRequest;
     }

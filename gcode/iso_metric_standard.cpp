@@ -5,6 +5,7 @@
 #include "gcode/checked_math.h"
 #include "gcode/thread_geometry.h"
 #include "gcode/thread_standard.h"
+#include "params/thread_sizes.h"
 
 #include <optional>
 
@@ -77,9 +78,7 @@ PitchDiameterValues TabulatedPitchDiameter(const JobParameters& job, double shan
 
 class IsoMetric final : public ThreadStandard {
 public:
-    StandardKind Kind() const override { return StandardKind::IsoMetric; }
-    const char* Name() const override { return "ISO metric"; }
-    LengthUnits Units() const override { return LengthUnits::Millimetres; }
+    std::int32_t Number() const override { return kIsoMetricNumber; }
     const ThreadForm& Form() const override { return kSixtyDegreeForm; }
 
     const char* FitName(Fit fit, bool internal) const override {

@@ -12,6 +12,7 @@
 #include "params/controller_preset.h"
 #include "params/cutting_data.h"
 #include "params/number_text.h"
+#include "params/standard_registry.h"
 
 #include <algorithm>
 #include <array>
@@ -81,16 +82,18 @@ std::string PitchDiameterComment(const PitchDiameterValues& values, const Progra
            FormatFixed(values.aimed, decimals, '.') + units.words.length;
 }
 
-// The thread as the program names it: "M12x1.75" with the fields' texts for an ISO thread;
-// a Unified one by its diameter and threads per inch, "0.25 Dia, 20 TPI".
+// The thread as its standard names it in the program: "M12x1.75" with the fields' texts for an
+// ISO thread; a Unified one by its diameter and threads per inch, "0.25 Dia, 20 TPI".
 std::string ThreadComment(const JobParameters& job, const ParameterTexts& texts) {
     const bool inch = ProgramUnitsOf(job).inch;
-    if (!IsUnified(job) && !inch) {
-        return "M" + CommentSafeText(texts.D) + "x" + CommentSafeText(texts.P) + ", " +
+    const StandardEntry& standard = StandardEntryOf(job);
+    const std::string prefix(standard.namePrefix);
+    if (standard.naming == ThreadNaming::DiameterByPitch && !inch) {
+        return prefix + CommentSafeText(texts.D) + "x" + CommentSafeText(texts.P) + ", " +
                CommentSafeText(texts.L) + " Long";
     }
-    if (!IsUnified(job)) {
-        // A metric thread in inches is named in millimetres, as its size is.
+    if (standard.naming == ThreadNaming::DiameterByPitch) {
+        // A thread of a metric standard in inches is named in millimetres, as its size is.
         const auto millimetres = [](double inches) {
             std::string text = FormatFixed(inches * kMillimetresPerInch, 4, '.');
             while (text.find('.') != std::string::npos &&
@@ -99,7 +102,7 @@ std::string ThreadComment(const JobParameters& job, const ParameterTexts& texts)
             }
             return text;
         };
-        return "M" + millimetres(job.D) + "x" + millimetres(job.P) + ", " +
+        return prefix + millimetres(job.D) + "x" + millimetres(job.P) + ", " +
                CommentSafeText(texts.L) + " Long";
     }
     const double inchesPerUnit = inch ? 1.0 : 1.0 / kMillimetresPerInch;
@@ -108,7 +111,7 @@ std::string ThreadComment(const JobParameters& job, const ParameterTexts& texts)
     while (tpi.find('.') != std::string::npos && (tpi.back() == '0' || tpi.back() == '.')) {
         tpi.pop_back();
     }
-    return "Unified " + CommentSafeText(texts.D) + " Dia, " + tpi + " TPI, " +
+    return prefix + CommentSafeText(texts.D) + " Dia, " + tpi + " TPI, " +
            CommentSafeText(texts.L) + " Long";
 }
 

@@ -433,34 +433,6 @@ std::optional<double> TabulatedDeviationG(double p) {
     return std::nullopt;
 }
 
-const char* IsoClassName(Fit fit, bool internal) {
-    switch (fit) {
-    case Fit::CloseFit:
-        return internal ? "4H" : "4h";
-    case Fit::MediumFit:
-        return internal ? "6H" : "6g";
-    case Fit::FreeFit:
-        return internal ? "7H" : "8g";
-    case Fit::ExactSize:
-        break;
-    }
-    return "";
-}
-
-const char* UnifiedClassName(Fit fit, bool internal) {
-    switch (fit) {
-    case Fit::CloseFit:
-        return internal ? "3B" : "3A";
-    case Fit::MediumFit:
-        return internal ? "2B" : "2A";
-    case Fit::FreeFit:
-        return internal ? "1B" : "1A";
-    case Fit::ExactSize:
-        break;
-    }
-    return "";
-}
-
 double ClearanceHeight(const JobParameters& job) {
     using namespace checked;
     return Add(Add(job.CZ, job.G), job.toolL1);

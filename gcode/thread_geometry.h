@@ -134,10 +134,6 @@ struct UnifiedLimits {
 // D and the pitch p between crests in inches. Throws GenerationError on a floating-point
 // fault.
 UnifiedLimits ComputeUnifiedLimits(double D, double p, Fit fit, bool internal);
-// The class name of a fit: "3A", "2B", ...; empty for the exact size.
-const char* UnifiedClassName(Fit fit, bool internal);
-// The ISO tolerance class of a fit: "6g", "7H", ...; empty for the exact size.
-const char* IsoClassName(Fit fit, bool internal);
 
 // Whether the fit is a tolerance class (close, medium or free), not the exact size.
 bool IsToleranceClass(Fit fit);

@@ -2,26 +2,58 @@
 
 #include "gcode/checked_math.h"
 
-#include <array>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace spirocut {
 
-std::span<const ThreadStandard* const> ThreadStandards() {
-    static const std::array standards{
+namespace {
+
+// The implementations: one line per standard.
+std::vector<const ThreadStandard*>& Implementations() {
+    static std::vector<const ThreadStandard*> standards{
         &IsoMetricStandard(),
         &UnifiedStandard(),
     };
     return standards;
 }
 
-const ThreadStandard& StandardOf(const JobParameters& job) {
-    const std::span<const ThreadStandard* const> standards = ThreadStandards();
-    for (const ThreadStandard* standard : standards) {
-        if (static_cast<std::int32_t>(standard->Kind()) == job.Standard) {
-            return *standard;
+const ThreadStandard* FindImplementation(std::int32_t number) {
+    for (const ThreadStandard* standard : Implementations()) {
+        if (standard->Number() == number) {
+            return standard;
         }
     }
-    return *standards.front();
+    return nullptr;
+}
+
+} // namespace
+
+std::span<const ThreadStandard* const> ThreadStandards() {
+    return Implementations();
+}
+
+const ThreadStandard& StandardOf(const JobParameters& job) {
+    const ThreadStandard* standard = FindImplementation(StandardEntryOf(job).number);
+    return standard != nullptr ? *standard : *Implementations().front();
+}
+
+bool AddThreadStandard(const ThreadStandard& standard) {
+    if (FindStandard(standard.Number()) == nullptr ||
+        FindImplementation(standard.Number()) != nullptr) {
+        return false;
+    }
+    Implementations().push_back(&standard);
+    return true;
+}
+
+const StandardEntry& ThreadStandard::Entry() const {
+    const StandardEntry* entry = FindStandard(Number());
+    if (entry == nullptr) {
+        throw std::logic_error("no thread standard has the number " + std::to_string(Number()));
+    }
+    return *entry;
 }
 
 double ThreadStandard::AimOffset(const JobParameters& job, double tolerance) const {

@@ -1,13 +1,17 @@
 #pragma once
 // A thread standard: its form, the units it computes in, the stock to turn or bore before
-// threading, the pitch-diameter tolerance and the cutter's path radii. A standard is one
-// implementation of ThreadStandard and one line in the registry (thread_standard.cpp).
+// threading, the pitch-diameter tolerance and the cutter's path radii. A standard is its entry
+// in the registry of standards (params/standard_registry.h: its number, name, units, sizes,
+// callouts, menu item and comment), one implementation of ThreadStandard of the same number,
+// and one line in the list of implementations (thread_standard.cpp).
 
 #include "gcode/thread_form.h"
 #include "params/job_parameters.h"
+#include "params/standard_registry.h"
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace spirocut {
 
@@ -47,13 +51,17 @@ class ThreadStandard {
 public:
     virtual ~ThreadStandard() = default;
 
-    // The number a job keeps for the standard (JobParameters::Standard).
-    virtual StandardKind Kind() const = 0;
-    // "ISO metric", "Unified".
-    virtual const char* Name() const = 0;
-    // The units its sizes, tolerances and roundings are given in.
-    virtual LengthUnits Units() const = 0;
+    // The number a job keeps for the standard (JobParameters::Standard): that of its entry.
+    virtual std::int32_t Number() const = 0;
     virtual const ThreadForm& Form() const = 0;
+
+    // Its entry in the registry of standards; throws std::logic_error when the registry has
+    // no standard of its number.
+    const StandardEntry& Entry() const;
+    // "ISO metric", "Unified".
+    std::string_view Name() const { return Entry().name; }
+    // The units its sizes, tolerances and roundings are given in.
+    LengthUnits Units() const { return Entry().units; }
 
     // The fit text of the "Thread Fit Specified" comment, outside a stud or inside a hole.
     virtual const char* FitName(Fit fit, bool internal) const = 0;
@@ -78,11 +86,16 @@ public:
     bool Tapers() const { return Form().tapers; }
 };
 
-// Every standard a job can follow, in the order of registration.
+// The implementation of every standard, in the order of registration: one for each entry of
+// the registry of standards.
 std::span<const ThreadStandard* const> ThreadStandards();
-// The standard whose number the job keeps; any other number acts as the first registered
-// (ISO metric).
+// The implementation of the standard the job follows (StandardEntryOf: a number no standard
+// has acts as the first, ISO metric); the first when no implementation has its number.
 const ThreadStandard& StandardOf(const JobParameters& job);
+// Adds the implementation of a standard whose entry was added (AddStandard). Only at start, as
+// AddStandard; refused (false) when the registry has no entry of its number or an
+// implementation of that number is there.
+bool AddThreadStandard(const ThreadStandard& standard);
 
 // ISO metric threads (ISO 68-1, ISO 965-1), computed in millimetres.
 const ThreadStandard& IsoMetricStandard();

@@ -5,6 +5,7 @@
 #include "gcode/thread_geometry.h"
 #include "gcode/thread_standard.h"
 #include "params/number_text.h"
+#include "params/unified_sizes.h"
 
 #include <cmath>
 
@@ -117,9 +118,7 @@ namespace {
 
 class Unified final : public ThreadStandard {
 public:
-    StandardKind Kind() const override { return StandardKind::Unified; }
-    const char* Name() const override { return "Unified"; }
-    LengthUnits Units() const override { return LengthUnits::Inches; }
+    std::int32_t Number() const override { return kUnifiedNumber; }
     const ThreadForm& Form() const override { return kSixtyDegreeForm; }
 
     const char* FitName(Fit fit, bool internal) const override {

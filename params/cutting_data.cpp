@@ -2,6 +2,7 @@
 
 #include "params/job_units.h"
 #include "params/number_text.h"
+#include "params/standard_registry.h"
 
 #include <cmath>
 #include <numbers>
@@ -102,7 +103,8 @@ std::string CrestPitchText(const JobParameters& job, char decimalSeparator) {
     };
     std::string text = shown(pitch, words.lengthDecimals) + " " + words.length;
     std::string besides;
-    if (IsUnified(job) && pitch > 0.0) {
+    // A standard that names its threads by threads per inch shows them besides.
+    if (StandardEntryOf(job).naming == ThreadNaming::DiameterAndThreadsPerInch && pitch > 0.0) {
         constexpr int kThreadsPerInchDecimals = 2; // 4.5 and 11.5 threads per inch are sizes
         besides =
             shown(1.0 / FromJobUnits(job, pitch, LengthUnits::Inches), kThreadsPerInchDecimals) +

@@ -37,6 +37,9 @@ std::optional<std::int32_t> LargestOption(const JobField& field) {
     if (field.key == "HoleOrder") {
         return 1;
     }
+    if (field.listed != nullptr) {
+        return static_cast<std::int32_t>(field.listed->count()) - 1;
+    }
     const auto count = static_cast<std::int32_t>(
         std::count_if(field.optionItems.begin(), field.optionItems.end(),
                       [](std::string_view item) { return !item.empty(); }));

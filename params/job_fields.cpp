@@ -5,6 +5,7 @@
 #include "params/blanks.h"
 #include "params/letter_case.h"
 #include "params/number_text.h"
+#include "params/standard_registry.h"
 #include "params/text_encoding.h"
 
 #include <algorithm>
@@ -20,6 +21,9 @@ constexpr std::string_view kGCode = "GCode";
 constexpr std::string_view kMachining = "Machining";
 constexpr std::string_view kCutting = "Cutting";
 constexpr std::string_view kProgram = "Program";
+
+// The Standard menu's items are the registry's standards.
+constexpr ListedChoices kStandardChoices{[] { return Standards().size(); }, StandardChoicesText};
 
 constexpr auto kJobFields = std::to_array<JobField>({
     {.section = kThreadMill,
@@ -459,10 +463,9 @@ constexpr auto kJobFields = std::to_array<JobField>({
      .sectionOnlyWhenChanged = true,
      .keyOnlyWhenChanged = true,
      .leftOutAtDefault = true,
-     .optionItems = {"IsoMetric1", "Unified1"},
      .unknownMarksFirst = true,
-     .meaning = "the thread standard: 0 ISO metric, 1 Unified inch threads (ASME B1.1; fits 1, "
-                "2, 3 are the classes 3A/3B, 2A/2B, 1A/1B)"},
+     .listed = &kStandardChoices,
+     .meaning = "the thread standard:"},
     {.section = kMachining,
      .key = "Tolerances",
      .kind = FieldKind::Integer,
@@ -703,6 +706,14 @@ std::size_t InputFieldPlace(std::int32_t JobParameters::*member) {
 
 std::size_t InputFieldPlace(std::string JobParameters::*member) {
     return PlaceOf(member);
+}
+
+std::string FieldMeaning(const JobField& field) {
+    std::string text(field.meaning);
+    if (field.listed != nullptr) {
+        text += " " + field.listed->meaning();
+    }
+    return text;
 }
 
 std::int32_t OptionValue(const JobField& field, const JobParameters& job) {

@@ -68,6 +68,13 @@ using FieldMember =
 // The most items a menu option has in the window (the arc-centre notations, the controllers).
 inline constexpr std::size_t kMaxOptionItems = 5;
 
+// The choices of a menu option that come from a list: how many there are, standing for the
+// values 0 up, and each value with what it stands for, after the field's meaning.
+struct ListedChoices {
+    std::size_t (*count)();
+    std::string (*meaning)();
+};
+
 struct JobField {
     std::string_view section; // settings file section
     std::string_view key;     // its key there, spelled as it is written
@@ -106,6 +113,9 @@ struct JobField {
     // A value no item stands for marks the first item, as it acts like it; otherwise no item
     // is marked.
     bool unknownMarksFirst = false;
+    // A menu option whose items are a list's (the standards); the window builds the items
+    // from that list.
+    const ListedChoices* listed = nullptr;
     // A value that is no settings row: the settings file's rows leave it out (the settings
     // file keeps the fit apart, only once it is set), and it is no key of --set.
     bool jobFileOnly = false;
@@ -152,6 +162,9 @@ std::string OneLineText(std::string_view text);
 // A whole integer, or nothing when the text is not one (ParseInteger gives its fallback
 // then, so two different fallbacks tell).
 std::optional<std::int32_t> WholeInteger(std::string_view text);
+// What the field's value means, in a few words: its meaning, and for a listed option every
+// number with what it stands for.
+std::string FieldMeaning(const JobField& field);
 // A menu option's value as a whole number: an enumeration's signed 8-bit value, a boolean 0
 // or 1.
 std::int32_t OptionValue(const JobField& field, const JobParameters& job);

@@ -113,7 +113,8 @@ struct JobParameters {
     // start of the helix instead of feeding all the way from clearance height.
     bool RapidInBore = false;
     // The units every length of the job is typed, stored and written in (LengthUnits), the
-    // thread standard its fits follow (StandardKind), and where the ISO tolerances come from
+    // number of the thread standard its fits follow (standard_registry.h), and where the ISO
+    // tolerances come from
     // (ToleranceSource). Each is kept as read; a value outside the choices acts as the first.
     std::int32_t Units = 0;
     std::int32_t Standard = 0;
@@ -122,8 +123,6 @@ struct JobParameters {
 
 // Millimetres (lengths in mm, feeds in mm/min) or inches (in, in/min).
 enum class LengthUnits : std::int32_t { Millimetres = 0, Inches = 1 };
-// ISO metric threads (ISO 68-1, ISO 965-1) or Unified inch threads (ASME B1.1).
-enum class StandardKind : std::int32_t { IsoMetric = 0, Unified = 1 };
 // The ISO tolerances computed from the formulas of ISO 965-1, or as ISO 965-1 and 965-2
 // tabulate them.
 enum class ToleranceSource : std::int32_t { Computed = 0, Tabulated = 1 };
@@ -134,9 +133,6 @@ inline constexpr double kMetresPerFoot = 0.3048;
 
 inline bool IsInch(const JobParameters& job) {
     return job.Units == static_cast<std::int32_t>(LengthUnits::Inches);
-}
-inline bool IsUnified(const JobParameters& job) {
-    return job.Standard == static_cast<std::int32_t>(StandardKind::Unified);
 }
 inline bool HasTabulatedTolerances(const JobParameters& job) {
     return job.Tolerances == static_cast<std::int32_t>(ToleranceSource::Tabulated);

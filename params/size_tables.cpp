@@ -1,9 +1,10 @@
 #include "params/size_tables.h"
 
+#include "params/standard_registry.h"
 #include "params/thread_sizes.h"
 #include "params/unified_sizes.h"
 
-#include <array>
+#include <span>
 
 namespace spirocut {
 
@@ -32,54 +33,75 @@ bool SameUnified(const UnifiedSize& a, const UnifiedSize& b) {
     return a.diameter == b.diameter && a.tpi == b.tpi;
 }
 
-const std::array kTables = {
-    SizeTable{StandardKind::IsoMetric, [] { return ThreadSizes().size(); },
-              [](std::size_t i) { return ThreadSizeName(ThreadSizes()[i]); },
-              [](std::string_view text) {
-                  return PlaceOf(ThreadSizes(), ParseThreadSize(text), SameIso);
-              },
-              [](std::size_t i, JobParameters& job) { ApplyThreadSize(ThreadSizes()[i], job); },
-              [](const JobParameters& job) {
-                  return PlaceOf(ThreadSizes(), JobThreadSize(job), SameIso);
-              }},
-    SizeTable{StandardKind::Unified, [] { return UnifiedSizes().size(); },
-              [](std::size_t i) { return UnifiedSizeDesignation(UnifiedSizes()[i]); },
-              [](std::string_view text) {
-                  return PlaceOf(UnifiedSizes(), ParseUnifiedSize(text), SameUnified);
-              },
-              [](std::size_t i, JobParameters& job) { ApplyUnifiedSize(UnifiedSizes()[i], job); },
-              [](const JobParameters& job) {
-                  return PlaceOf(UnifiedSizes(), JobUnifiedSize(job), SameUnified);
-              }},
+const SizeTable kIsoMetricTable{
+    [] { return ThreadSizes().size(); },
+    [](std::size_t i) { return ThreadSizeName(ThreadSizes()[i]); },
+    [](std::string_view text) { return PlaceOf(ThreadSizes(), ParseThreadSize(text), SameIso); },
+    [](std::size_t i, JobParameters& job) { ApplyThreadSize(ThreadSizes()[i], job); },
+    [](const JobParameters& job) { return PlaceOf(ThreadSizes(), JobThreadSize(job), SameIso); },
+    [](std::size_t i, std::string_view filter) {
+        return ThreadSizeMatches(ThreadSizes()[i], filter);
+    },
+    [](std::size_t i) { return ThreadSizes()[i].diameter; },
+    [](std::size_t i) { return ThreadSizes()[i].pitch; },
+};
+
+const SizeTable kUnifiedTable{
+    [] { return UnifiedSizes().size(); },
+    [](std::size_t i) { return UnifiedSizeDesignation(UnifiedSizes()[i]); },
+    [](std::string_view text) {
+        return PlaceOf(UnifiedSizes(), ParseUnifiedSize(text), SameUnified);
+    },
+    [](std::size_t i, JobParameters& job) { ApplyUnifiedSize(UnifiedSizes()[i], job); },
+    [](const JobParameters& job) {
+        return PlaceOf(UnifiedSizes(), JobUnifiedSize(job), SameUnified);
+    },
+    [](std::size_t i, std::string_view filter) {
+        return UnifiedSizeMatches(UnifiedSizes()[i], filter);
+    },
+    [](std::size_t i) { return UnifiedSizes()[i].diameter; },
+    [](std::size_t i) { return UnifiedPitch(UnifiedSizes()[i]); },
 };
 
 } // namespace
 
-std::span<const SizeTable> SizeTables() {
-    return kTables;
+std::vector<TableSize> SizeTables() {
+    std::vector<TableSize> tables;
+    for (const StandardEntry* standard : Standards()) {
+        if (standard->sizes != nullptr) {
+            tables.push_back({standard->sizes, 0, standard});
+        }
+    }
+    return tables;
 }
 
 std::optional<TableSize> ParseAnySize(std::string_view designation) {
-    for (const SizeTable& table : kTables) {
-        if (const std::optional<std::size_t> index = table.parse(designation)) {
-            return TableSize{&table, *index};
+    for (TableSize size : SizeTables()) {
+        if (const std::optional<std::size_t> index = size.table->parse(designation)) {
+            size.index = *index;
+            return size;
         }
     }
     return std::nullopt;
 }
 
 std::optional<TableSize> JobSize(const JobParameters& job) {
-    // The table of the job's standard; a number no table has reads as the first (ISO metric).
-    const SizeTable* table = &kTables.front();
-    for (const SizeTable& candidate : kTables) {
-        if (static_cast<std::int32_t>(candidate.standard) == job.Standard) {
-            table = &candidate;
-        }
+    const StandardEntry& standard = StandardEntryOf(job);
+    if (standard.sizes == nullptr) {
+        return std::nullopt;
     }
-    if (const std::optional<std::size_t> index = table->jobSize(job)) {
-        return TableSize{table, *index};
+    if (const std::optional<std::size_t> index = standard.sizes->jobSize(job)) {
+        return TableSize{standard.sizes, *index, &standard};
     }
     return std::nullopt;
+}
+
+const SizeTable& IsoMetricSizeTable() {
+    return kIsoMetricTable;
+}
+
+const SizeTable& UnifiedSizeTable() {
+    return kUnifiedTable;
 }
 
 } // namespace spirocut

@@ -1,9 +1,12 @@
 #include "params/thread_callout.h"
 
+#include "params/callout_grammar.h"
+
 #include "params/job_units.h"
 #include "params/letter_case.h"
 #include "params/number_text.h"
 #include "params/quoted_text.h"
+#include "params/standard_registry.h"
 #include "params/thread_sizes.h"
 #include "params/unified_sizes.h"
 
@@ -11,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace spirocut {
@@ -44,96 +48,9 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-// The callout in one spelling ("x" for the times sign, blanks for tabs, runs of blanks as one,
-// none around a dash), each character knowing the bytes typed for it, so that a message
-// quotes what was typed, never the spelling the parser reads.
-class TypedText {
-public:
-    explicit TypedText(std::string_view typed) : typed_(typed) {
-        for (std::size_t i = 0; i < typed.size(); ++i) {
-            char c = typed[i];
-            const std::size_t begin = i;
-            if (typed.substr(i, kTimesSign.size()) == kTimesSign) {
-                c = 'x';
-                i += kTimesSign.size() - 1;
-            } else if (c == '\t') {
-                c = ' ';
-            }
-            if (c == ' ' && (text_.empty() || text_.back() == ' ' || text_.back() == '-')) {
-                continue;
-            }
-            if (c == '-' && !text_.empty() && text_.back() == ' ') {
-                Pop();
-            }
-            Append(c, begin, i + 1);
-        }
-        while (!text_.empty() && text_.back() == ' ') {
-            Pop();
-        }
-    }
-
-    std::string_view Text() const { return text_; }
-
-    // The typed bytes behind a part of Text() (a view into it), blanks between included.
-    std::string_view Typed(std::string_view part) const {
-        if (part.empty()) {
-            return {};
-        }
-        const auto first = static_cast<std::size_t>(part.data() - text_.data());
-        const std::size_t last = first + part.size() - 1;
-        return typed_.substr(begins_[first], ends_[last] - begins_[first]);
-    }
-
-    std::string Quoted(std::string_view part) const { return QuotedText(Typed(part)); }
-
-    // A part of Text() without its blanks ("M 12 x 1.5" is M12x1.5), still knowing what was
-    // typed.
-    TypedText WithoutBlanks(std::string_view part) const {
-        TypedText result(typed_, Empty{});
-        const auto first = static_cast<std::size_t>(part.data() - text_.data());
-        for (std::size_t i = 0; i < part.size(); ++i) {
-            if (part[i] != ' ') {
-                result.Append(part[i], begins_[first + i], ends_[first + i]);
-            }
-        }
-        return result;
-    }
-
-private:
-    struct Empty {};
-    TypedText(std::string_view typed, Empty) : typed_(typed) {}
-
-    void Append(char c, std::size_t begin, std::size_t end) {
-        text_.push_back(c);
-        begins_.push_back(begin);
-        ends_.push_back(end);
-    }
-
-    void Pop() {
-        text_.pop_back();
-        begins_.pop_back();
-        ends_.pop_back();
-    }
-
-    std::string_view typed_;
-    std::string text_;
-    std::vector<std::size_t> begins_;
-    std::vector<std::size_t> ends_;
-};
-
-// A positive number of digits and at most one ".".
 std::optional<double> PlainNumber(std::string_view text) {
-    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos ||
-        text.find('.') != text.rfind('.') || text == ".") {
-        return std::nullopt;
-    }
-    return ParseReal(text, '.');
+    return CalloutNumber(text);
 }
-
-struct ClassOf {
-    ThreadKind kind = ThreadKind::External;
-    Fit fit = Fit::ExactSize;
-};
 
 // A class as its system writes it: one digit and one letter, "6g", "7H" (ISO) or "2A", "3B"
 // (Unified).
@@ -179,7 +96,6 @@ std::optional<ClassOf> UnifiedClass(std::string_view text) {
 
 // The ISO part after "M": "12", "12x1.25", "16xPh3P1.5"; body is a part of source's text.
 std::string ReadIso(const TypedText& source, std::string_view body, ThreadCallout& callout) {
-    callout.standard = StandardKind::IsoMetric;
     const std::size_t times = UpperText(body).find('X');
     const std::string_view diameterText = body.substr(0, std::min(times, body.size()));
     const std::optional<double> diameter = PlainNumber(diameterText);
@@ -249,7 +165,6 @@ std::string ReadIso(const TypedText& source, std::string_view body, ThreadCallou
 
 // The Unified part: "1/4-20 UNC", "#10-32", "0.250-28 UNF"; body is a part of source's text.
 std::string ReadUnified(const TypedText& source, std::string_view body, ThreadCallout& callout) {
-    callout.standard = StandardKind::Unified;
     const std::size_t dash = body.find('-');
     if (dash == std::string_view::npos) {
         return "the size " + source.Quoted(body) + " needs its threads per inch: 1/4-20 UNC";
@@ -307,54 +222,47 @@ bool StartsAsIso(std::string_view designation) {
     return line.size() >= 2 && UpperLetter(line[0]) == 'M' && (IsDigit(line[1]) || line[1] == '.');
 }
 
-// One standard's part of the callout grammar, and the words its messages use.
-struct CalloutGrammar {
-    StandardKind standard;
-    LengthUnits units; // of its sizes and of a depth written with them
-    // Whether a designation (its hand, class and depth taken off) is written in this standard.
-    bool (*claims)(std::string_view designation);
-    // Reads the designation (a part of source's text) into the callout; why not, when it names
-    // no size of the table.
-    std::string (*read)(const TypedText& source, std::string_view designation,
-                        ThreadCallout& callout);
-    // The class as this standard writes it; empty for any other text.
-    std::optional<ClassOf> (*readClass)(std::string_view text);
-    // Whether a text has the shape of this standard's classes, a known one or not.
-    bool (*classShape)(std::string_view text);
-    const char* called;  // "an ISO": a thread of it in the size message
-    const char* named;   // "an ISO metric": a thread or a class of it in the class message
-    const char* example; // how a size of it is written
-    const char* classes; // the classes it takes
-};
+const CalloutGrammar kIsoMetricGrammar{
+    StartsAsIso,
+    // "M 12 x 1.5" is M12x1.5: an ISO designation has no blanks that mean anything.
+    [](const TypedText& source, std::string_view designation, ThreadCallout& callout) {
+        const TypedText compact = source.WithoutBlanks(designation);
+        return ReadIso(compact, compact.Text().substr(1), callout);
+    },
+    IsoClass, [](std::string_view text) { return !IsUnifiedClass(text); }, "an ISO",
+    "an ISO metric", "M12 or M12x1.25", "4h, 6g or 8g (external), 4H, 6H or 7H (internal)"};
 
-// Every standard's grammar; a designation is read by the first that claims it.
-const std::array kGrammars = {
-    CalloutGrammar{
-        StandardKind::IsoMetric, LengthUnits::Millimetres, StartsAsIso,
-        // "M 12 x 1.5" is M12x1.5: an ISO designation has no blanks that mean anything.
-        [](const TypedText& source, std::string_view designation, ThreadCallout& callout) {
-            const TypedText compact = source.WithoutBlanks(designation);
-            return ReadIso(compact, compact.Text().substr(1), callout);
-        },
-        IsoClass, [](std::string_view text) { return !IsUnifiedClass(text); }, "an ISO",
-        "an ISO metric", "M12 or M12x1.25", "4h, 6g or 8g (external), 4H, 6H or 7H (internal)"},
-    CalloutGrammar{StandardKind::Unified, LengthUnits::Inches,
-                   [](std::string_view designation) {
-                       return !designation.empty() &&
-                              (designation[0] == '#' || IsDigit(designation[0]) ||
-                               designation[0] == '.');
-                   },
-                   ReadUnified, UnifiedClass, IsUnifiedClass, "a Unified", "a Unified",
-                   "1/4-20 UNC", "1A, 2A or 3A (external), 1B, 2B or 3B (internal)"},
-};
+const CalloutGrammar kUnifiedGrammar{[](std::string_view designation) {
+                                         return !designation.empty() &&
+                                                (designation[0] == '#' || IsDigit(designation[0]) ||
+                                                 designation[0] == '.');
+                                     },
+                                     ReadUnified,
+                                     UnifiedClass,
+                                     IsUnifiedClass,
+                                     "a Unified",
+                                     "a Unified",
+                                     "1/4-20 UNC",
+                                     "1A, 2A or 3A (external), 1B, 2B or 3B (internal)"};
+
+// The standards with a callout grammar, in the registry's order.
+std::vector<std::pair<const StandardEntry*, const CalloutGrammar*>> Grammars() {
+    std::vector<std::pair<const StandardEntry*, const CalloutGrammar*>> grammars;
+    for (const StandardEntry* standard : Standards()) {
+        if (standard->callout != nullptr) {
+            grammars.emplace_back(standard, standard->callout);
+        }
+    }
+    return grammars;
+}
 
 // "an ISO thread is written M12 or M12x1.25, a Unified one 1/4-20 UNC".
 std::string WrittenAs() {
     std::string text;
-    for (const CalloutGrammar& grammar : kGrammars) {
-        text += text.empty() ? std::string(grammar.called) + " thread is written "
-                             : ", " + std::string(grammar.called) + " one ";
-        text += grammar.example;
+    for (const auto& [standard, grammar] : Grammars()) {
+        text += text.empty() ? std::string(grammar->called) + " thread is written "
+                             : ", " + std::string(grammar->called) + " one ";
+        text += grammar->example;
     }
     return text;
 }
@@ -363,9 +271,9 @@ std::string WrittenAs() {
 std::string ClassRefused(const CalloutGrammar& grammar, const TypedText& source,
                          std::string_view classText) {
     std::string why = " is not understood";
-    for (const CalloutGrammar& other : kGrammars) {
-        if (&other != &grammar && other.classShape(classText)) {
-            why = " is " + std::string(other.named) + " class";
+    for (const auto& [standard, other] : Grammars()) {
+        if (other != &grammar && other->classShape(classText)) {
+            why = " is " + std::string(other->named) + " class";
             break;
         }
     }
@@ -453,6 +361,81 @@ bool TakeDepth(const TypedText& source, std::string_view& line, std::optional<do
 
 } // namespace
 
+TypedText::TypedText(std::string_view typed) : typed_(typed) {
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        char c = typed[i];
+        const std::size_t begin = i;
+        if (typed.substr(i, kTimesSign.size()) == kTimesSign) {
+            c = 'x';
+            i += kTimesSign.size() - 1;
+        } else if (c == '\t') {
+            c = ' ';
+        }
+        if (c == ' ' && (text_.empty() || text_.back() == ' ' || text_.back() == '-')) {
+            continue;
+        }
+        if (c == '-' && !text_.empty() && text_.back() == ' ') {
+            Pop();
+        }
+        Append(c, begin, i + 1);
+    }
+    while (!text_.empty() && text_.back() == ' ') {
+        Pop();
+    }
+}
+
+std::string_view TypedText::Typed(std::string_view part) const {
+    if (part.empty()) {
+        return {};
+    }
+    const auto first = static_cast<std::size_t>(part.data() - text_.data());
+    const std::size_t last = first + part.size() - 1;
+    return typed_.substr(begins_[first], ends_[last] - begins_[first]);
+}
+
+std::string TypedText::Quoted(std::string_view part) const {
+    return QuotedText(Typed(part));
+}
+
+TypedText TypedText::WithoutBlanks(std::string_view part) const {
+    TypedText result(typed_, Empty{});
+    const auto first = static_cast<std::size_t>(part.data() - text_.data());
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        if (part[i] != ' ') {
+            result.Append(part[i], begins_[first + i], ends_[first + i]);
+        }
+    }
+    return result;
+}
+
+void TypedText::Append(char c, std::size_t begin, std::size_t end) {
+    text_.push_back(c);
+    begins_.push_back(begin);
+    ends_.push_back(end);
+}
+
+void TypedText::Pop() {
+    text_.pop_back();
+    begins_.pop_back();
+    ends_.pop_back();
+}
+
+std::optional<double> CalloutNumber(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos ||
+        text.find('.') != text.rfind('.') || text == ".") {
+        return std::nullopt;
+    }
+    return ParseReal(text, '.');
+}
+
+const CalloutGrammar& IsoMetricCallout() {
+    return kIsoMetricGrammar;
+}
+
+const CalloutGrammar& UnifiedCallout() {
+    return kUnifiedGrammar;
+}
+
 CalloutReading ParseThreadCallout(std::string_view text) {
     CalloutReading reading;
     const TypedText source(text);
@@ -504,9 +487,10 @@ CalloutReading ParseThreadCallout(std::string_view text) {
         }
     }
     const CalloutGrammar* grammar = nullptr;
-    for (const CalloutGrammar& candidate : kGrammars) {
-        if (candidate.claims(line)) {
-            grammar = &candidate;
+    for (const auto& [standard, candidate] : Grammars()) {
+        if (candidate->claims(line)) {
+            grammar = candidate;
+            callout.standard = standard->number;
             break;
         }
     }
@@ -534,7 +518,7 @@ CalloutReading ParseThreadCallout(std::string_view text) {
 }
 
 void ApplyThreadCallout(const ThreadCallout& callout, JobParameters& job) {
-    job.Standard = static_cast<std::int32_t>(callout.standard);
+    job.Standard = callout.standard;
     job.N = callout.starts;
     job.Hand = callout.hand;
     if (callout.kind) {
@@ -545,12 +529,8 @@ void ApplyThreadCallout(const ThreadCallout& callout, JobParameters& job) {
     }
     const double lead = callout.pitch * static_cast<double>(callout.starts);
     // The sizes of the callout's standard, and a depth written with them, are in its units.
-    LengthUnits units = LengthUnits::Millimetres;
-    for (const CalloutGrammar& grammar : kGrammars) {
-        if (grammar.standard == callout.standard) {
-            units = grammar.units;
-        }
-    }
+    const StandardEntry* standard = FindStandard(callout.standard);
+    const LengthUnits units = standard != nullptr ? standard->units : LengthUnits::Millimetres;
     job.D = ToJobUnits(job, callout.diameter, units);
     job.P = ToJobUnits(job, lead, units);
     if (callout.depth) {

@@ -16,8 +16,9 @@
 namespace spirocut {
 
 struct ThreadCallout {
-    StandardKind standard = StandardKind::IsoMetric;
-    double diameter = 0.0; // the size's major diameter: mm (ISO) or inch (Unified)
+    // The number of the standard it is written in (standard_registry.h).
+    std::int32_t standard = 0;
+    double diameter = 0.0; // the size's major diameter, in the standard's units
     double pitch = 0.0;    // between neighbouring crests, in the same unit
     std::int32_t starts = 1;
     // Set only when the callout names a class.
@@ -35,8 +36,9 @@ struct CalloutReading {
     std::string error;
 };
 
-// Reads a callout. A size the tables lack (ISO M1 to M64, the Unified standard series), a
-// class that is none of the fits, and a class of the other system ("M12x1.75-2B") are refused.
+// Reads a callout in the grammar of the first standard that claims it (callout_grammar.h). A
+// size the tables lack (ISO M1 to M64, the Unified standard series), a class that is none of the
+// fits, and a class of another standard ("M12x1.75-2B") are refused.
 CalloutReading ParseThreadCallout(std::string_view text);
 
 // Puts the callout into the job: the standard, D, P (the pitch times the starts: the lead),

@@ -4,6 +4,7 @@
 #include "params/letter_case.h"
 #include "params/number_text.h"
 #include "params/size_filter.h"
+#include "params/standard_registry.h"
 
 #include <algorithm>
 #include <array>
@@ -240,19 +241,33 @@ bool ThreadSizeMatches(const ThreadSize& size, std::string_view filter) {
 }
 
 void ApplyThreadSize(const ThreadSize& size, JobParameters& job) {
-    job.Standard = static_cast<std::int32_t>(StandardKind::IsoMetric);
+    job.Standard = kIsoMetricNumber;
     const double pitch = ToJobUnits(job, size.pitch, LengthUnits::Millimetres);
     job.D = ToJobUnits(job, size.diameter, LengthUnits::Millimetres);
     job.P = job.N >= 1 ? pitch * static_cast<double>(job.N) : pitch;
 }
 
 std::optional<ThreadSize> JobThreadSize(const JobParameters& job) {
-    if (IsUnified(job)) {
+    if (StandardEntryOf(job).number != kIsoMetricNumber) {
         return std::nullopt;
     }
     return FindThreadSize(FromJobUnits(job, job.D, LengthUnits::Millimetres),
                           FromJobUnits(job, job.N >= 1 ? job.P / static_cast<double>(job.N) : job.P,
                                        LengthUnits::Millimetres));
+}
+
+const char* IsoClassName(Fit fit, bool internal) {
+    switch (fit) {
+    case Fit::CloseFit:
+        return internal ? "4H" : "4h";
+    case Fit::MediumFit:
+        return internal ? "6H" : "6g";
+    case Fit::FreeFit:
+        return internal ? "7H" : "8g";
+    case Fit::ExactSize:
+        break;
+    }
+    return "";
 }
 
 } // namespace spirocut

@@ -13,6 +13,9 @@
 
 namespace spirocut {
 
+// The number a job keeps for ISO metric threads (ISO 68-1, ISO 965-1).
+inline constexpr std::int32_t kIsoMetricNumber = 0;
+
 enum class DiameterChoice : std::uint8_t { First = 1, Second = 2, Third = 3 };
 
 struct ThreadSize {
@@ -53,5 +56,8 @@ void ApplyThreadSize(const ThreadSize& size, JobParameters& job);
 // The size whose diameter is the job's D and whose pitch is its P / N (with N below one start,
 // P), if any, for an ISO metric job.
 std::optional<ThreadSize> JobThreadSize(const JobParameters& job);
+
+// The ISO tolerance class of a fit: "6g", "7H", ...; empty for the exact size.
+const char* IsoClassName(Fit fit, bool internal);
 
 } // namespace spirocut

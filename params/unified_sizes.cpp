@@ -299,7 +299,7 @@ bool UnifiedSizeMatches(const UnifiedSize& size, std::string_view filter) {
 
 void ApplyUnifiedSize(const UnifiedSize& size, JobParameters& job) {
     const double pitch = ToJobUnits(job, UnifiedPitch(size), LengthUnits::Inches);
-    job.Standard = static_cast<std::int32_t>(StandardKind::Unified);
+    job.Standard = kUnifiedNumber;
     job.D = ToJobUnits(job, size.diameter, LengthUnits::Inches);
     job.P = job.N >= 1 ? pitch * static_cast<double>(job.N) : pitch;
 }
@@ -314,6 +314,20 @@ std::optional<UnifiedSize> JobUnifiedSize(const JobParameters& job) {
         return std::nullopt;
     }
     return FindUnifiedSize(FromJobUnits(job, job.D, LengthUnits::Inches), 1.0 / pitch);
+}
+
+const char* UnifiedClassName(Fit fit, bool internal) {
+    switch (fit) {
+    case Fit::CloseFit:
+        return internal ? "3B" : "3A";
+    case Fit::MediumFit:
+        return internal ? "2B" : "2A";
+    case Fit::FreeFit:
+        return internal ? "1B" : "1A";
+    case Fit::ExactSize:
+        break;
+    }
+    return "";
 }
 
 } // namespace spirocut

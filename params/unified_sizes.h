@@ -12,6 +12,14 @@
 
 namespace spirocut {
 
+// The number a job keeps for Unified inch threads (ASME B1.1).
+inline constexpr std::int32_t kUnifiedNumber = 1;
+
+// Whether the job's thread is a Unified one.
+inline bool IsUnified(const JobParameters& job) {
+    return job.Standard == kUnifiedNumber;
+}
+
 enum class UnifiedSeries : std::uint8_t { Coarse, Fine, ExtraFine, EightUn };
 
 struct UnifiedSize {
@@ -56,5 +64,8 @@ void ApplyUnifiedSize(const UnifiedSize& size, JobParameters& job);
 
 // The size of a Unified job whose D and P / N (in the job's units) are one of the table.
 std::optional<UnifiedSize> JobUnifiedSize(const JobParameters& job);
+
+// The class name of a fit: "3A", "2B", ...; empty for the exact size.
+const char* UnifiedClassName(Fit fit, bool internal);
 
 } // namespace spirocut

@@ -23,6 +23,7 @@
 #include "window/regeneration_driver.h"
 #include "window/regeneration_worker.h"
 #include "window/settings_session.h"
+#include "window/standard_menu.h"
 #include "window/thread_callout_dialog.h"
 #include "window/thread_size_dialog.h"
 #include "window/tool_pick_dialog.h"
@@ -316,6 +317,8 @@ void TExtForm::KeepWindowState() {
 }
 
 void TExtForm::ConnectMenus() {
+    // The standards' items come from their registry, with the menu's hint.
+    const QList<QAction*> standardItems = AddStandardItems(*ui->Standard1);
     // A submenu's hint belongs to the item that opens it.
     for (QMenu* menu : findChildren<QMenu*>()) {
         menu->menuAction()->setStatusTip(menu->statusTip());
@@ -326,8 +329,9 @@ void TExtForm::ConnectMenus() {
     connect(ui->Edit1, &QMenu::aboutToShow, this, &TExtForm::Edit1Click);
     connect(ui->View1, &QMenu::aboutToShow, this, &TExtForm::View1Click);
 
-    // The option menus: every row of the table with menu items, the controllers from their
-    // list; the thread fit's captions follow the thread type as its menu opens.
+    // The option menus: every row of the table with menu items, the standards and the
+    // controllers from their lists; the thread fit's captions follow the thread type as its
+    // menu opens.
     Options = new OptionMenus(
         Job, [this](const JobField& row, std::int32_t value) { OptionChosen(row, value); }, this);
     for (const JobField& row : JobFileFields()) {
@@ -335,6 +339,7 @@ void TExtForm::ConnectMenus() {
             Options->BindNamedItems(row, *this);
         }
     }
+    Options->Bind(*FindJobField(FieldMember(&JobParameters::Standard)), standardItems);
     Options->Bind(*FindJobField(FieldMember(&JobParameters::Controller)),
                   AddControllerItems(*ui->Controller1));
     connect(ui->ThreadFit1, &QMenu::aboutToShow, this, &TExtForm::ShowThreadType);

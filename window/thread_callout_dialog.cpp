@@ -1,7 +1,7 @@
 #include "window/thread_callout_dialog.h"
 
-#include "gcode/thread_geometry.h"
 #include "params/number_text.h"
+#include "params/standard_registry.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -16,17 +16,19 @@ namespace {
 // What the callout sets, in words: "Unified, D 0.25 inch, P 0.05 inch, 1 start, external,
 // 2A, right-hand", and the length when it gives a depth.
 QString Summary(const ThreadCallout& callout) {
-    const bool unified = callout.standard == StandardKind::Unified;
-    const char* unit = unified ? " inch" : " mm";
-    std::string text = unified ? "Unified" : "ISO metric";
+    const StandardEntry* standard = FindStandard(callout.standard);
+    if (standard == nullptr) {
+        return {};
+    }
+    const char* unit = standard->units == LengthUnits::Inches ? " inch" : " mm";
+    std::string text(standard->name);
     text += ", D " + FormatGeneral(callout.diameter, '.') + unit;
     text += ", pitch " + FormatGeneral(callout.pitch, '.') + unit;
     text += ", " + FormatInteger(callout.starts) + (callout.starts == 1 ? " start" : " starts");
     if (callout.kind && callout.fit) {
         const bool internal = *callout.kind == ThreadKind::Internal;
         text += internal ? ", internal " : ", external ";
-        text += unified ? UnifiedClassName(*callout.fit, internal)
-                        : IsoClassName(*callout.fit, internal);
+        text += standard->className(*callout.fit, internal);
     }
     text += callout.hand == ThreadHand::Left ? ", left-hand" : ", right-hand";
     if (callout.depth) {
@@ -41,11 +43,7 @@ ThreadCalloutDialog::ThreadCalloutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ThreadCalloutDialog"));
     setWindowTitle(tr("Thread Callout"));
     auto* layout = new QVBoxLayout(this);
-    auto* caption =
-        new QLabel(tr("The thread as the drawing calls it out: M12x1.75-6H, M20x1.5-6g LH, "
-                      "M16xPh3P1.5-6g, 1/4-20 UNC-2B, #10-32 UNF-3A; a depth at the end sets "
-                      "the length L: M10x1.5-6H \u21A715, 1/2-13 UNC-2B X .75 DP"),
-                   this);
+    auto* caption = new QLabel(QString::fromStdString(CalloutSamplesText()), this);
     caption->setWordWrap(true);
     layout->addWidget(caption);
     text_ = new QLineEdit(this);

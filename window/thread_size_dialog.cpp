@@ -4,6 +4,7 @@
 
 #include "gcode/program_plan.h"
 #include "gcode/thread_geometry.h"
+#include "params/standard_registry.h"
 #include "params/thread_callout.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <vector>
@@ -25,12 +27,12 @@ namespace spirocut {
 
 namespace {
 
-// Each item keeps its size's place in its table, and whether that is the Unified one.
+// Each item keeps its size's place in its table, and the number of the table's standard.
 constexpr int kSizeIndexRole = Qt::UserRole;
-constexpr int kUnifiedRole = Qt::UserRole + 1;
+constexpr int kStandardRole = Qt::UserRole + 1;
 
-bool IsUnifiedItem(const QListWidgetItem* item) {
-    return item->data(kUnifiedRole).toBool();
+std::int32_t StandardOfItem(const QListWidgetItem* item) {
+    return item->data(kStandardRole).toInt();
 }
 
 QString FromStd(const std::string& text) {
@@ -53,25 +55,16 @@ ThreadSizeDialog::ThreadSizeDialog(const JobParameters& job, QWidget* parent)
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("SizeList"));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    const std::optional<ThreadSize> current = JobThreadSize(job_);
-    const auto sizes = ThreadSizes();
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        auto* item = new QListWidgetItem(FromStd(ThreadSizeName(sizes[i])), list_);
-        item->setData(kSizeIndexRole, static_cast<int>(i));
-        item->setData(kUnifiedRole, false);
-        if (current && current->diameter == sizes[i].diameter && current->pitch == sizes[i].pitch) {
-            list_->setCurrentItem(item);
-        }
-    }
-    const std::optional<UnifiedSize> currentUnified = JobUnifiedSize(job_);
-    const auto unified = UnifiedSizes();
-    for (std::size_t i = 0; i < unified.size(); ++i) {
-        auto* item = new QListWidgetItem(FromStd(UnifiedSizeDesignation(unified[i])), list_);
-        item->setData(kSizeIndexRole, static_cast<int>(i));
-        item->setData(kUnifiedRole, true);
-        if (currentUnified && currentUnified->diameter == unified[i].diameter &&
-            currentUnified->tpi == unified[i].tpi) {
-            list_->setCurrentItem(item);
+    // Every standard's sizes, in the registry's order; the job's own size is chosen.
+    const std::optional<TableSize> current = JobSize(job_);
+    for (const TableSize& table : SizeTables()) {
+        for (std::size_t i = 0; i < table.table->count(); ++i) {
+            auto* item = new QListWidgetItem(FromStd(table.table->name(i)), list_);
+            item->setData(kSizeIndexRole, static_cast<int>(i));
+            item->setData(kStandardRole, static_cast<int>(table.standard->number));
+            if (current && current->table == table.table && current->index == i) {
+                list_->setCurrentItem(item);
+            }
         }
     }
 
@@ -98,8 +91,9 @@ ThreadSizeDialog::ThreadSizeDialog(const JobParameters& job, QWidget* parent)
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // At first the list holds the sizes of the job's standard.
+    const std::int32_t standard = StandardEntryOf(job_).number;
     for (int row = 0; row < list_->count(); ++row) {
-        list_->item(row)->setHidden(IsUnifiedItem(list_->item(row)) != IsUnified(job_));
+        list_->item(row)->setHidden(StandardOfItem(list_->item(row)) != standard);
     }
     if (list_->currentItem() != nullptr) {
         list_->scrollToItem(list_->currentItem(), QAbstractItemView::PositionAtCenter);
@@ -109,39 +103,28 @@ ThreadSizeDialog::ThreadSizeDialog(const JobParameters& job, QWidget* parent)
     filter_->setFocus();
 }
 
-std::optional<ThreadSize> ThreadSizeDialog::SelectedSize() const {
+TableSize ThreadSizeDialog::ItemSize(const QListWidgetItem& item) {
+    const StandardEntry* standard = FindStandard(item.data(kStandardRole).toInt());
+    return TableSize{standard->sizes, static_cast<std::size_t>(item.data(kSizeIndexRole).toInt()),
+                     standard};
+}
+
+std::optional<TableSize> ThreadSizeDialog::SelectedSize() const {
     const QListWidgetItem* item = list_->currentItem();
-    if (item == nullptr || item->isHidden() || IsUnifiedItem(item)) {
+    if (item == nullptr || item->isHidden()) {
         return std::nullopt;
     }
-    return ThreadSizes()[static_cast<std::size_t>(item->data(kSizeIndexRole).toInt())];
+    return ItemSize(*item);
 }
 
-std::optional<UnifiedSize> ThreadSizeDialog::SelectedUnifiedSize() const {
-    const QListWidgetItem* item = list_->currentItem();
-    if (item == nullptr || item->isHidden() || !IsUnifiedItem(item)) {
-        return std::nullopt;
-    }
-    return UnifiedSizes()[static_cast<std::size_t>(item->data(kSizeIndexRole).toInt())];
-}
-
-JobParameters ThreadSizeDialog::SizedJob(const ThreadSize& size) const {
+JobParameters ThreadSizeDialog::SizedJob(const TableSize& size) const {
     JobParameters sized = job_;
-    ApplyThreadSize(size, sized);
-    return sized;
-}
-
-JobParameters ThreadSizeDialog::SizedJob(const UnifiedSize& size) const {
-    JobParameters sized = job_;
-    ApplyUnifiedSize(size, sized);
+    size.table->apply(size.index, sized);
     return sized;
 }
 
 std::optional<JobParameters> ThreadSizeDialog::SelectedJob() const {
-    if (const std::optional<ThreadSize> size = SelectedSize()) {
-        return SizedJob(*size);
-    }
-    if (const std::optional<UnifiedSize> size = SelectedUnifiedSize()) {
+    if (const std::optional<TableSize> size = SelectedSize()) {
         return SizedJob(*size);
     }
     return std::nullopt;
@@ -149,13 +132,12 @@ std::optional<JobParameters> ThreadSizeDialog::SelectedJob() const {
 
 void ThreadSizeDialog::ApplyFilter() {
     const std::string filter = filter_->text().toStdString();
-    const bool unifiedJob = IsUnified(job_);
+    const std::int32_t jobStandard = StandardEntryOf(job_).number;
     const auto matches = [&filter](const QListWidgetItem* item) {
-        const auto index = static_cast<std::size_t>(item->data(kSizeIndexRole).toInt());
-        return IsUnifiedItem(item) ? UnifiedSizeMatches(UnifiedSizes()[index], filter)
-                                   : ThreadSizeMatches(ThreadSizes()[index], filter);
+        const TableSize size = ItemSize(*item);
+        return size.table->matches(size.index, filter);
     };
-    // The sizes of the job's standard first; then those of the other one; then a callout.
+    // The sizes of the job's standard first; then those of the others; then a callout.
     std::vector<bool> shown(static_cast<std::size_t>(list_->count()), false);
     bool any = false;
     for (const bool own : {true, false}) {
@@ -164,7 +146,7 @@ void ThreadSizeDialog::ApplyFilter() {
         }
         for (int row = 0; row < list_->count(); ++row) {
             const QListWidgetItem* item = list_->item(row);
-            if ((IsUnifiedItem(item) == unifiedJob) == own && matches(item)) {
+            if ((StandardOfItem(item) == jobStandard) == own && matches(item)) {
                 shown[static_cast<std::size_t>(row)] = true;
                 any = true;
             }
@@ -172,19 +154,15 @@ void ThreadSizeDialog::ApplyFilter() {
     }
     if (!any) {
         if (const std::optional<ThreadCallout> callout = ParseThreadCallout(filter).callout) {
-            const bool unifiedCallout = callout->standard == StandardKind::Unified;
             for (int row = 0; row < list_->count(); ++row) {
                 const QListWidgetItem* item = list_->item(row);
-                const auto index = static_cast<std::size_t>(item->data(kSizeIndexRole).toInt());
-                if (IsUnifiedItem(item) != unifiedCallout) {
+                if (StandardOfItem(item) != callout->standard) {
                     continue;
                 }
-                const double diameter =
-                    unifiedCallout ? UnifiedSizes()[index].diameter : ThreadSizes()[index].diameter;
-                const double pitch = unifiedCallout ? UnifiedPitch(UnifiedSizes()[index])
-                                                    : ThreadSizes()[index].pitch;
+                const TableSize size = ItemSize(*item);
                 shown[static_cast<std::size_t>(row)] =
-                    diameter == callout->diameter && pitch == callout->pitch;
+                    size.table->diameter(size.index) == callout->diameter &&
+                    size.table->pitch(size.index) == callout->pitch;
             }
         }
     }

@@ -2,13 +2,13 @@
 // "Machining > Thread Size...": picks a thread size from the tables, narrowed by a filter, and
 // shows the shank (external) or bore (internal) range the program would print for it with the
 // job's thread type, fit and number of starts. The list holds the sizes of the job's standard
-// (ISO metric M1 to M64, or the Unified UNC, UNF, UNEF and 8-UN series); a filter that matches
-// none of them shows the other standard's sizes it matches ("1/4-20", "#10", "UNF"), and a
-// filter that matches no size at all is read as a thread callout ("M12x1.75-6H").
+// (every standard with a table of sizes: ISO metric M1 to M64, the Unified UNC, UNF, UNEF and
+// 8-UN series, ...); a filter that matches none of them shows the other standards' sizes it
+// matches ("1/4-20", "#10", "UNF"), and a filter that matches no size at all is read as a
+// thread callout ("M12x1.75-6H").
 
 #include "params/job_parameters.h"
-#include "params/thread_sizes.h"
-#include "params/unified_sizes.h"
+#include "params/size_tables.h"
 
 #include <QDialog>
 
@@ -18,6 +18,7 @@ class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 
 namespace spirocut {
 
@@ -29,21 +30,22 @@ public:
     // and P / N name one, is chosen at first.
     explicit ThreadSizeDialog(const JobParameters& job, QWidget* parent = nullptr);
 
-    // The size chosen in the list; empty when none is (the filter hides every size) or the
-    // chosen one is of the other standard.
-    std::optional<ThreadSize> SelectedSize() const;
-    std::optional<UnifiedSize> SelectedUnifiedSize() const;
+    // The size chosen in the list, of whichever standard; empty when none is (the filter hides
+    // every size).
+    std::optional<TableSize> SelectedSize() const;
 
-    // The job with the chosen size's standard, D and P, the other values as given.
-    JobParameters SizedJob(const ThreadSize& size) const;
-    JobParameters SizedJob(const UnifiedSize& size) const;
-    // The job with the size chosen in the list, of either standard; empty when none is.
+    // The job with the size's standard, D and P, the other values as given.
+    JobParameters SizedJob(const TableSize& size) const;
+    // The job with the size chosen in the list; empty when none is.
     std::optional<JobParameters> SelectedJob() const;
 
 private:
     // Hides the sizes the filter does not match; keeps a visible choice when there is one.
     void ApplyFilter();
     void ShowRange();
+
+    // The size an item of the list stands for.
+    static TableSize ItemSize(const QListWidgetItem& item);
 
     JobParameters job_;
     QLineEdit* filter_ = nullptr;

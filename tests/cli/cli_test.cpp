@@ -8,6 +8,7 @@
 #include "params/job_fields.h"
 #include "params/job_parameters.h"
 #include "params/settings_file.h"
+#include "params/standard_registry.h"
 #include "params/tool_library.h"
 
 #include <gtest/gtest.h>
@@ -1187,6 +1188,49 @@ TEST(CliHelpTest, shouldDescribeTheCalloutAndTheKeysOfInchThreads) {
          {"  --thread CALLOUT ", "[--thread CALLOUT]", "  [Machining] Units (default 0)\n",
           "  [Machining] Standard (default 0)\n", "  [Machining] Tolerances (default 0)\n"}) {
         EXPECT_NE(std::string::npos, outcome.out.find(text)) << text;
+    }
+}
+
+// --size and --thread name every standard's sizes and callouts, from the registry, each
+// option's text wrapped in the options' column.
+TEST(CliHelpTest, shouldNameEveryStandardsSizesAndCallouts) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome outcome = RunProgram({"--help"}, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(0, outcome.exitStatus);
+    const std::size_t size = outcome.out.find("\n  --size SIZE              ");
+    const std::size_t thread = outcome.out.find("\n  --thread CALLOUT         ");
+    const std::size_t strict = outcome.out.find("\n  --strict ");
+    ASSERT_NE(std::string::npos, size);
+    ASSERT_LT(size, thread);
+    ASSERT_LT(thread, strict);
+    // Each option's text on one line, its lines joined where they were wrapped.
+    const auto joined = [&outcome](std::size_t from, std::size_t to) {
+        std::string text = outcome.out.substr(from + 28, to - from - 28);
+        for (std::size_t wrap = text.find('\n'); wrap != std::string::npos;
+             wrap = text.find('\n')) {
+            const std::size_t next = text.find_first_not_of(' ', wrap + 1);
+            EXPECT_EQ(wrap + 28, next) << "a wrapped line starts in the options' column";
+            text.replace(wrap, next - wrap, " ");
+        }
+        return text;
+    };
+    const std::string sizeText = joined(size, thread);
+    const std::string threadText = joined(thread, strict);
+    for (const spirocut::StandardEntry* standard : spirocut::Standards()) {
+        EXPECT_NE(std::string::npos, sizeText.find(standard->sizeHelp)) << standard->name;
+        EXPECT_NE(std::string::npos, threadText.find(standard->calloutHelp)) << standard->name;
+    }
+    EXPECT_NE(std::string::npos, sizeText.find("or a Unified one of the UNC, UNF, UNEF and 8-UN "
+                                               "series: \"1/4-20 UNC\", \"#10-32 UNF\"; sets"));
+    for (std::size_t line = outcome.out.find("\n  --size"); line < strict;
+         line = outcome.out.find('\n', line + 1)) {
+        const std::size_t end = outcome.out.find('\n', line + 1);
+        const std::string text = outcome.out.substr(line + 1, end - line - 1);
+        EXPECT_LE(text.size(), 88u) << text;
+        EXPECT_EQ(0, std::count(text.begin(), text.end(), '"') % 2)
+            << "a quoted example is broken: " << text;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "gcode/plausibility.h"
 #include "gcode/program.h"
 #include "params/number_text.h"
+#include "params/unified_sizes.h"
 #include "program_lines.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InchProgram, shouldGiveTheUnifiedShankRangeInInches) {
     JobParameters job = test::FirstStartJob();
     job.Units = static_cast<std::int32_t>(LengthUnits::Inches);
-    job.Standard = static_cast<std::int32_t>(StandardKind::Unified);
+    job.Standard = kUnifiedNumber;
     job.D = 0.25;
     job.P = 0.05;
     job.toolD = 0.19;

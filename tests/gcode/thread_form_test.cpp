@@ -4,6 +4,8 @@
 #include "gcode/thread_form.h"
 #include "gcode/thread_geometry.h"
 #include "gcode/thread_standard.h"
+#include "params/thread_sizes.h"
+#include "params/unified_sizes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,7 @@ namespace {
 
 struct StandardRow {
     const char* name;
-    StandardKind kind;
+    std::int32_t number;
     LengthUnits units;
     double flankAngle; // degrees
     bool tapers;
@@ -27,15 +29,15 @@ class RegisteredStandard : public ::testing::TestWithParam<StandardRow> {
 protected:
     const ThreadStandard& Standard() const {
         JobParameters job;
-        job.Standard = static_cast<std::int32_t>(GetParam().kind);
+        job.Standard = GetParam().number;
         return StandardOf(job);
     }
 };
 
 TEST_P(RegisteredStandard, shouldBeFoundByTheNumberAJobKeeps) {
     const ThreadStandard& standard = Standard();
-    EXPECT_EQ(GetParam().kind, standard.Kind());
-    EXPECT_STREQ(GetParam().name, standard.Name());
+    EXPECT_EQ(GetParam().number, standard.Number());
+    EXPECT_EQ(GetParam().name, standard.Name());
     EXPECT_EQ(GetParam().units, standard.Units());
     EXPECT_EQ(GetParam().tapers, standard.Tapers());
 }
@@ -65,7 +67,7 @@ TEST_P(RegisteredStandard, shouldPlaceItsDiametersByItsTruncations) {
 TEST_P(RegisteredStandard, shouldGiveTheChecksTheDepthOfItsForm) {
     const ThreadStandard& standard = Standard();
     JobParameters job;
-    job.Standard = static_cast<std::int32_t>(GetParam().kind);
+    job.Standard = GetParam().number;
     job.P = 3.0;
     job.N = 2;
     const ThreadForm& form = standard.Form();
@@ -76,9 +78,9 @@ TEST_P(RegisteredStandard, shouldGiveTheChecksTheDepthOfItsForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Standards, RegisteredStandard,
-                         ::testing::Values(StandardRow{"ISO metric", StandardKind::IsoMetric,
+                         ::testing::Values(StandardRow{"ISO metric", kIsoMetricNumber,
                                                        LengthUnits::Millimetres, 60.0, false},
-                                           StandardRow{"Unified", StandardKind::Unified,
+                                           StandardRow{"Unified", kUnifiedNumber,
                                                        LengthUnits::Inches, 60.0, false}),
                          [](const ::testing::TestParamInfo<StandardRow>& info) {
                              std::string name;
@@ -94,11 +96,22 @@ TEST(ThreadStandards, shouldRegisterEveryStandardOnceWithItsOwnNumber) {
     std::set<std::int32_t> kinds;
     for (const ThreadStandard* standard : ThreadStandards()) {
         ASSERT_NE(nullptr, standard);
-        EXPECT_TRUE(kinds.insert(static_cast<std::int32_t>(standard->Kind())).second)
-            << standard->Name();
+        EXPECT_TRUE(kinds.insert(standard->Number()).second) << standard->Name();
     }
     EXPECT_EQ(ThreadStandards().size(), kinds.size());
     EXPECT_GE(kinds.size(), 2u);
+}
+
+// The implementations and the registry's entries pair one to one, in the same order: a
+// standard registered on one side only is found here.
+TEST(ThreadStandards, shouldImplementEveryEntryOfTheRegistryOnce) {
+    ASSERT_EQ(Standards().size(), ThreadStandards().size());
+    for (std::size_t i = 0; i < Standards().size(); ++i) {
+        EXPECT_EQ(Standards()[i], &ThreadStandards()[i]->Entry()) << Standards()[i]->name;
+        JobParameters job;
+        job.Standard = Standards()[i]->number;
+        EXPECT_EQ(ThreadStandards()[i], &StandardOf(job)) << Standards()[i]->name;
+    }
 }
 
 TEST(ThreadStandards, shouldTakeTheFirstForANumberNoStandardHas) {
@@ -106,7 +119,7 @@ TEST(ThreadStandards, shouldTakeTheFirstForANumberNoStandardHas) {
         JobParameters job;
         job.Standard = number;
         EXPECT_EQ(ThreadStandards().front(), &StandardOf(job)) << number;
-        EXPECT_EQ(StandardKind::IsoMetric, StandardOf(job).Kind()) << number;
+        EXPECT_EQ(kIsoMetricNumber, StandardOf(job).Number()) << number;
     }
 }
 

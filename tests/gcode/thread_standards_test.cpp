@@ -6,6 +6,7 @@
 #include "gcode/thread_plan.h"
 #include "params/number_text.h"
 #include "params/thread_sizes.h"
+#include "params/unified_sizes.h"
 #include "program_lines.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 JobParameters UnifiedJob(double D, double P, Fit fit, bool internal) {
     JobParameters job = test::FirstStartJob();
-    job.Standard = static_cast<std::int32_t>(StandardKind::Unified);
+    job.Standard = kUnifiedNumber;
     job.D = D;
     job.P = P;
     job.N = 1;

@@ -2,6 +2,7 @@
 // name, and the Unified sizes it reads.
 
 #include "params/thread_callout.h"
+#include "params/thread_sizes.h"
 #include "params/unified_sizes.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace {
 struct CalloutRow {
     const char* name;
     const char* text;
-    StandardKind standard;
+    std::int32_t standard;
     double diameter;
     double pitch;
     std::int32_t starts;
@@ -25,8 +26,8 @@ struct CalloutRow {
     std::optional<double> depth = std::nullopt;
 };
 
-constexpr auto kIso = StandardKind::IsoMetric;
-constexpr auto kUnified = StandardKind::Unified;
+constexpr auto kIso = kIsoMetricNumber;
+constexpr auto kUnified = kUnifiedNumber;
 constexpr auto kExternal = ThreadKind::External;
 constexpr auto kInternal = ThreadKind::Internal;
 constexpr auto kRight = ThreadHand::Right;

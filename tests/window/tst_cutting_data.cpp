@@ -7,6 +7,8 @@
 #include "gcode/program_plan.h"
 #include "params/job_parameters.h"
 #include "params/number_text.h"
+#include "params/thread_sizes.h"
+#include "params/unified_sizes.h"
 #include "tests/support/window_session.h"
 #include "window/cutting_data_dialog.h"
 #include "window/cutting_passes_dialog.h"
@@ -532,8 +534,7 @@ void CuttingDataTest::passesDialogSuggestsPassesByPitch() {
     job.N = starts;
     job.Units = static_cast<std::int32_t>(inches ? spirocut::LengthUnits::Inches
                                                  : spirocut::LengthUnits::Millimetres);
-    job.Standard = static_cast<std::int32_t>(unified ? spirocut::StandardKind::Unified
-                                                     : spirocut::StandardKind::IsoMetric);
+    job.Standard = unified ? spirocut::kUnifiedNumber : spirocut::kIsoMetricNumber;
     CuttingPassesDialog dialog(job, ',');
     QCOMPARE(Child<QLabel>(dialog, "PassesHintLabel")->text(), hint);
     // A hint only: the passes stay the job's.

@@ -5,6 +5,7 @@
 
 #include "params/job_parameters.h"
 #include "params/settings_file.h"
+#include "params/thread_sizes.h"
 #include "tests/support/window_session.h"
 #include "window/externalform.h"
 #include "window/thread_size_dialog.h"
@@ -48,6 +49,12 @@ QStringList ShownSizes(const ThreadSizeDialog& dialog) {
         }
     }
     return names;
+}
+
+// The name of the size chosen in the dialog, as its table names it; empty when none is.
+QString SelectedName(const ThreadSizeDialog& dialog) {
+    const std::optional<spirocut::TableSize> size = dialog.SelectedSize();
+    return size ? QString::fromStdString(size->table->name(size->index)) : QString();
 }
 
 // Chooses the size of that name in the dialog's list, as a click does.
@@ -201,8 +208,7 @@ void JobsAndSizesTest::sizeFilterNarrowsTheList() {
     ThreadSizeDialog dialog(spirocut::StoredDefaults());
     QCOMPARE(ShownSizes(dialog).size(), qsizetype(spirocut::ThreadSizes().size()));
     // The first start's D 12 and P 1 are a size: it is chosen when the dialog opens.
-    QCOMPARE(QString::fromStdString(spirocut::ThreadSizeName(*dialog.SelectedSize())),
-             QString("M12 × 1 fine"));
+    QCOMPARE(SelectedName(dialog), QString("M12 × 1 fine"));
     dialog.findChild<QLineEdit*>("SizeFilterEdit")->setText(filter);
     QCOMPARE(ShownSizes(dialog), shown);
     // A size is always chosen while one is shown; OK needs one.
@@ -210,8 +216,7 @@ void JobsAndSizesTest::sizeFilterNarrowsTheList() {
     QCOMPARE(ok->isEnabled(), !shown.isEmpty());
     QCOMPARE(dialog.SelectedSize().has_value(), !shown.isEmpty());
     if (!shown.isEmpty()) {
-        QVERIFY(shown.contains(
-            QString::fromStdString(spirocut::ThreadSizeName(*dialog.SelectedSize()))));
+        QVERIFY(shown.contains(SelectedName(dialog)));
     }
 }
 
@@ -219,11 +224,9 @@ void JobsAndSizesTest::arrowKeysInTheFilterMoveThroughTheList() {
     ThreadSizeDialog dialog(spirocut::StoredDefaults());
     auto* filter = dialog.findChild<QLineEdit*>("SizeFilterEdit");
     QTest::keyClicks(filter, "20 fine");
-    QCOMPARE(QString::fromStdString(spirocut::ThreadSizeName(*dialog.SelectedSize())),
-             QString("M20 × 2 fine"));
+    QCOMPARE(SelectedName(dialog), QString("M20 × 2 fine"));
     QTest::keyClick(filter, Qt::Key_Down);
-    QCOMPARE(QString::fromStdString(spirocut::ThreadSizeName(*dialog.SelectedSize())),
-             QString("M20 × 1.5 fine"));
+    QCOMPARE(SelectedName(dialog), QString("M20 × 1.5 fine"));
     QCOMPARE(filter->text(), QString("20 fine"));
     // The range follows the choice: M20 x 1.5 made to size is a 20 mm shank.
     QCOMPARE(RangeOf(dialog), QString("20.000mm"));

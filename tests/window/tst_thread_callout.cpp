@@ -3,6 +3,7 @@
 // from it and writes the program once, and switching the units converts the fields.
 
 #include "params/job_parameters.h"
+#include "params/standard_registry.h"
 #include "params/unified_sizes.h"
 #include "tests/support/window_session.h"
 #include "window/thread_callout_dialog.h"
@@ -373,10 +374,10 @@ void ThreadCalloutTest::unifiedJobListsUnifiedSizes() {
     job.ThreadFit = spirocut::Fit::MediumFit;
     ThreadSizeDialog dialog(job);
     QCOMPARE(ShownSizes(dialog).size(), qsizetype(spirocut::UnifiedSizes().size()));
-    QVERIFY(dialog.SelectedUnifiedSize().has_value());
-    QCOMPARE(
-        QString::fromStdString(spirocut::UnifiedSizeDesignation(*dialog.SelectedUnifiedSize())),
-        QString("1/4-20 UNC"));
+    const std::optional<spirocut::TableSize> size = dialog.SelectedSize();
+    QVERIFY(size.has_value());
+    QCOMPARE(size->standard->number, spirocut::kUnifiedNumber);
+    QCOMPARE(QString::fromStdString(size->table->name(size->index)), QString("1/4-20 UNC"));
     QCOMPARE(dialog.findChild<QLabel*>("SizeFitLabel")->text(), QString("Medium Fit - 2A"));
     QCOMPARE(dialog.findChild<QLabel*>("SizeRangeLabel")->text(), QString("6.116mm - 6.322mm"));
 }

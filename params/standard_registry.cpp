@@ -1,0 +1,144 @@
+#include "params/standard_registry.h"
+
+#include "params/callout_grammar.h"
+#include "params/number_text.h"
+#include "params/size_tables.h"
+#include "params/thread_sizes.h"
+#include "params/unified_sizes.h"
+
+#include <vector>
+
+namespace spirocut {
+
+namespace {
+
+const StandardEntry& IsoMetricEntry() {
+    static const StandardEntry entry{
+        .number = kIsoMetricNumber,
+        .name = "ISO metric",
+        .units = LengthUnits::Millimetres,
+        .meaning = "ISO metric",
+        .itemName = "IsoMetric1",
+        .itemText = "&ISO Metric",
+        .itemHint = "ISO metric threads: the fits 4h, 6g, 8g and 4H, 6H, 7H of ISO 965.",
+        .menuWords = "ISO metric",
+        .naming = ThreadNaming::DiameterByPitch,
+        .namePrefix = "M",
+        .className = IsoClassName,
+        .sizes = &IsoMetricSizeTable(),
+        .callout = &IsoMetricCallout(),
+        .calloutSamples = "M12x1.75-6H, M20x1.5-6g LH, M16xPh3P1.5-6g",
+        .depthSample = "M10x1.5-6H \u21A715",
+        .sizeHelp =
+            "an ISO metric thread size, M1 to M64: \"M12\" (its coarse pitch) or \"M12x1.25\"",
+        .calloutHelp = "\"M12x1.75-6H\", \"M20x1.5-6g LH\", \"M16xPh3P1.5-6g\" (lead 3, 2 starts)",
+    };
+    return entry;
+}
+
+const StandardEntry& UnifiedEntry() {
+    static const StandardEntry entry{
+        .number = kUnifiedNumber,
+        .name = "Unified",
+        .units = LengthUnits::Inches,
+        .meaning =
+            "Unified inch threads (ASME B1.1; fits 1, 2, 3 are the classes 3A/3B, 2A/2B, 1A/1B)",
+        .itemName = "Unified1",
+        .itemText = "&Unified (ASME B1.1)",
+        .itemHint = "Unified inch threads, UNC, UNF, UNEF: the fits are the classes 3A/3B, 2A/2B "
+                    "and 1A/1B.",
+        .menuWords = "Unified inch threads with the classes 1A to 3B",
+        .naming = ThreadNaming::DiameterAndThreadsPerInch,
+        .namePrefix = "Unified ",
+        .className = UnifiedClassName,
+        .sizes = &UnifiedSizeTable(),
+        .callout = &UnifiedCallout(),
+        .calloutSamples = "1/4-20 UNC-2B, #10-32 UNF-3A",
+        .depthSample = "1/2-13 UNC-2B X .75 DP",
+        .sizeHelp = "a Unified one of the UNC, UNF, UNEF and 8-UN series: \"1/4-20 UNC\", \"#10-32 "
+                    "UNF\"",
+        .calloutHelp = "\"1/4-20 UNC-2B\", \"#10-32 UNF-3A\", \"0.250-28 UNF\"",
+    };
+    return entry;
+}
+
+// The registry: one line per standard.
+std::vector<const StandardEntry*>& Registry() {
+    static std::vector<const StandardEntry*> standards{
+        &IsoMetricEntry(),
+        &UnifiedEntry(),
+    };
+    return standards;
+}
+
+} // namespace
+
+std::span<const StandardEntry* const> Standards() {
+    return Registry();
+}
+
+const StandardEntry* FindStandard(std::int32_t number) {
+    for (const StandardEntry* standard : Registry()) {
+        if (standard->number == number) {
+            return standard;
+        }
+    }
+    return nullptr;
+}
+
+const StandardEntry& StandardEntryOf(const JobParameters& job) {
+    const StandardEntry* standard = FindStandard(job.Standard);
+    return standard != nullptr ? *standard : *Registry().front();
+}
+
+bool Follows(const JobParameters& job, const StandardEntry& standard) {
+    return &StandardEntryOf(job) == &standard;
+}
+
+bool AddStandard(const StandardEntry& standard) {
+    // The numbers run from 0 without a gap, so that the menu's items stand for them in order.
+    if (standard.number != static_cast<std::int32_t>(Registry().size())) {
+        return false;
+    }
+    Registry().push_back(&standard);
+    return true;
+}
+
+std::string StandardChoicesText() {
+    std::string text;
+    for (const StandardEntry* standard : Registry()) {
+        text += (text.empty() ? "" : ", ") + FormatInteger(standard->number) + " " +
+                std::string(standard->meaning);
+    }
+    return text;
+}
+
+std::string CalloutSamplesText() {
+    std::string samples;
+    std::string depths;
+    for (const StandardEntry* standard : Registry()) {
+        if (!standard->calloutSamples.empty()) {
+            samples += (samples.empty() ? "" : ", ") + std::string(standard->calloutSamples);
+        }
+        if (!standard->depthSample.empty()) {
+            depths += (depths.empty() ? "" : ", ") + std::string(standard->depthSample);
+        }
+    }
+    std::string text = "The thread as the drawing calls it out: " + samples;
+    if (!depths.empty()) {
+        text += "; a depth at the end sets the length L: " + depths;
+    }
+    return text;
+}
+
+std::string StandardMenuHint() {
+    std::string text = "The thread standard: ";
+    const std::span<const StandardEntry* const> standards = Registry();
+    for (std::size_t i = 0; i < standards.size(); ++i) {
+        text += i == 0 ? "" : i + 1 == standards.size() ? ", or " : ", ";
+        text += standards[i]->menuWords;
+    }
+    return text + ".";
+}
+
+} // namespace spirocut
