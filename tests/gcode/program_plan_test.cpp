@@ -9,14 +9,17 @@
 #include "gcode/program_limits.h"
 #include "gcode/program_plan.h"
 #include "gcode/program_text.h"
+#include "gcode/program_writer.h"
 #include "gcode/regeneration.h"
 #include "gcode/thread_plan.h"
 #include "params/controller_preset.h"
 #include "params/hole_list.h"
 #include "tests/support/generated_program.h"
+#include "tests/support/line_sinks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -83,7 +86,9 @@ JobParameters JobOf(const Variant& v, const NotationCase& n) {
     JobParameters job = v.internal ? M8InternalThreePassesJob() : StoredDefaults();
     if (!v.internal) {
         job.ThreadFit = Fit::ExactSize;
-        job.Hand = ThreadHand::Left; // the mirrored path as well as the default one
+        // The right-hand climb down from clearance height with holes or compensation, the
+        // mirrored path entered at the bottom with both or neither.
+        job.Hand = v.holes != v.compensation ? ThreadHand::Right : ThreadHand::Left;
     }
     job.CutterComp = v.compensation;
     job.toolN = 7;
@@ -130,6 +135,60 @@ TEST(ProgramPlanLines, shouldCountExactlyTheLinesTheWriterWritesForEveryRowAndNo
         }
     }
     EXPECT_EQ(compared, 16 * 32);
+}
+
+// One plan written for each controller row: the frame and the start and end blocks come out
+// as the row has them, and the plan's tally counts the lines each row's writer makes.
+TEST(ProgramPlanRows, shouldWriteTheStartBlockAsEachRowHasIt) {
+    JobParameters job = JobOf(Variant{false, false, true, false, false}, NotationCase{});
+    job.Header.clear();
+    job.Footer.clear();
+    const ProgramPlan plan = PlanProgram(job, TextsOf(job));
+    ASSERT_FALSE(plan.fault.has_value()) << *plan.fault;
+    struct Expected {
+        ControllerPreset preset;
+        bool framed;     // "%" and "O1234 (...)" first, "%" last
+        bool safeStart;  // the modes and the units before the tool change
+        bool toolChange; // "T7 M6"
+    };
+    for (const Expected& e : {Expected{ControllerPreset::AsSet, false, false, true},
+                              Expected{ControllerPreset::LinuxCnc, false, false, true},
+                              Expected{ControllerPreset::Grbl, false, false, false},
+                              Expected{ControllerPreset::FanucHaas, true, true, true},
+                              Expected{ControllerPreset::Mach, false, false, true}}) {
+        JobParameters rowJob = job;
+        rowJob.Controller = e.preset;
+        const ArcNotation notation = NotationOf(rowJob);
+        LineListSink sink;
+        ProgramWriter writer(notation, sink);
+        EmitProgram(plan, writer);
+        const std::vector<std::string>& lines = sink.lines;
+        const auto at = [&](const std::string& line) {
+            return std::find(lines.begin(), lines.end(), line) - lines.begin();
+        };
+        const auto has = [&](const std::string& line) {
+            return at(line) < static_cast<std::ptrdiff_t>(lines.size());
+        };
+        const std::string row = std::string(DialectOf(e.preset).menuKey);
+        ASSERT_GE(lines.size(), 3U) << row;
+        EXPECT_EQ(LinesOf(plan.tally, notation), lines.size()) << row;
+        EXPECT_EQ(lines.front() == "%" && lines.back() == "%", e.framed) << row;
+        EXPECT_EQ(lines[1].rfind("O1234 (", 0) == 0, e.framed) << row;
+        EXPECT_EQ(has("G17 G40 G49 G80 G90 G94 (Safe Start)"), e.safeStart) << row;
+        EXPECT_EQ(has("G21 (Metric Units)"), e.safeStart) << row;
+        EXPECT_EQ(has("T7 M6 (Tool Change)"), e.toolChange) << row;
+        // Every row: the work offset, the spindle at its speed, the coolant, in this order,
+        // and at the end the coolant off before the spindle stop.
+        const auto speed = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.rfind('S', 0) == 0 &&
+                   l.find(" M3 (Spindle On, Clockwise)") != std::string::npos;
+        });
+        ASSERT_NE(speed, lines.end()) << row;
+        EXPECT_LT(at("G55 (Work Offset)"), speed - lines.begin()) << row;
+        EXPECT_LT(speed - lines.begin(), at("M8 (Coolant Flood)")) << row;
+        EXPECT_EQ(at("M9 (Coolant Off)") + 1, at("M5 (Spindle Stop)")) << row;
+        EXPECT_TRUE(has("M5 (Spindle Stop)")) << row;
+    }
 }
 
 // Where the plan stops, the count is that of the lines written before the fault.
