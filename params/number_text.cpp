@@ -221,6 +221,47 @@ void RoundToDigits(DecimalDigits& value, int n) {
 }
 
 constexpr int generalDigits = 15;
+
+// The decimal expansion of a positive finite magnitude for FormatFixed's rounding to the
+// decimals (at most generalDigits significant digits), as good as Expand18 for it and much
+// quicker: the shortest text
+// that reads back as the magnitude, padded with zeros. Rounding at n digits decides alike on
+// both, since the point halfway between two n-digit values cannot lie between the magnitude
+// and either text (it would then read back as the magnitude and be the shortest text itself,
+// the n-digit values being further apart than a double's neighbours); only where the shortest
+// text is that halfway point does the exact expansion decide.
+DecimalDigits ExpandForFixed(double magnitude, int decimals) {
+    std::array<char, 32> text;
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), magnitude,
+                                      std::chars_format::scientific);
+    // The text reads d[.ddd...]e[+-]x..., at most 17 digits.
+    DecimalDigits expansion;
+    expansion.digits.fill('0');
+    const char* p = text.data();
+    int count = 0;
+    expansion.digits[static_cast<std::size_t>(count++)] = *p++;
+    if (*p == '.') {
+        ++p;
+        while (*p != 'e') {
+            expansion.digits[static_cast<std::size_t>(count++)] = *p++;
+        }
+    }
+    ++p; // 'e'
+    if (*p == '+') {
+        ++p;
+    }
+    int exponent = 0;
+    std::from_chars(p, result.ptr, exponent);
+    const int wanted = exponent + 1 + decimals;
+    const int n = wanted < generalDigits ? wanted : generalDigits;
+    if (n >= 0 && count == n + 1 && expansion.digits[static_cast<std::size_t>(n)] == '5') {
+        return Expand18(magnitude);
+    }
+    expansion.count = 18;
+    expansion.exponent = exponent + 1;
+    return expansion;
+}
+
 // A tabulated value this many digits after the kept ones from halfway is halfway.
 constexpr int halfwayDigits = 6;
 constexpr int maxDecimals = 18;
@@ -547,7 +588,9 @@ std::string FormatGeneral(double x, char decimalSeparator) {
     return std::string(out.data(), pos);
 }
 
-std::string FormatFixed(double x, int decimals, char decimalSeparator) {
+namespace {
+
+std::string FixedText(double x, int decimals, char decimalSeparator, bool quick) {
     if (!std::isfinite(x)) {
         return NonFiniteText(x);
     }
@@ -559,7 +602,7 @@ std::string FormatFixed(double x, int decimals, char decimalSeparator) {
     }
     DecimalDigits value;
     if (x != 0.0) {
-        value = Expand18(std::fabs(x));
+        value = quick ? ExpandForFixed(std::fabs(x), decimals) : Expand18(std::fabs(x));
         const int wanted = value.exponent + decimals;
         RoundToDigits(value, wanted < generalDigits ? wanted : generalDigits);
     }
@@ -594,6 +637,16 @@ std::string FormatFixed(double x, int decimals, char decimalSeparator) {
         }
     }
     return std::string(out.data(), pos);
+}
+
+} // namespace
+
+std::string FormatFixed(double x, int decimals, char decimalSeparator) {
+    return FixedText(x, decimals, decimalSeparator, true);
+}
+
+std::string FormatFixedFromFullExpansion(double x, int decimals, char decimalSeparator) {
+    return FixedText(x, decimals, decimalSeparator, false);
 }
 
 } // namespace spirocut

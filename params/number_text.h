@@ -23,8 +23,12 @@ std::int32_t ParseInteger(std::string_view text, std::int32_t fallback);
 // At most 15 significant digits; scientific form outside 1E-4 .. 1E15.
 std::string FormatGeneral(double x, char decimalSeparator);
 
-// A fixed number of decimals (0 to 18; more act as 18); 1E15 and above as FormatGeneral.
+// A fixed number of decimals (0 to 18; more act as 18); 1E15 and above as FormatGeneral. The
+// value is rounded half up on its decimal expansion to 18 significant digits.
 std::string FormatFixed(double x, int decimals, char decimalSeparator);
+// The same text, always worked out from the full 18-digit expansion (FormatFixed takes a
+// quicker way wherever it gives the same digits): for the tests that it always does.
+std::string FormatFixedFromFullExpansion(double x, int decimals, char decimalSeparator);
 
 std::string FormatInteger(std::int32_t n);
 

@@ -86,6 +86,20 @@ void FormatFixed5(benchmark::State& state) {
 }
 BENCHMARK(FormatFixed5);
 
+// The same text worked out from the full 18-digit expansion, as FormatFixed does only where
+// the shortest text sits on a half.
+void FormatFixed5FromFullExpansion(benchmark::State& state) {
+    const auto& values = Coordinates();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::string text =
+            spirocut::FormatFixedFromFullExpansion(values[i], coordinateDecimals, '.');
+        benchmark::DoNotOptimize(text);
+        i = (i + 1) % values.size();
+    }
+}
+BENCHMARK(FormatFixed5FromFullExpansion);
+
 void FormatGeneral(benchmark::State& state) {
     const auto& values = Coordinates();
     std::size_t i = 0;

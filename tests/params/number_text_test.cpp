@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace spirocut {
 namespace {
@@ -269,6 +271,46 @@ TEST(FormatFixedAgainstReference, shouldMatchOnHalves) {
         ASSERT_EQ(FormatFixed(x, 3, '.'), ReferenceFixed(x, 3)) << FormatGeneral(x, '.');
         ASSERT_EQ(FormatFixed(x, 2, '.'), ReferenceFixed(x, 2)) << FormatGeneral(x, '.');
     }
+}
+
+// FormatFixed's quick way (the shortest text that reads back) against the full 18-digit
+// expansion, where they could part: values on and beside the halves of every decimal place,
+// beside powers of ten, subnormal and huge values, and random bit patterns.
+TEST(FormatFixedQuickWay, shouldWriteWhatTheFullExpansionWrites) {
+    std::vector<double> values;
+    std::mt19937_64 random(20261213);
+    for (int d = 0; d <= 18; ++d) {
+        std::uniform_int_distribution<std::int64_t> units(-2000000, 2000000);
+        for (int i = 0; i < 400; ++i) {
+            const double half = (static_cast<double>(units(random)) + 0.5) / std::pow(10.0, d);
+            values.push_back(half);
+            values.push_back(std::nextafter(half, 1e300));
+            values.push_back(std::nextafter(half, -1e300));
+        }
+    }
+    for (int e = -320; e <= 308; ++e) {
+        const double power = std::pow(10.0, e);
+        for (const double x : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e308),
+                               5.0 * power, 0.5 * power}) {
+            values.push_back(x);
+        }
+    }
+    std::uniform_int_distribution<std::uint64_t> bits;
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(std::bit_cast<double>(bits(random)));
+    }
+    for (const double x : {2.675, 1.005, 0.125, 1e15, 999999999999999.9, 4.35, 0.0, -0.0}) {
+        values.push_back(x);
+    }
+    std::size_t compared = 0;
+    for (const double x : values) {
+        for (int decimals = 0; decimals <= 18; ++decimals) {
+            ASSERT_EQ(FormatFixed(x, decimals, '.'), FormatFixedFromFullExpansion(x, decimals, '.'))
+                << "x with 17 digits: " << FormatGeneral(x, '.') << ", " << decimals << " decimals";
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 400000U);
 }
 
 const SpreadRow spreadRows[] = {
