@@ -35,6 +35,7 @@ struct Variant {
     bool startBlock = false;
     bool inch = false;
     bool internal = false;
+    bool profile = false; // the profile correction and a tip flat
 };
 
 std::string VariantName(const Variant& v) {
@@ -44,14 +45,15 @@ std::string VariantName(const Variant& v) {
     name += v.compensation ? "+comp" : "";
     name += v.startBlock ? "+block" : "";
     name += v.inch ? "+inch" : "";
+    name += v.profile ? "+profile" : "";
     return name;
 }
 
 std::vector<Variant> AllVariants() {
     std::vector<Variant> variants;
-    for (int bits = 0; bits < 32; ++bits) {
-        variants.push_back(
-            {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0});
+    for (int bits = 0; bits < 64; ++bits) {
+        variants.push_back({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0,
+                            (bits & 16) != 0, (bits & 32) != 0});
     }
     return variants;
 }
@@ -101,6 +103,11 @@ JobParameters JobOf(const Variant& v, const NotationCase& n) {
         job.Footer = "G0 G53 Z0|M30";
         job.RapidInBore = true;
     }
+    if (v.profile) {
+        // The opening then tells the pitch diameter as cut.
+        job.ProfileCorrection = true;
+        job.TipFlat = job.P / 8.0;
+    }
     if (v.holes) {
         job.Holes = {{0.0, 0.0, 0.0}, {30.0, 0.0, -2.0}, {30.0, 25.0, 0.0}};
     }
@@ -129,7 +136,7 @@ TEST(ProgramPlanLines, shouldCountExactlyTheLinesTheWriterWritesForEveryRowAndNo
             ++compared;
         }
     }
-    EXPECT_EQ(compared, 16 * 32);
+    EXPECT_EQ(compared, 16 * 64);
 }
 
 // Where the plan stops, the count is that of the lines written before the fault.
