@@ -55,7 +55,7 @@ struct Aim {
 
 // The profile correction moves the path until the pitch diameter as cut lies this close to
 // the aim, in the job's units; the sweep changes little with the path, so a few steps do.
-constexpr double kCorrectionTolerance = 1e-7;
+constexpr double kCorrectionTolerance = 1e-9;
 constexpr int kMostCorrectionSteps = 20;
 
 // The section the cutter leaves on the path aimed at (in the job's units), the path moved for a
