@@ -8,6 +8,7 @@
 #include "gcode/program.h"
 #include "gcode/program_limits.h"
 #include "gcode/program_plan.h"
+#include "gcode/program_units.h"
 #include "gcode/program_writer.h"
 #include "gcode/thread_geometry.h"
 #include "gcode/thread_plan.h"
@@ -496,30 +497,23 @@ std::string SweepText(const PlannedSection& section, const MessageUnits& units) 
            Computed(std::abs(section.sweep)) + units.length;
 }
 
-// The aim of FitTarget in words, the limit it sits on and what pushes the pitch diameter
-// beyond it: on the maximum-material limit the cutter's deflection, on the minimum-material
-// limit whatever cuts beyond the path.
+// An aim of 0 % puts the pitch diameter on its maximum-material limit, and the cutter's
+// deflection, which always leaves material, pushes it beyond: the hint names the aim of 50 %,
+// which leaves half the tolerance on either side. At the other limit whatever cuts beyond the
+// path is the sweep, which the pitch diameter's own check judges.
 CheckResult AimMarginCheck(const JobParameters& job, const ThreadPlan& plan,
                            const PitchDiameterValues& zone, const MessageUnits& units) {
-    const bool atMaterial = !(job.FitTarget > kMinFitTarget);
-    const bool atLimit = atMaterial || !(job.FitTarget < kMaxFitTarget);
-    if (!atLimit) {
+    if (job.FitTarget > kMinFitTarget) {
         return Quiet(CheckIds::AimLeavesMargin);
     }
-    const bool smallest = atMaterial == plan.internal;
-    const std::string limit = std::string(smallest ? "smallest" : "largest") + " limit " +
-                              Computed(atMaterial ? zone.maxMaterial : zone.minMaterial) +
-                              units.length;
-    const std::string why = atMaterial ? "any deflection of the cutter makes the thread " +
-                                             std::string(plan.internal ? "undersize" : "oversize")
-                                       : "whatever cuts beyond the path (the cutter's sweep, its "
-                                         "run-out) makes the thread " +
-                                             std::string(plan.internal ? "oversize" : "undersize");
-    return Fired(CheckIds::AimLeavesMargin, "The aim of " + Input(job.FitTarget) +
-                                                " % puts the pitch diameter on its " + limit +
-                                                ": " + why + ". An aim of 50 % leaves " +
-                                                Computed(zone.tolerance / 2.0) + units.length +
-                                                " on either side (Machining > Cutting Passes).");
+    return Fired(CheckIds::AimLeavesMargin,
+                 "The aim of " + Input(job.FitTarget) + " % puts the pitch diameter on its " +
+                     (plan.internal ? "smallest" : "largest") + " limit " +
+                     Computed(zone.maxMaterial) + units.length +
+                     ": any deflection of the cutter makes the thread " +
+                     (plan.internal ? "undersize" : "oversize") + ". An aim of 50 % leaves " +
+                     Computed(zone.tolerance / 2.0) + units.length +
+                     " on either side (Machining > Cutting Passes).");
 }
 
 // The section as cut against the pitch diameter's zone, and with the profile correction the
@@ -534,9 +528,9 @@ void SectionChecks(const JobParameters& job, const ThreadPlan& plan,
     const MessageUnits units(job);
     const double low = std::min(zone->maxMaterial, zone->minMaterial);
     const double high = std::max(zone->maxMaterial, zone->minMaterial);
-    // A pitch diameter as cut that only the last digits of the limits' arithmetic put outside
-    // is inside.
-    const double slack = 1e-7 * std::max(1.0, high);
+    // A pitch diameter as cut that the digits the program quotes pitch diameters in cannot tell
+    // from its limit (half a unit of the last: 0.0005 mm, 0.00005 in) is inside.
+    const double slack = 0.5 * std::pow(10.0, -ProgramUnitsOf(job).stockDecimals);
     const double asCut = section->pitchDiameterAsCut;
     if (asCut >= low - slack && asCut <= high + slack) {
         checks.push_back(Quiet(CheckIds::PitchDiameterAsCut));

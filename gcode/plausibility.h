@@ -64,7 +64,8 @@ inline constexpr std::string_view SizesOfAThreadMill = "sizes-of-a-thread-mill";
 // Listed only for a fit with a pitch-diameter tolerance whose section as cut is known: the
 // pitch diameter the cutter's sweep leaves within the zone, a hint when the sweep takes more
 // than a quarter of the tolerance (quiet with the profile correction, which allows for it), and
-// a hint when the aim sits on a limit of the zone.
+// a hint when the aim sits on the maximum-material limit of the zone (0 %), where the cutter's
+// deflection pushes it out.
 inline constexpr std::string_view PitchDiameterAsCut = "pitch-diameter-as-cut";
 inline constexpr std::string_view SweepWithinTolerance = "sweep-within-tolerance";
 inline constexpr std::string_view AimLeavesMargin = "aim-leaves-margin";

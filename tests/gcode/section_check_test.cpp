@@ -83,7 +83,7 @@ const CheckRow kCheckRows[] = {
      false,
      0.0,
      Fit::MediumFit,
-     {CheckIds::PitchDiameterAsCut, CheckIds::SweepWithinTolerance, CheckIds::AimLeavesMargin}},
+     {CheckIds::PitchDiameterAsCut, CheckIds::SweepWithinTolerance}},
     // A 4 mm cutter in the middle of the zone: every check quiet.
     {"SmallCutterInTheMiddle", true, 4.0, 50.0, false, 0.0, Fit::MediumFit, {}},
     // An 8 mm cutter in the middle: inside, but the sweep takes over a quarter of the zone.
@@ -96,18 +96,19 @@ const CheckRow kCheckRows[] = {
      Fit::MediumFit,
      {CheckIds::SweepWithinTolerance}},
     // The correction allows for the sweep: the large cutter aimed at the top is inside.
-    {"LargeCutterCorrected",
-     true,
-     9.6,
-     100.0,
-     true,
-     0.0,
-     Fit::MediumFit,
-     {CheckIds::AimLeavesMargin}},
-    // An aim of 0 % sits on the zone's limit.
+    {"LargeCutterCorrected", true, 9.6, 100.0, true, 0.0, Fit::MediumFit, {}},
+    // An aim of 0 % sits on the zone's maximum-material limit, in a hole and on a stud.
     {"SmallCutterAtTheMaterialLimit",
      true,
      4.0,
+     0.0,
+     false,
+     0.0,
+     Fit::MediumFit,
+     {CheckIds::AimLeavesMargin}},
+    {"StudAtTheMaterialLimit",
+     false,
+     12.0,
      0.0,
      false,
      0.0,
