@@ -412,6 +412,7 @@ constexpr auto kJobFields = std::to_array<JobField>({
      .keyOnlyWhenChanged = true,
      .leftOutAtDefault = true,
      .cutter = CutterGroup::CuttingData,
+     .libraryOnlyWhenChanged = true,
      .meaning = "the width of the flat at the tips of the cutter's tooth, mm; 0: sharp (the path "
                 "moves so that the flanks still land the pitch diameter on the aim)"},
     // The start block and the end block around the thread.
