@@ -4,6 +4,7 @@
 #include "gcode/line_sink.h"
 #include "gcode/plausibility.h"
 #include "gcode/regeneration.h"
+#include "gcode/section_report.h"
 #include "gcode/thread_geometry.h"
 #include "params/atomic_file.h"
 #include "params/controller_preset.h"
@@ -58,7 +59,7 @@ constexpr std::string_view kUsageBeforeThreadOptions =
     // as its synopsis, and would start the description with the rest.
     "Usage: spirocut-gcode [--settings FILE] [--fit 0|1|2|3] [--decimal-separator C] "
     "[--output FILE] [--set KEY=VALUE]... [--size SIZE] [--thread CALLOUT] [--strict] "
-    "[--check] [--holes FILE.csv] [--tools FILE] [--tool NAME] [--help] [--version]\n"
+    "[--check] [--as-cut] [--holes FILE.csv] [--tools FILE] [--tool NAME] [--help] [--version]\n"
     "\n"
     "Writes the G-code program for one thread, exactly as the main window shows it right\n"
     "after start-up, with CR LF after every line.\n"
@@ -97,6 +98,12 @@ constexpr std::string_view kUsageAfterThreadOptions =
     "  --strict                 a number that cannot be read is an error, not a warning\n"
     "  --check                  print every plausibility check that fires to standard\n"
     "                           error as \"check <id>: <message>\"\n"
+    "  --as-cut                 print, instead of the program, the thread's section as the\n"
+    "                           cutter's sweep cuts it: the pitch diameter planned and as\n"
+    "                           cut, its limits, the major and minor diameters as cut, the\n"
+    "                           flank's deviation, and CSV lines \"radius,half-width\n"
+    "                           planned,half-width as cut\" (status 1 where no section is\n"
+    "                           known)\n"
     "  --help                   show this text\n"
     "  --version                show the version\n"
     "\n"
@@ -211,6 +218,7 @@ struct Options {
     std::optional<ThreadCallout> callout;
     bool strict = false;
     bool check = false;
+    bool asCut = false;
     bool help = false;
     bool version = false;
 };
@@ -250,6 +258,10 @@ Options ParseOptions(int argc, char** argv) {
         }
         if (argument == "--version") {
             options.version = true;
+            continue;
+        }
+        if (argument == "--as-cut") {
+            options.asCut = true;
             continue;
         }
         if (argument == "--strict" || argument == "--check") {
@@ -575,6 +587,51 @@ RunOutcome Generate(JobParameters& job, char separator, LineSink& sink, ProgramR
     return outcome;
 }
 
+// --as-cut: the section as cut of the job's plan on standard output instead of the program,
+// and with --check the checks that fire on standard error. Status 1 where the plan holds no
+// section (the message says why), 3 where checks fired.
+int ReportSectionAsCut(JobParameters& job, char separator, bool check) {
+    FieldCorrections corrections;
+    std::optional<ProgramPlan> plan;
+    try {
+        const ParameterTexts quoted =
+            PrepareRegeneration(ShowParameters(job, separator), job, separator, corrections);
+        plan.emplace(PlanProgram(job, quoted));
+    } catch (const GenerationError& error) {
+        PrintError(error.what());
+        return kExitRunStopped;
+    }
+    const std::vector<std::string> lines = SectionReportLines(job, plan->thread);
+    if (lines.empty()) {
+        PrintError("no section as cut: the thread's pitch, starts, tool or path leave no groove "
+                   "to model" +
+                   std::string(plan->thread.pathRadius.Faulted()
+                                   ? " (" + plan->thread.pathRadius.FaultMessage() + ")"
+                                   : ""));
+        return kExitRunStopped;
+    }
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+        PrintError("Unable to write to standard output");
+        return kExitBadRequest;
+    }
+    bool fired = false;
+    if (check) {
+        for (const CheckResult& result : FiredChecks(job, plan->thread)) {
+            const std::string line =
+                "check " + std::string(result.id) + ": " + result.message + "\n";
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            fired = true;
+        }
+        std::fflush(stderr);
+    }
+    return fired ? kExitChecksFired : kExitDone;
+}
+
 // A controller set on the command line sets the notation and codes it reads, as choosing it in
 // the window does; a later --set of CentreType or Use G90.1 still changes them.
 void SetPresetNotation(const JobField& controllerField, const std::string& value, char separator,
@@ -783,6 +840,10 @@ int Run(int argc, char** argv) {
     JobParameters job = StoredDefaults();
     if (!ReadJob(options, separator, job)) {
         return kExitBadRequest;
+    }
+
+    if (options.asCut) {
+        return ReportSectionAsCut(job, separator, options.check);
     }
 
     RunOutcome stopped;

@@ -8,6 +8,7 @@
 #include "gcode/program.h"
 #include "gcode/program_limits.h"
 #include "gcode/program_plan.h"
+#include "gcode/program_units.h"
 #include "gcode/program_writer.h"
 #include "gcode/thread_geometry.h"
 #include "gcode/thread_plan.h"
@@ -473,6 +474,116 @@ CheckResult PitchRangeCheck(const JobParameters& job) {
                      FormatInteger(job.N) + "). Pick a cutter made for this pitch.");
 }
 
+// The pitch diameter's zone as its limits, smaller first: "10.8630 - 11.0430 mm".
+std::string ZoneText(const PitchDiameterValues& zone, const MessageUnits& units) {
+    return Computed(std::min(zone.maxMaterial, zone.minMaterial)) + " - " +
+           Computed(std::max(zone.maxMaterial, zone.minMaterial)) + units.length;
+}
+
+// The cutter against what it cuts: its share of a hole's bore, or of a stud's diameter.
+std::string CutterShareText(const JobParameters& job, const ThreadPlan& plan,
+                            const MessageUnits& units) {
+    const BoreValues* bore = plan.boreRange.IfKnown();
+    const bool hole = plan.internal && bore != nullptr && bore->boreLower > 0.0;
+    const double against = hole ? bore->boreLower : job.D;
+    const std::string percent = FormatFixed(job.toolD / against * 100.0, 0, '.') + " %";
+    return "the cutter TD " + Input(job.toolD) + units.length + " is " + percent + " of the " +
+           (hole ? "bore " + Computed(against) : "thread's diameter " + Input(against)) +
+           units.length;
+}
+
+std::string SweepText(const PlannedSection& section, const MessageUnits& units) {
+    return std::string("the cutter's sweep ") + (section.sweep < 0.0 ? "takes " : "adds ") +
+           Computed(std::abs(section.sweep)) + units.length;
+}
+
+// An aim of 0 % puts the pitch diameter on its maximum-material limit, and the cutter's
+// deflection, which always leaves material, pushes it beyond: the hint names the aim of 50 %,
+// which leaves half the tolerance on either side. At the other limit whatever cuts beyond the
+// path is the sweep, which the pitch diameter's own check judges.
+CheckResult AimMarginCheck(const JobParameters& job, const ThreadPlan& plan,
+                           const PitchDiameterValues& zone, const MessageUnits& units) {
+    if (job.FitTarget > kMinFitTarget) {
+        return Quiet(CheckIds::AimLeavesMargin);
+    }
+    return Fired(CheckIds::AimLeavesMargin,
+                 "The aim of " + Input(job.FitTarget) + " % puts the pitch diameter on its " +
+                     (plan.internal ? "smallest" : "largest") + " limit " +
+                     Computed(zone.maxMaterial) + units.length +
+                     ": any deflection of the cutter makes the thread " +
+                     (plan.internal ? "undersize" : "oversize") + ". An aim of 50 % leaves " +
+                     Computed(zone.tolerance / 2.0) + units.length +
+                     " on either side (Machining > Cutting Passes).");
+}
+
+// The section as cut against the pitch diameter's zone, and with the profile correction the
+// root the moved path cuts.
+void SectionChecks(const JobParameters& job, const ThreadPlan& plan,
+                   std::vector<CheckResult>& checks) {
+    const PitchDiameterValues* zone = plan.pitchDiameterZone.IfKnown();
+    const PlannedSection* section = plan.section.IfKnown();
+    if (zone == nullptr || section == nullptr) {
+        return;
+    }
+    const MessageUnits units(job);
+    const double low = std::min(zone->maxMaterial, zone->minMaterial);
+    const double high = std::max(zone->maxMaterial, zone->minMaterial);
+    // A pitch diameter as cut that the digits the program quotes pitch diameters in cannot tell
+    // from its limit (half a unit of the last: 0.0005 mm, 0.00005 in) is inside.
+    const double slack = 0.5 * std::pow(10.0, -ProgramUnitsOf(job).stockDecimals);
+    const double asCut = section->pitchDiameterAsCut;
+    if (asCut >= low - slack && asCut <= high + slack) {
+        checks.push_back(Quiet(CheckIds::PitchDiameterAsCut));
+    } else {
+        checks.push_back(Fired(
+            CheckIds::PitchDiameterAsCut,
+            "The pitch diameter as cut " + Computed(asCut) + units.length +
+                " lies outside its tolerance " + ZoneText(*zone, units) + " (planned " +
+                Computed(section->pitchDiameterPlanned) + units.length +
+                "): " + SweepText(*section, units) + ", as " + CutterShareText(job, plan, units) +
+                ". Use a smaller cutter, aim " + (asCut > high ? "lower" : "higher") +
+                " into the tolerance, or turn on Profile Correction (Machining)."));
+    }
+    if (!job.ProfileCorrection && std::abs(section->sweep) > zone->tolerance / 4.0) {
+        checks.push_back(Fired(CheckIds::SweepWithinTolerance,
+                               "On the pitch diameter " + SweepText(*section, units) +
+                                   ", more than a quarter of its tolerance " +
+                                   Computed(zone->tolerance) + units.length + ": " +
+                                   CutterShareText(job, plan, units) +
+                                   ". Profile Correction (Machining) moves the path for it."));
+    } else {
+        checks.push_back(Quiet(CheckIds::SweepWithinTolerance));
+    }
+    checks.push_back(AimMarginCheck(job, plan, *zone, units));
+    if (!job.ProfileCorrection) {
+        return;
+    }
+    // The tip cuts the root: a hole's major diameter at least D, a stud's minor diameter at
+    // most the basic minor diameter, which the nut's crests must clear.
+    const double crestPitch = job.P / static_cast<double>(job.N);
+    const double basicMinor = job.D - StandardOf(job).Form().basicMinorDepth * crestPitch;
+    const std::optional<double> root =
+        plan.internal ? section->majorDiameterAsCut : section->minorDiameterAsCut;
+    const bool shallow =
+        root && (plan.internal ? *root < job.D - slack : *root > basicMinor + slack);
+    if (!shallow) {
+        checks.push_back(Quiet(CheckIds::RootDiameterAsCut));
+        return;
+    }
+    checks.push_back(Fired(
+        CheckIds::RootDiameterAsCut,
+        plan.internal
+            ? "With the profile correction the tip cuts the major diameter " + Computed(*root) +
+                  units.length + ", below the thread's diameter D " + Input(job.D) + units.length +
+                  ": the roots of the nut stay too shallow for the bolt's crests. "
+                  "Use a smaller cutter, or one with a smaller tip flat."
+            : "With the profile correction the tip cuts the minor diameter " + Computed(*root) +
+                  units.length + ", above the basic minor diameter " + Computed(basicMinor) +
+                  units.length +
+                  ": the nut's crests would meet the roots. Use a smaller "
+                  "cutter, or one with a smaller tip flat."));
+}
+
 } // namespace
 
 std::vector<CheckResult> CheckPlausibility(const JobParameters& job) {
@@ -632,6 +743,8 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
     if (HasPitchRange(job)) {
         checks.push_back(PitchRangeCheck(job));
     }
+
+    SectionChecks(job, plan, checks);
 
     if (std::optional<CheckResult> sizes = SizesCheck(job)) {
         checks.push_back(std::move(*sizes));

@@ -61,6 +61,18 @@ inline constexpr std::string_view PitchWithinCutter = "pitch-within-cutter";
 // or length beyond kLargestThreadMillSize millimetres, or 12 inches in an inch job): most
 // often a job whose numbers were given in other units than it declares.
 inline constexpr std::string_view SizesOfAThreadMill = "sizes-of-a-thread-mill";
+// Listed only for a fit with a pitch-diameter tolerance whose section as cut is known: the
+// pitch diameter the cutter's sweep leaves within the zone, a hint when the sweep takes more
+// than a quarter of the tolerance (quiet with the profile correction, which allows for it), and
+// a hint when the aim sits on the maximum-material limit of the zone (0 %), where the cutter's
+// deflection pushes it out.
+inline constexpr std::string_view PitchDiameterAsCut = "pitch-diameter-as-cut";
+inline constexpr std::string_view SweepWithinTolerance = "sweep-within-tolerance";
+inline constexpr std::string_view AimLeavesMargin = "aim-leaves-margin";
+// Listed as well with the profile correction, which moves the root the tip cuts: the major
+// diameter of a hole at least the thread's diameter D, the minor diameter of a stud at most the
+// basic minor diameter.
+inline constexpr std::string_view RootDiameterAsCut = "root-diameter-as-cut";
 // The controller checks, in the order CheckController lists them.
 inline constexpr std::string_view ArcsReadAsWritten = "arcs-read-as-written";
 inline constexpr std::string_view NumbersInRange = "numbers-in-range";

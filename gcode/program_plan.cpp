@@ -82,6 +82,30 @@ std::string PitchDiameterComment(const PitchDiameterValues& values, const Progra
            FormatFixed(values.aimed, decimals, '.') + units.words.length;
 }
 
+// Whether the opening tells the pitch diameter as cut: with the profile correction, which moves
+// the path for it. Without it the program stays the one the tooth's V is aimed by; the checks
+// tell when the sweep takes more than a quarter of the tolerance.
+bool WritesSectionAsCut(const JobParameters& job, const ThreadPlan& plan) {
+    return job.ProfileCorrection && plan.section.Known();
+}
+
+// "Pitch diameter as cut 10.9427, planned 10.8715: the cutter's sweep adds 0.0712"; with the
+// profile correction the path allows for the sweep, and the comment says so.
+std::string SectionAsCutComment(const PlannedSection& section, bool corrected,
+                                const ProgramUnits& units) {
+    const int decimals = units.sectionDecimals;
+    const std::string length(units.words.length);
+    std::string text =
+        "Pitch diameter as cut " + FormatFixed(section.pitchDiameterAsCut, decimals, '.') + length +
+        ", planned " + FormatFixed(section.pitchDiameterPlanned, decimals, '.') + length +
+        ": the cutter's sweep " + (section.sweep < 0.0 ? "takes " : "adds ") +
+        FormatFixed(std::abs(section.sweep), decimals, '.') + length;
+    if (corrected) {
+        text += ", which the path allows for";
+    }
+    return text;
+}
+
 // The thread as its standard names it in the program: "M12x1.75" with the fields' texts for an
 // ISO thread; a Unified one by its diameter and threads per inch, "0.25 Dia, 20 TPI".
 std::string ThreadComment(const JobParameters& job, const ParameterTexts& texts) {
@@ -305,6 +329,9 @@ void PlanOpening(const ProgramPlan& program, ItemList& out) {
     plan.StopAt(PlanStage::PitchDiameter);
     if (plan.writesPitchDiameter) {
         out.Comment(PitchDiameterComment(plan.pitchDiameter.Get(), units));
+    }
+    if (WritesSectionAsCut(job, plan)) {
+        out.Comment(SectionAsCutComment(*plan.section.IfKnown(), job.ProfileCorrection, units));
     }
     out.Comment("XY Plane, " + std::string(units.name) +
                 " units, Abs co-ords, Abs arc centre pos'ns if possible");

@@ -14,7 +14,7 @@ ProgramUnits ProgramUnitsIn(bool inch) {
         return ProgramUnits{};
     }
     // Four decimals of an inch are two and a half micrometres.
-    return ProgramUnits{true, kInchWords, kInchCoordinateDecimals, 4, 4, "G20", "Inch"};
+    return ProgramUnits{true, kInchWords, kInchCoordinateDecimals, 4, 4, "G20", "Inch", 5};
 }
 
 std::string FormatCoordinate(double value, const ProgramUnits& units) {

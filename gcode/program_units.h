@@ -24,6 +24,9 @@ struct ProgramUnits {
     // The code that chooses the units, and their name in the opening ("G21", "Metric").
     std::string_view code = "G21";
     std::string_view name = "Metric";
+    // The pitch diameters of the section as cut and the sweep between them, a decimal finer
+    // than the stock's: the sweep is a few hundredths.
+    int sectionDecimals = 4;
 };
 
 // The units of the job's program: inches for an inch job, else millimetres.

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <string>
 
 namespace spirocut {
@@ -36,6 +38,8 @@ double WrittenFeed(double feed, const JobParameters& job) {
 // counted further.
 constexpr std::uint64_t kMaxAngleTurns = 2 * kMaxProgramLines + 16;
 
+constexpr double kDegree = std::numbers::pi / 180.0;
+
 // A final partial arc rising less than this is left out: the helix then ends within a tenth
 // of a micron of its top height, and so short an arc would be written with its end on its
 // start, which a controller reads as a whole circle.
@@ -54,6 +58,77 @@ struct Aim {
     PitchDiameterValues pitchDiameter;
     double offset = 0.0;
 };
+
+// The profile correction moves the path until the pitch diameter as cut lies this close to
+// the aim, in the job's units; the sweep changes little with the path, so a few steps do.
+constexpr double kCorrectionTolerance = 1e-9;
+constexpr int kMostCorrectionSteps = 20;
+
+// The section the cutter leaves on the path aimed at (in the job's units), the path moved for a
+// tip flat and, with the profile correction, until the pitch diameter as cut lands on the aim:
+// the standard's (which its tables round) where the fit has a tolerance, else where the tooth's
+// V on the aimed path would put it. stockDiameter is the shank's upper limit, or the thread's
+// diameter in a hole: the flank is judged from there to the basic minor diameter below it.
+// Absent where the cutter cannot be modelled.
+Planned<PlannedSection> PlanSection(const JobParameters& job, const ThreadForm& form, bool internal,
+                                    double aimedRadius, double stockDiameter,
+                                    std::optional<double> standardAim) {
+    if (job.N < 1) {
+        return {};
+    }
+    PlannedSection planned;
+    SectionCutter& cutter = planned.cutter;
+    cutter.flankAngle = form.flankAngle;
+    cutter.lead = job.P;
+    cutter.pitch = job.P / static_cast<double>(job.N);
+    cutter.toolRadius = job.toolD / 2.0;
+    cutter.tipFlat = job.TipFlat;
+    cutter.internal = internal;
+    // A flat f stands the flanks f / (2 tan(a/2)) beyond those of a sharp tooth of the same
+    // diameter: the path moves back by as much so that they cut the pitch diameter aimed at.
+    if (job.TipFlat > 0.0) {
+        const double beyond = job.TipFlat / (2.0 * std::tan(form.flankAngle * kDegree / 2.0));
+        planned.tipFlatShift = internal ? -beyond : beyond;
+    }
+    const double flatRadius = aimedRadius + planned.tipFlatShift;
+    cutter.pathRadius = flatRadius;
+    planned.spanHigh = stockDiameter / 2.0;
+    planned.spanLow = planned.spanHigh - form.basicMinorDepth * cutter.pitch / 2.0;
+    std::optional<SectionAsCut> section =
+        ComputeSectionAsCut(cutter, planned.spanLow, planned.spanHigh);
+    if (!section) {
+        return {};
+    }
+    const double aim = standardAim.value_or(section->pitchDiameterPlanned);
+    // The pitch diameter as cut grows with the path's radius as twice as fast, in a hole and
+    // on a stud alike.
+    if (job.ProfileCorrection) {
+        for (int step = 0; step < kMostCorrectionSteps && section; ++step) {
+            const double miss = section->pitchDiameterAsCut - aim;
+            if (std::abs(miss) <= kCorrectionTolerance) {
+                break;
+            }
+            cutter.pathRadius -= miss / 2.0;
+            section = ComputeSectionAsCut(cutter, planned.spanLow, planned.spanHigh);
+        }
+        if (!section) {
+            return {};
+        }
+        planned.correction = cutter.pathRadius - flatRadius;
+    }
+    planned.pitchDiameterPlanned = aim;
+    planned.pitchDiameterAsCut = section->pitchDiameterAsCut;
+    planned.sweep = section->pitchDiameterAsCut - section->pitchDiameterPlanned;
+    planned.flankDeviation = section->flankDeviation;
+    if (internal) {
+        planned.majorDiameterAsCut = section->rootDiameter;
+        planned.minorDiameterAsCut = section->crestDiameter;
+    } else {
+        planned.minorDiameterAsCut = section->rootDiameter;
+        planned.majorDiameterAsCut = section->crestDiameter;
+    }
+    return Planned<PlannedSection>::Of(planned);
+}
 
 } // namespace
 
@@ -225,6 +300,17 @@ ThreadPlan PlanThread(const JobParameters& job) {
         }
         NoteFault(plan, PlanStage::PitchDiameter, plan.pitchDiameter);
     }
+    // The zone the pitch diameter as cut is judged against, aimed into or not.
+    if (plan.aimed) {
+        plan.pitchDiameterZone = plan.pitchDiameter;
+    } else if (internal || fit != nullptr) {
+        plan.pitchDiameterZone = PlanValue<PitchDiameterValues>(
+            [&] { return standard.PitchDiameter(job, internal ? job.D : fit->shankUpper); });
+    }
+    if (const PitchDiameterValues* zone = plan.pitchDiameterZone.IfKnown();
+        zone != nullptr && !(zone->tolerance > 0.0)) {
+        plan.pitchDiameterZone = {};
+    }
 
     // The final path: the tip's reach across the roots, less the tool; for a hole, the tool
     // runs inside it on a smaller circle.
@@ -250,6 +336,22 @@ ThreadPlan PlanThread(const JobParameters& job) {
         });
     } else {
         plan.pathRadius = plan.nominalPathRadius;
+    }
+    // The section the cutter leaves there; a tip flat and the profile correction move the path.
+    if (const double* aimedRadius = plan.pathRadius.IfKnown();
+        aimedRadius != nullptr && (internal || fit != nullptr)) {
+        const double radius = *aimedRadius;
+        plan.section =
+            PlanSection(job, standard.Form(), internal, radius, internal ? job.D : fit->shankUpper,
+                        plan.pitchDiameterZone.Known()
+                            ? std::optional<double>(plan.pitchDiameterZone.Get().aimed)
+                            : std::nullopt);
+        if (const PlannedSection* section = plan.section.IfKnown()) {
+            const double moved = section->tipFlatShift + section->correction;
+            if (moved != 0.0) {
+                plan.pathRadius = PlanValue<double>([&] { return Add(radius, moved); });
+            }
+        }
     }
     if (const double* radius = plan.pathRadius.IfKnown()) {
         plan.cutDiameter = PlanValue<double>([&] {

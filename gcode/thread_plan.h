@@ -8,6 +8,7 @@
 // with Get() throws the GenerationError the computation threw, so that the program, reading
 // each value where it writes it, stops at the same line as when it computed it there.
 
+#include "gcode/section_as_cut.h"
 #include "gcode/thread_geometry.h"
 #include "params/job_parameters.h"
 
@@ -119,6 +120,27 @@ struct PlanFault {
     std::string message;
 };
 
+// The section the cutter leaves on the final path, in the job's units: the pitch diameter the
+// tooth's own V cuts there and the one the whole orbit cuts, the root the tip reaches and the
+// crest where neighbouring grooves meet, as major and minor diameters, and the flank's largest
+// deviation from the straight flank.
+struct PlannedSection {
+    SectionCutter cutter; // the tooth on the final path, for whoever samples the section
+    double pitchDiameterPlanned = 0.0;
+    double pitchDiameterAsCut = 0.0;
+    double sweep = 0.0; // asCut - planned: above 0 in a hole, below 0 on a stud
+    std::optional<double> majorDiameterAsCut;
+    std::optional<double> minorDiameterAsCut;
+    double flankDeviation = 0.0;
+    // The span of the basic profile's flank the deviation is judged over, radii.
+    double spanLow = 0.0;
+    double spanHigh = 0.0;
+    // How far the final path's radius moved: for the tooth's tip flat (its flanks stand wider
+    // than a sharp tooth's), and for the profile correction (the sweep's share).
+    double tipFlatShift = 0.0;
+    double correction = 0.0;
+};
+
 struct ThreadPlan {
     const ThreadStandard* standard = nullptr;
     bool internal = false;
@@ -136,6 +158,10 @@ struct ThreadPlan {
     double aimOffset = 0.0;
     bool writesPitchDiameter = false;
 
+    // The pitch diameter's limits and the standard's aim, whether or not the path is aimed
+    // (absent for a fit without a tolerance).
+    Planned<PitchDiameterValues> pitchDiameterZone;
+
     // The path radius of the standard's formula, before the aim, and the final one after it.
     Planned<double> nominalPathRadius;
     Planned<double> pathRadius;
@@ -144,6 +170,9 @@ struct ThreadPlan {
     Planned<double> cutDiameter;
     // The radius at which the tool's tip touches the material.
     Planned<double> touchRadius;
+    // The section as cut on the final path; absent where the cutter cannot be modelled (no
+    // pitch, no tool, a tip flat of half the pitch or more).
+    Planned<PlannedSection> section;
 
     // The passes: the program names them when there is more than one or a spring pass.
     // passRadii holds one radius per pass (the radial passes, then the spring pass's), and

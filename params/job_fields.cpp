@@ -406,6 +406,19 @@ constexpr auto kJobFields = std::to_array<JobField>({
      .cutter = CutterGroup::CuttingData,
      .meaning = "the coarsest pitch the cutter's tooth form cuts, mm; 0: any (--check names a "
                 "thread pitch P / N above it)"},
+    {.section = kCutting,
+     .key = "TipFlat",
+     .kind = FieldKind::Real,
+     .quantity = Quantity::Length,
+     .member = &JobParameters::TipFlat,
+     .storedDefault = 0.0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .leftOutAtDefault = true,
+     .cutter = CutterGroup::CuttingData,
+     .libraryOnlyWhenChanged = true,
+     .meaning = "the width of the flat at the tips of the cutter's tooth, mm; 0: sharp (the path "
+                "moves so that the flanks still land the pitch diameter on the aim)"},
     // The start block and the end block around the thread.
     {.section = kProgram,
      .key = "StartBlock",
@@ -507,6 +520,19 @@ constexpr auto kJobFields = std::to_array<JobField>({
      .meaning = "an internal thread's drilled bore: 1 rapids down the bore's centre to one "
                 "clearance G above the helix's start and feeds from there, 0 feeds down from "
                 "clearance height"},
+    {.section = kMachining,
+     .key = "ProfileCorrection",
+     .kind = FieldKind::Boolean,
+     .quantity = Quantity::Choice,
+     .member = &JobParameters::ProfileCorrection,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .leftOutAtDefault = true,
+     .optionItems = {"ProfileCorrection1"},
+     .meaning = "the profile as cut: 1 moves the path so that the pitch diameter the cutter's "
+                "sweep leaves lands on the aim (and says so in the opening comments), 0 aims "
+                "the tooth's own V"},
     // The thread fit: a job file keeps it among its keys; the settings file keeps it apart,
     // only once it is not the exact size (WindowSettings in params/settings_file.h).
     {.section = kThreadFitSection,

@@ -123,6 +123,10 @@ struct JobField {
     // list of cutters (empty: the list shows it in no column of its own).
     CutterGroup cutter = CutterGroup::None;
     std::string_view listCaption = {};
+    // A cutter's key that the tool library writes into a cutter's section only once it is not
+    // at its stored default (or the section holds it already): cutters stored before it
+    // existed are stored again as they were.
+    bool libraryOnlyWhenChanged = false;
     // What the value means, in a few words (the command line's list of keys).
     std::string_view meaning = {};
 

@@ -100,6 +100,9 @@ struct JobParameters {
     double Fz = 0.0;
     double MinPitch = 0.0;
     double MaxPitch = 0.0;
+    // The width of the flat at the tips of the cutter's tooth (0: sharp), in the job's units:
+    // the flanks stand that much wider apart at the tip than a sharp tooth's.
+    double TipFlat = 0.0;
     // The start block: the tool change, tool length offset, work offset, spindle start and
     // coolant after the header, coolant off and spindle stop before the footer. Coolant: 0
     // none, 1 flood (M8), 2 mist (M7); WorkOffset: 0 none, 1 to 6 for G54 to G59.
@@ -112,6 +115,9 @@ struct JobParameters {
     // Inside a drilled bore, the tool rapids down the bore's centre to one clearance above the
     // start of the helix instead of feeding all the way from clearance height.
     bool RapidInBore = false;
+    // The profile as cut: the cutter's sweep around the thread widens the groove beyond the
+    // tooth's V, so the path moves until the pitch diameter as cut lands on the aim.
+    bool ProfileCorrection = false;
     // The units every length of the job is typed, stored and written in (LengthUnits), the
     // number of the thread standard its fits follow (standard_registry.h), and where the ISO
     // tolerances come from

@@ -135,10 +135,18 @@ std::vector<ToolEntry> LoadToolLibraryText(std::string_view fileText, char decim
 std::string StoreToolText(std::string_view fileText, const ToolEntry& tool) {
     IniDocument document(fileText);
     const std::string section = SectionOf(tool.name);
+    const JobParameters defaults = StoredDefaults();
     for (const std::string_view key : ToolKeys()) {
         if (const JobField* field = FindJobField(key)) {
-            document.Set(section, key, StoredValueText(*field, tool.values, kLibrarySeparator),
-                         SectionScope::FirstOccurrence);
+            const std::string value = StoredValueText(*field, tool.values, kLibrarySeparator);
+            // A key that cutters of old never had stays out of their sections while it is at
+            // its default, so that storing them again writes what it wrote before.
+            if (field->libraryOnlyWhenChanged &&
+                value == StoredValueText(*field, defaults, kLibrarySeparator) &&
+                !document.Get(section, key, SectionScope::FirstOccurrence)) {
+                continue;
+            }
+            document.Set(section, key, value, SectionScope::FirstOccurrence);
         }
     }
     return document.Text();

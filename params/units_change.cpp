@@ -32,7 +32,7 @@ bool SameValues(const JobParameters& a, const JobParameters& b) {
 bool RoundedOnChange(const JobField& field) {
     for (double JobParameters::*const exact :
          {&JobParameters::D, &JobParameters::P, &JobParameters::MinPitch, &JobParameters::MaxPitch,
-          &JobParameters::Fz}) {
+          &JobParameters::Fz, &JobParameters::TipFlat}) {
         if (field.member == FieldMember(exact)) {
             return false;
         }

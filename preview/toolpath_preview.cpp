@@ -2,6 +2,7 @@
 
 #include "params/number_text.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -118,9 +119,14 @@ ToolpathPreview::ToolpathPreview(QWidget* parent) : QWidget(parent, Qt::Tool) {
     messages_->setWordWrap(true);
     messages_->setUniformItemSizes(false);
 
+    section_ = new SectionView(this);
+    auto* views = new QHBoxLayout;
+    views->addWidget(canvas_, 4);
+    views->addWidget(section_, 1);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(canvas_, 4);
+    layout->addLayout(views, 4);
     layout->addWidget(summary_);
     layout->addWidget(messages_, 1);
     canvas_->setScene(&scene_);
@@ -171,6 +177,7 @@ void ToolpathPreview::setPlannedScene(PreviewScene scene, const JobParameters& j
     scene_ = std::move(scene);
     stale_ = false;
     ShowMessages();
+    ShowSection();
     canvas_->update();
     emit sceneUpdated();
 }
@@ -234,6 +241,7 @@ void ToolpathPreview::Prepare() {
         scene_ = BuildPreviewScene(std::get<std::vector<std::string>>(program_), job_, separator_);
     }
     ShowMessages();
+    ShowSection();
     canvas_->update();
     emit sceneUpdated();
 }
@@ -288,6 +296,10 @@ void ToolpathPreview::ShowMessages() {
         item->setData(Qt::UserRole, QStringLiteral("reader"));
     }
     messages_->setUpdatesEnabled(true);
+}
+
+void ToolpathPreview::ShowSection() {
+    section_->setFigure(SectionFigureOf(PlanThread(job_)));
 }
 
 } // namespace spirocut

@@ -5,6 +5,7 @@
 
 #include "preview/preview_painter.h"
 #include "preview/preview_scene.h"
+#include "preview/section_view.h"
 
 #include <QString>
 #include <QWidget>
@@ -91,6 +92,8 @@ protected:
 private:
     void Prepare();
     void ShowMessages();
+    // The section view of the job's thread, from its plan.
+    void ShowSection();
 
     // Text to read (none at first), or the job's own plan (std::monostate).
     using Program = std::variant<QString, std::string, std::vector<std::string>, std::monostate>;
@@ -100,6 +103,7 @@ private:
     bool stale_ = false;
     PreviewScene scene_;
     ToolpathCanvas* canvas_ = nullptr;
+    SectionView* section_ = nullptr;
     QLabel* summary_ = nullptr;
     QListWidget* messages_ = nullptr;
 };

@@ -76,6 +76,10 @@ CuttingDataDialog::CuttingDataDialog(const JobParameters& job, char decimalSepar
     minPitch_->setToolTip(tr("The finest pitch the cutter's tooth form cuts; 0: any."));
     maxPitch_ = NumberEdit("MaxPitchEdit", job.MaxPitch, separator_, this);
     maxPitch_->setToolTip(tr("The coarsest pitch the cutter's tooth form cuts; 0: any."));
+    tipFlat_ = NumberEdit("TipFlatEdit", job.TipFlat, separator_, this);
+    tipFlat_->setToolTip(tr("The width of the flat at the tips of the cutter's tooth; 0: sharp. "
+                            "The path moves so that the flanks still land the pitch diameter on "
+                            "the aim."));
 
     auto* cutting = new QGroupBox(tr("The cutter's data"), this);
     auto* cuttingForm = new QFormLayout(cutting);
@@ -89,6 +93,7 @@ CuttingDataDialog::CuttingDataDialog(const JobParameters& job, char decimalSepar
     cuttingForm->addRow(tr("They give:"), result_);
     cuttingForm->addRow(tr("Finest pitch it cuts (%1):").arg(length), minPitch_);
     cuttingForm->addRow(tr("Coarsest pitch it cuts (%1):").arg(length), maxPitch_);
+    cuttingForm->addRow(tr("Tip f&lat of its tooth (%1):").arg(length), tipFlat_);
 
     startBlock_ = new QCheckBox(tr("Write a start block after the header"), this);
     startBlock_->setObjectName(QStringLiteral("StartBlockCheck"));
@@ -142,8 +147,8 @@ CuttingDataDialog::CuttingDataDialog(const JobParameters& job, char decimalSepar
     ShowResult();
 }
 
-std::array<QLineEdit*, 4> CuttingDataDialog::NumberFields() const {
-    return {vc_, fz_, minPitch_, maxPitch_};
+std::array<QLineEdit*, 5> CuttingDataDialog::NumberFields() const {
+    return {vc_, fz_, minPitch_, maxPitch_, tipFlat_};
 }
 
 bool CuttingDataDialog::MarkField(QLineEdit& edit) const {
@@ -172,6 +177,7 @@ JobParameters CuttingDataDialog::FormJob() const {
     job.Fz = ReadNumber(*fz_, job_.Fz, separator_);
     job.MinPitch = ReadNumber(*minPitch_, job_.MinPitch, separator_);
     job.MaxPitch = ReadNumber(*maxPitch_, job_.MaxPitch, separator_);
+    job.TipFlat = ReadNumber(*tipFlat_, job_.TipFlat, separator_);
     job.StartBlock = startBlock_->isChecked();
     job.Coolant = coolant_->currentIndex();
     job.WorkOffset = workOffset_->currentIndex();

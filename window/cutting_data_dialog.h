@@ -40,7 +40,7 @@ public:
 
 private:
     void ShowResult();
-    std::array<QLineEdit*, 4> NumberFields() const;
+    std::array<QLineEdit*, 5> NumberFields() const;
     // Marks the field when its text is not a number (the user's separator or "."); whether it
     // reads.
     bool MarkField(QLineEdit& edit) const;
@@ -54,6 +54,7 @@ private:
     QLineEdit* fz_ = nullptr;
     QLineEdit* minPitch_ = nullptr;
     QLineEdit* maxPitch_ = nullptr;
+    QLineEdit* tipFlat_ = nullptr;
     QLabel* result_ = nullptr;
     QCheckBox* startBlock_ = nullptr;
     QComboBox* coolant_ = nullptr;

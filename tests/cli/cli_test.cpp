@@ -5,8 +5,11 @@
 #include "tests/support/first_start_program.h"
 #include "tests/support/temp_folder.h"
 
+#include "gcode/section_report.h"
+#include "gcode/thread_plan.h"
 #include "params/job_fields.h"
 #include "params/job_parameters.h"
+#include "params/number_text.h"
 #include "params/settings_file.h"
 #include "params/standard_registry.h"
 #include "params/tool_library.h"
@@ -564,6 +567,67 @@ TEST(CliInternalThreadTest, shouldWriteTheInternalProgramOfTheSettingsFile) {
                                                   "10.106mm - 10.446mm)\r\n"));
     EXPECT_NE(std::string::npos, outcome.out.find("\r\nG3 X"));
     EXPECT_EQ(std::string::npos, outcome.out.find("\r\nG2 "));
+}
+
+// --as-cut prints the plan's section instead of the program: the M12 x 1.75 6H nut with an
+// 8 mm cutter aimed into the middle of its zone, whose sweep takes more than a quarter of it.
+TEST(CliAsCutTest, shouldReportThePlansSectionInsteadOfTheProgram) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const std::vector<std::string> arguments = {
+        "--as-cut", "--fit", "2",       "--set", "ThreadType=1", "--set", "D=12",        "--set",
+        "P=1.75",   "--set", "toolD=8", "--set", "toolD1=6",     "--set", "FitTarget=50"};
+    const Outcome report = RunProgram(arguments, "C", folder);
+    std::vector<std::string> checked = arguments;
+    checked.push_back("--check");
+    const Outcome judged = RunProgram(checked, "C", folder);
+    RemoveTempFolder(folder);
+
+    spirocut::JobParameters job = spirocut::StoredDefaults();
+    job.ThreadType = spirocut::ThreadKind::Internal;
+    job.D = 12.0;
+    job.P = 1.75;
+    job.toolD = 8.0;
+    job.toolD1 = 6.0;
+    job.FitTarget = 50.0;
+    job.ThreadFit = spirocut::Fit::MediumFit;
+    const spirocut::ThreadPlan plan = spirocut::PlanThread(job);
+    const spirocut::PlannedSection& section = plan.section.Get();
+    const auto mm = [](double value) { return spirocut::FormatFixed(value, 4, '.') + " mm"; };
+
+    EXPECT_EQ(0, report.exitStatus) << report.err;
+    EXPECT_EQ(0u,
+              report.out.find("Pitch diameter planned " + mm(section.pitchDiameterPlanned) +
+                              "\nPitch diameter as cut " + mm(section.pitchDiameterAsCut) + "\n"))
+        << report.out;
+    const spirocut::PitchDiameterValues& zone = plan.pitchDiameterZone.Get();
+    EXPECT_NE(std::string::npos, report.out.find("\nPitch diameter limits " +
+                                                 spirocut::FormatFixed(zone.maxMaterial, 4, '.') +
+                                                 " - " + mm(zone.minMaterial) + "\n"));
+    EXPECT_EQ(std::string::npos, report.out.find("(Internal Thread"));
+    // The section: a heading and one line per radius, the sweep never narrower than the V.
+    const std::size_t heading = report.out.find("radius,half-width planned,half-width as cut\n");
+    ASSERT_NE(std::string::npos, heading);
+    std::istringstream rows(report.out.substr(heading));
+    std::string row;
+    std::getline(rows, row);
+    int count = 0;
+    while (std::getline(rows, row)) {
+        const std::size_t first = row.find(',');
+        const std::size_t second = row.find(',', first + 1);
+        ASSERT_NE(std::string::npos, second) << row;
+        EXPECT_GE(
+            spirocut::ParseReal(row.substr(second + 1), '.').value_or(-1.0),
+            spirocut::ParseReal(row.substr(first + 1, second - first - 1), '.').value_or(0.0) -
+                1e-5)
+            << row;
+        ++count;
+    }
+    EXPECT_EQ(spirocut::kSectionReportRows, count);
+    // With --check the sweep's hint fires: status 3 and the report unchanged.
+    EXPECT_EQ(3, judged.exitStatus);
+    EXPECT_EQ(report.out, judged.out);
+    EXPECT_NE(std::string::npos, judged.err.find("check sweep-within-tolerance: "));
 }
 
 // GRBL has no cutter compensation: the program leaves its words out, and the run says so on

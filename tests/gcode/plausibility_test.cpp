@@ -242,7 +242,20 @@ INSTANTIATE_TEST_SUITE_P(
                 [](JobParameters& j) { j.CentreType = ArcCentre::CP1; },
                 {},
                 {}},
-        TripRow{"OtherFitsStayQuiet", [](JobParameters& j) { j.ThreadFit = Fit::FreeFit; }, {}, {}},
+        // Aimed into its zone, another fit stays quiet; aimed at its limit (0 %, the
+        // default), the hint names an aim that leaves a margin.
+        TripRow{"OtherFitsStayQuiet",
+                [](JobParameters& j) {
+                    j.ThreadFit = Fit::FreeFit;
+                    j.FitTarget = 50.0;
+                },
+                {},
+                {}},
+        TripRow{"OtherFitOnItsLimit",
+                [](JobParameters& j) { j.ThreadFit = Fit::FreeFit; },
+                {"aim-leaves-margin"},
+                {"The aim of 0 % puts the pitch diameter on its largest limit",
+                 "An aim of 50 % leaves"}},
         TripRow{"ManyStartsStayQuiet",
                 [](JobParameters& j) {
                     j.P = 6.0;

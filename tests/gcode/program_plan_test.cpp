@@ -38,6 +38,7 @@ struct Variant {
     bool startBlock = false;
     bool inch = false;
     bool internal = false;
+    bool profile = false; // the profile correction and a tip flat
 };
 
 std::string VariantName(const Variant& v) {
@@ -47,14 +48,15 @@ std::string VariantName(const Variant& v) {
     name += v.compensation ? "+comp" : "";
     name += v.startBlock ? "+block" : "";
     name += v.inch ? "+inch" : "";
+    name += v.profile ? "+profile" : "";
     return name;
 }
 
 std::vector<Variant> AllVariants() {
     std::vector<Variant> variants;
-    for (int bits = 0; bits < 32; ++bits) {
-        variants.push_back(
-            {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0});
+    for (int bits = 0; bits < 64; ++bits) {
+        variants.push_back({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0,
+                            (bits & 16) != 0, (bits & 32) != 0});
     }
     return variants;
 }
@@ -106,6 +108,11 @@ JobParameters JobOf(const Variant& v, const NotationCase& n) {
         job.Footer = "G0 G53 Z0|M30";
         job.RapidInBore = true;
     }
+    if (v.profile) {
+        // The opening then tells the pitch diameter as cut.
+        job.ProfileCorrection = true;
+        job.TipFlat = job.P / 8.0;
+    }
     if (v.holes) {
         job.Holes = {{0.0, 0.0, 0.0}, {30.0, 0.0, -2.0}, {30.0, 25.0, 0.0}};
     }
@@ -134,7 +141,7 @@ TEST(ProgramPlanLines, shouldCountExactlyTheLinesTheWriterWritesForEveryRowAndNo
             ++compared;
         }
     }
-    EXPECT_EQ(compared, 16 * 32);
+    EXPECT_EQ(compared, 16 * 64);
 }
 
 // One plan written for each controller row: the frame and the start and end blocks come out

@@ -121,11 +121,13 @@ JobParameters ChangedRecord() {
     job.Fz = 0.05;
     job.MinPitch = 1.0;
     job.MaxPitch = 2.0;
+    job.TipFlat = 0.15;
     job.StartBlock = true;
     job.Coolant = 2;
     job.WorkOffset = 4;
     job.ProgramNumber = 1234;
     job.RapidInBore = true;
+    job.ProfileCorrection = true;
     job.Units = 1;
     job.Standard = 1;
     job.Tolerances = 1;
@@ -147,7 +149,9 @@ TEST(JobFields, shouldCopyOnlyTheRowsOfOnePartOfTheCutter) {
             EXPECT_EQ(StoredValueText(field, expected, '.'), StoredValueText(field, job, '.'))
                 << field.key;
         }
-        EXPECT_EQ(5u, copied);
+        // The tool: TD, TD1, TL, TL1, its number; its cutting data: teeth, Vc, Fz, the pitch
+        // range and the tip flat of its tooth form.
+        EXPECT_EQ(group == CutterGroup::Tool ? 5u : 6u, copied);
     }
 }
 

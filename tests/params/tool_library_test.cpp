@@ -66,6 +66,21 @@ TEST(ToolLibrary, shouldStoreACutterInItsOwnSectionKeepingEveryOtherLine) {
     EXPECT_EQ(std::string::npos, again.find("Vc=120\n"));
 }
 
+// A cutter's tip flat is written once it is given, kept while its section holds it (also back
+// at 0), and read back; a sharp cutter's section is what it was before the key existed.
+TEST(ToolLibrary, shouldStoreTheTipFlatOnlyOnceItIsGiven) {
+    const std::string sharp = StoreToolText("", ToolOfJob(TenMillimetreCutter(), "TM 10"));
+    EXPECT_EQ(std::string::npos, sharp.find("TipFlat"));
+    JobParameters flat = TenMillimetreCutter();
+    flat.TipFlat = 0.19;
+    const std::string given = StoreToolText(sharp, ToolOfJob(flat, "TM 10"));
+    EXPECT_NE(std::string::npos, given.find("MaxPitch=2\nTipFlat=0.19\n")) << given;
+    EXPECT_EQ(0.19, LoadToolLibraryText(given, '.').front().values.TipFlat);
+    const std::string back = StoreToolText(given, ToolOfJob(TenMillimetreCutter(), "TM 10"));
+    EXPECT_NE(std::string::npos, back.find("MaxPitch=2\nTipFlat=0\n")) << back;
+    EXPECT_EQ(0.0, LoadToolLibraryText(back, '.').front().values.TipFlat);
+}
+
 struct RoundTripRow {
     const char* name;
     char separator;

@@ -128,6 +128,42 @@ private slots:
         QVERIFY(std::fabs(preview.scene().pathBounds.min.Y - plannedBounds.min.Y) < 1.0e-4);
     }
 
+    // The section view beside the paths shows the nut's zone and the profile as cut, red on the
+    // zone's green; a job without a section shows none.
+    void shouldShowTheSectionAsCutBesideThePaths() {
+        JobParameters job = StoredDefaults();
+        job.Header = kSpindleStart;
+        job.ThreadType = ThreadKind::Internal;
+        job.D = 12.0;
+        job.P = 1.75;
+        job.toolD = 8.0;
+        job.toolD1 = 6.0;
+        job.ThreadFit = Fit::MediumFit;
+        job.FitTarget = 50.0;
+        ToolpathPreview preview;
+        preview.setPlannedProgram(job);
+        preview.show();
+        auto* section = preview.findChild<SectionView*>(QStringLiteral("previewSection"));
+        QVERIFY(section != nullptr);
+        QVERIFY(section->figure().has_value());
+        const QImage image = section->grab().toImage();
+        int red = 0;
+        int green = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                red += colour.red() > 150 && colour.green() < 90 && colour.blue() < 90 ? 1 : 0;
+                green += colour == QColor(170, 215, 170) ? 1 : 0;
+            }
+        }
+        QVERIFY2(red > 50, qPrintable(QString::number(red)));
+        QVERIFY2(green > 50, qPrintable(QString::number(green)));
+
+        job.P = 0.0;
+        preview.setPlannedProgram(job);
+        QVERIFY(!section->figure().has_value());
+    }
+
     void shouldBeAToolWindowWithItsTitle() {
         QWidget owner;
         ToolpathPreview preview(&owner);

@@ -51,6 +51,7 @@ private slots:
     void unreadValueIsMarkedAndRefusesOk();
     void cuttingTimeStandsInTheStatusBar();
     void rapidInBoreAndProgramNumberReachTheProgram();
+    void profileCorrectionAndTipFlatMoveThePath();
     void pickToolLoadsTheCutterAndSaveToolAsStoresIt();
     void pickToolFilterNarrowsTheList();
     void pickToolMarksACutterNotReadAndNeverPicksIt();
@@ -332,6 +333,43 @@ void CuttingDataTest::rapidInBoreAndProgramNumberReachTheProgram() {
     const QString program = session.PaneEdit()->toPlainText();
     QVERIFY2(program.startsWith("%\nO1234 (M12x1, 10 Long)\n"), qPrintable(program.left(60)));
     QVERIFY(program.trimmed().endsWith("\n%"));
+}
+
+// The Machining menu's profile correction moves the path for the cutter's sweep and says so in
+// the opening; the Cutting Data dialog's tip flat moves it for the flat.
+void CuttingDataTest::profileCorrectionAndTipFlatMoveThePath() {
+    WindowSession session("[ThreadMill]\ntoolD=8\ntoolD1=6\n[ExternalThread]\nD=12\nP=1.75\n"
+                          "[Machining]\nThreadType=1\n");
+    session.runModal = [](QDialog& dialog) {
+        if (qobject_cast<CuttingDataDialog*>(&dialog) == nullptr) {
+            return int(QDialog::Rejected);
+        }
+        Child<QLineEdit>(dialog, "TipFlatEdit")->setText("0.2");
+        return int(QDialog::Accepted);
+    };
+    session.Open();
+    const auto majorLine = [&session] {
+        const QStringList lines = session.PaneEdit()->toPlainText().split('\n');
+        for (const QString& line : lines) {
+            if (line.startsWith("(Major Diameter = ")) {
+                return line;
+            }
+        }
+        return QString();
+    };
+    const QString sharp = majorLine();
+    QVERIFY(!sharp.isEmpty());
+    QAction* correction = session.Item("ProfileCorrection1");
+    QVERIFY(correction->isCheckable() && !correction->isChecked());
+    QVERIFY(!session.PaneEdit()->toPlainText().contains("(Pitch diameter as cut "));
+    correction->trigger();
+    QVERIFY(session.Record().ProfileCorrection);
+    QVERIFY(session.PaneEdit()->toPlainText().contains("(Pitch diameter as cut "));
+    const QString corrected = majorLine();
+    QVERIFY2(corrected != sharp, qPrintable(corrected));
+    session.Item("CuttingData1")->trigger();
+    QCOMPARE(session.Record().TipFlat, 0.2);
+    QVERIFY2(majorLine() != corrected, qPrintable(majorLine()));
 }
 
 void CuttingDataTest::pickToolLoadsTheCutterAndSaveToolAsStoresIt() {
