@@ -72,4 +72,12 @@ std::string LengthLimitMessage() {
            " lines; check the pitch P and the number of starts N";
 }
 
+std::string CoordinateWordText(double value) {
+    return FormatFixed(value, kCoordinateDecimals, '.');
+}
+
+std::string InchCoordinateWordText(double value) {
+    return FormatFixed(value, kInchCoordinateDecimals, '.');
+}
+
 } // namespace spirocut

@@ -25,4 +25,13 @@ std::string CommentSafeText(std::string_view text);
 // kMaxProgramLines.
 std::string LengthLimitMessage();
 
+// Decimals of every coordinate and centre word in the program: five in millimetres, four in
+// inches.
+inline constexpr int kCoordinateDecimals = 5;
+inline constexpr int kInchCoordinateDecimals = 4;
+
+// The fixed-decimal text of a coordinate with "." as separator, in millimetres or inches.
+std::string CoordinateWordText(double value);
+std::string InchCoordinateWordText(double value);
+
 } // namespace spirocut

@@ -1,7 +1,6 @@
 #include "gcode/program_units.h"
 
 #include "gcode/program_text.h"
-#include "gcode/program_writer.h"
 
 namespace spirocut {
 

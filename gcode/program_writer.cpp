@@ -48,14 +48,6 @@ bool IsPlainComment(std::string_view text) {
 
 } // namespace
 
-std::string CoordinateWordText(double value) {
-    return FormatFixed(value, kCoordinateDecimals, '.');
-}
-
-std::string InchCoordinateWordText(double value) {
-    return FormatFixed(value, kInchCoordinateDecimals, '.');
-}
-
 ArcNotation NotationOf(const JobParameters& job) {
     ArcNotation notation{job.CentreType, job.UseG901, ProgramUnitsOf(job).inch};
     const ControllerDialect& row = DialectOf(job.Controller);

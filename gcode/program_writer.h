@@ -25,15 +25,6 @@ inline constexpr const char* kUnknownArcDefinitionComment =
     "(Unknown Incremental Arc Definition Encountered. Please contact Technical Support at "
     "support@spirocut.example)";
 
-// Decimals of every coordinate and centre word in the program: five in millimetres, four in
-// inches.
-inline constexpr int kCoordinateDecimals = 5;
-inline constexpr int kInchCoordinateDecimals = 4;
-
-// The fixed-decimal text of a coordinate with "." as separator, in millimetres or inches.
-std::string CoordinateWordText(double value);
-std::string InchCoordinateWordText(double value);
-
 using NumberFormat = std::string (*)(double);
 
 // The text of a number in one word of the program, reformatted only when the value changes.
