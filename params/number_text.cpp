@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -590,6 +591,78 @@ std::string FormatGeneral(double x, char decimalSeparator) {
 
 namespace {
 
+// FormatFixed in integers, for the values a program writes most (coordinates and feeds: at
+// most nine decimals, at least 2^-12 and at most fourteen significant digits written): the
+// magnitude is m 2^-s exactly, so m 10^d = q 2^s + r gives its units of the last decimal, q,
+// and the fraction r / 2^s of the next one. The 18-digit expansion reaches the half q + 1/2
+// (which has at most sixteen digits, so lies on its grid) exactly when the fraction is at
+// least 1/2 less half a unit of the 18th digit, 5 10^(N-19) with N the digits of q (a value
+// just that far below rounds to the half, whose 18th digit is the even one). Empty where the
+// value is outside that range.
+std::optional<std::string> QuickFixed(double x, int decimals, char decimalSeparator) {
+    __extension__ using Wide = unsigned __int128;
+    constexpr int kMostDecimals = 9;
+    constexpr int kMostShift = 64;
+    constexpr int kMostDigits = 14;
+    if (decimals > kMostDecimals || x == 0.0) {
+        return std::nullopt;
+    }
+    int binaryExponent = 0;
+    const double fraction = std::frexp(std::fabs(x), &binaryExponent);
+    // fraction in [0.5, 1): the magnitude is (fraction 2^53) 2^(binaryExponent - 53).
+    const int shift = 53 - binaryExponent;
+    if (shift < 1 || shift > kMostShift) {
+        return std::nullopt;
+    }
+    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    std::uint64_t power = 1;
+    for (int i = 0; i < decimals; ++i) {
+        power *= 10;
+    }
+    const Wide scaled = static_cast<Wide>(m) * power;
+    const Wide q = scaled >> shift;
+    const Wide r = scaled & ((static_cast<Wide>(1) << shift) - 1);
+    if (q == 0) {
+        return std::nullopt;
+    }
+    int digits = 0;
+    Wide tens = 1;
+    while (tens <= q) {
+        tens *= 10;
+        ++digits;
+    }
+    if (digits > kMostDigits) {
+        return std::nullopt;
+    }
+    // r / 2^s >= 1/2 - 5 10^(N-19), times 2^s 10^(19-N).
+    Wide scale = 1;
+    for (int i = 0; i < 19 - digits; ++i) {
+        scale *= 10;
+    }
+    const bool up = r * scale + 5 * (static_cast<Wide>(1) << shift) >=
+                    (static_cast<Wide>(1) << (shift - 1)) * scale;
+    const auto units = static_cast<std::uint64_t>(q) + (up ? 1 : 0);
+
+    std::array<char, 40> out;
+    std::size_t pos = out.size();
+    std::uint64_t rest = units;
+    for (int i = 0; i < decimals; ++i) {
+        out[--pos] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    if (decimals > 0) {
+        out[--pos] = decimalSeparator;
+    }
+    do {
+        out[--pos] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (x < 0.0) {
+        out[--pos] = '-';
+    }
+    return std::string(out.data() + pos, out.size() - pos);
+}
+
 std::string FixedText(double x, int decimals, char decimalSeparator, bool quick) {
     if (!std::isfinite(x)) {
         return NonFiniteText(x);
@@ -599,6 +672,11 @@ std::string FixedText(double x, int decimals, char decimalSeparator, bool quick)
     }
     if (decimals < 0) {
         decimals = 0;
+    }
+    if (quick) {
+        if (std::optional<std::string> text = QuickFixed(x, decimals, decimalSeparator)) {
+            return *std::move(text);
+        }
     }
     DecimalDigits value;
     if (x != 0.0) {

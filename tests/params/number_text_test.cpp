@@ -299,6 +299,12 @@ TEST(FormatFixedQuickWay, shouldWriteWhatTheFullExpansionWrites) {
     for (int i = 0; i < 20000; ++i) {
         values.push_back(std::bit_cast<double>(bits(random)));
     }
+    // Coordinates, heights and feeds of every size a program writes, both signs.
+    std::uniform_real_distribution<double> decade(-5.0, 15.0);
+    for (int i = 0; i < 40000; ++i) {
+        const double x = std::pow(10.0, decade(random));
+        values.push_back(i % 2 == 0 ? x : -x);
+    }
     for (const double x : {2.675, 1.005, 0.125, 1e15, 999999999999999.9, 4.35, 0.0, -0.0}) {
         values.push_back(x);
     }
