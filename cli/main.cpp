@@ -5,6 +5,7 @@
 #include "gcode/plausibility.h"
 #include "gcode/regeneration.h"
 #include "gcode/thread_geometry.h"
+#include "gcode/thread_standard.h"
 #include "params/atomic_file.h"
 #include "params/controller_preset.h"
 #include "params/decimal_separator.h"
@@ -782,6 +783,12 @@ int Run(int argc, char** argv) {
     const char separator = options.separator ? *options.separator : CLibraryDecimalSeparator();
     JobParameters job = StoredDefaults();
     if (!ReadJob(options, separator, job)) {
+        return kExitBadRequest;
+    }
+    // A thread its standard has not (a pipe thread of several starts, a class of another
+    // standard) is refused before anything is written.
+    if (const std::string why = StandardOf(job).JobRefusal(job); !why.empty()) {
+        PrintError(why);
         return kExitBadRequest;
     }
 
