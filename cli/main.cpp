@@ -6,6 +6,7 @@
 #include "gcode/regeneration.h"
 #include "gcode/section_report.h"
 #include "gcode/thread_geometry.h"
+#include "gcode/thread_standard.h"
 #include "params/atomic_file.h"
 #include "params/controller_preset.h"
 #include "params/decimal_separator.h"
@@ -839,6 +840,12 @@ int Run(int argc, char** argv) {
     const char separator = options.separator ? *options.separator : CLibraryDecimalSeparator();
     JobParameters job = StoredDefaults();
     if (!ReadJob(options, separator, job)) {
+        return kExitBadRequest;
+    }
+    // A thread its standard has not (a pipe thread of several starts, a class of another
+    // standard) is refused before anything is written.
+    if (const std::string why = StandardOf(job).JobRefusal(job); !why.empty()) {
+        PrintError(why);
         return kExitBadRequest;
     }
 

@@ -15,6 +15,8 @@ std::vector<const ThreadStandard*>& Implementations() {
     static std::vector<const ThreadStandard*> standards{
         &IsoMetricStandard(),
         &UnifiedStandard(),
+        &Iso228Standard(),
+        &Iso7ParallelStandard(),
     };
     return standards;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace spirocut {
@@ -84,6 +85,10 @@ public:
     // arithmetic for the checks: not a number when N is 0.
     double ThreadDepth(const JobParameters& job) const;
     bool Tapers() const { return Form().tapers; }
+    // Why the standard has no such thread (a pipe thread of several starts, a class it has
+    // not); empty when it has. A job refused is not cut: its stock and path throw
+    // GenerationError with this message, and the command line refuses it beforehand.
+    virtual std::string JobRefusal(const JobParameters& /*job*/) const { return {}; }
 };
 
 // The implementation of every standard, in the order of registration: one for each entry of
@@ -101,6 +106,9 @@ bool AddThreadStandard(const ThreadStandard& standard);
 const ThreadStandard& IsoMetricStandard();
 // Unified inch threads (ASME B1.1), computed in inches.
 const ThreadStandard& UnifiedStandard();
+// Parallel pipe threads: ISO 228-1 (G) and ISO 7-1's internal parallel Rp, in millimetres.
+const ThreadStandard& Iso228Standard();
+const ThreadStandard& Iso7ParallelStandard();
 
 // The conversion of the job's lengths into the units a standard computes in, and of its
 // results back into the job's units: one multiplication or division by 25.4 each way, none

@@ -2,6 +2,7 @@
 
 #include "params/callout_grammar.h"
 #include "params/number_text.h"
+#include "params/pipe_standards.h"
 #include "params/size_tables.h"
 #include "params/thread_sizes.h"
 #include "params/unified_sizes.h"
@@ -62,11 +63,62 @@ const StandardEntry& UnifiedEntry() {
     return entry;
 }
 
+const StandardEntry& Iso228Entry() {
+    static const StandardEntry entry{
+        .number = kIso228Number,
+        .name = "ISO 228-1",
+        .units = LengthUnits::Millimetres,
+        .meaning = "ISO 228-1 parallel pipe threads G (fits 1, 2 are the external classes A, B; "
+                   "fit 2 the internal class)",
+        .itemName = "Iso2281",
+        .itemText = "&G Pipe (ISO 228-1)",
+        .itemHint = "Parallel pipe threads G of ISO 228-1: outside the classes A (fit 1) and B "
+                    "(fit 2), inside its one class (fit 2); one start.",
+        .menuWords = "parallel pipe threads G (ISO 228-1)",
+        .naming = ThreadNaming::DiameterAndThreadsPerInch,
+        .namePrefix = "G ",
+        .className = Iso228ClassName,
+        .sizes = &Iso228SizeTable(),
+        .callout = &Iso228Callout(),
+        .calloutSamples = "G 1/2 (internal), G 1/2 A, G1/2 B",
+        .depthSample = "G 3/4 X 16 DP",
+        .sizeHelp = "a parallel pipe size of ISO 228-1, G 1/16 to G 4: \"G 1/2\"",
+        .calloutHelp = "\"G 1/2\" (internal), \"G 1/2 A\", \"G1/2 B\"",
+    };
+    return entry;
+}
+
+const StandardEntry& Iso7ParallelEntry() {
+    static const StandardEntry entry{
+        .number = kIso7ParallelNumber,
+        .name = "ISO 7-1 Rp",
+        .units = LengthUnits::Millimetres,
+        .meaning = "ISO 7-1 internal parallel pipe threads Rp (fit 2 is their tolerance)",
+        .itemName = "Iso71Rp1",
+        .itemText = "&Rp Pipe (ISO 7-1)",
+        .itemHint = "Internal parallel pipe threads Rp of ISO 7-1, which take a taper R: their "
+                    "tolerance is fit 2; one start.",
+        .menuWords = "internal parallel pipe threads Rp (ISO 7-1)",
+        .naming = ThreadNaming::DiameterAndThreadsPerInch,
+        .namePrefix = "Rp ",
+        .className = Iso7ParallelClassName,
+        .sizes = &Iso7ParallelSizeTable(),
+        .callout = &Iso7ParallelCallout(),
+        .calloutSamples = "Rp 1/2",
+        .depthSample = "",
+        .sizeHelp = "an internal parallel pipe size of ISO 7-1, Rp 1/16 to Rp 4: \"Rp 1/2\"",
+        .calloutHelp = "\"Rp 1/2\"",
+    };
+    return entry;
+}
+
 // The registry: one line per standard.
 std::vector<const StandardEntry*>& Registry() {
     static std::vector<const StandardEntry*> standards{
         &IsoMetricEntry(),
         &UnifiedEntry(),
+        &Iso228Entry(),
+        &Iso7ParallelEntry(),
     };
     return standards;
 }

@@ -1242,6 +1242,92 @@ INSTANTIATE_TEST_SUITE_P(
                            "1/4-20 UNC or #10-32 UNF, from #0 to 6 inch"}),
     [](const testing::TestParamInfo<RefusedCalloutCase>& info) { return info.param.name; });
 
+struct PipeThreadCase {
+    std::string name;
+    std::vector<std::string> request;
+    int exitStatus;
+    // Texts the program holds (status 0), or the whole message (status 2).
+    std::vector<std::string> texts;
+};
+
+class CliPipeThreadTest : public testing::TestWithParam<PipeThreadCase> {};
+
+// Parallel pipe threads are cut today: G of ISO 228-1 with its classes, Rp of ISO 7-1. A pipe
+// thread of several starts, a class it has not, and an external Rp are refused before anything
+// is written, and so is a G callout of a size ISO 228-1 has not.
+TEST_P(CliPipeThreadTest, shouldCutOrRefuseThePipeThread) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome outcome = RunProgram(GetParam().request, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(GetParam().exitStatus, outcome.exitStatus) << outcome.err;
+    if (GetParam().exitStatus == 0) {
+        EXPECT_EQ("", outcome.err);
+        for (const std::string& text : GetParam().texts) {
+            EXPECT_NE(std::string::npos, outcome.out.find(text)) << text << "\n" << outcome.out;
+        }
+        return;
+    }
+    EXPECT_EQ("", outcome.out);
+    ASSERT_EQ(1u, GetParam().texts.size());
+    EXPECT_EQ("spirocut-gcode: " + GetParam().texts.front() + "\n", outcome.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliPipeThreadTest,
+    testing::Values(
+        PipeThreadCase{"internalG",
+                       {"--thread", "G 1/2", "--set", "FitTarget=50"},
+                       0,
+                       {"(Internal Thread, 1 Start)\r\n", "(G 20.955 Dia, 14 TPI, 10 Long)\r\n",
+                        "(Thread Fit Specified: ISO 228-1 Internal Class)\r\n",
+                        "(Bore diameter prior to threading: 18.631mm - 19.172mm)\r\n",
+                        "(Pitch diameter 19.793mm - 19.935mm, aimed at 19.864mm)\r\n"}},
+        PipeThreadCase{"externalClassA",
+                       {"--thread", "G 1/2 A", "--set", "FitTarget=100"},
+                       0,
+                       {"(External Thread, 1 Start)\r\n",
+                        "(Thread Fit Specified: ISO 228-1 Class A)\r\n",
+                        "(Shank diameter prior to threading: 20.671mm - 20.955mm)\r\n",
+                        "(Pitch diameter 19.651mm - 19.793mm, aimed at 19.651mm)\r\n"}},
+        PipeThreadCase{"externalClassBWithoutABlank",
+                       {"--thread", "G1/2 B", "--set", "FitTarget=100"},
+                       0,
+                       {"(Thread Fit Specified: ISO 228-1 Class B)\r\n",
+                        "(Pitch diameter 19.509mm - 19.793mm, aimed at 19.509mm)\r\n"}},
+        PipeThreadCase{"rpAimedIntoTheUpperHalf",
+                       {"--thread", "Rp 1/2", "--set", "FitTarget=100"},
+                       0,
+                       {"(Rp 20.955 Dia, 14 TPI, 10 Long)\r\n",
+                        "(Thread Fit Specified: ISO 7-1 Rp Tolerance)\r\n",
+                        "(Pitch diameter 19.651mm - 19.935mm, aimed at 19.935mm)\r\n"}},
+        PipeThreadCase{"severalStarts",
+                       {"--size", "G 1/2", "--set", "N=2"},
+                       2,
+                       {"A pipe thread has one start: G with N = 2 is no thread of its "
+                        "standard; set N = 1"}},
+        PipeThreadCase{"aFitOfTheMetricSystem",
+                       {"--size", "G 1/2", "--set", "ThreadFit=3"},
+                       2,
+                       {"ISO 228-1 has the external classes A (fit 1) and B (fit 2); fit 3 is "
+                        "none of them"}},
+        PipeThreadCase{"externalRp",
+                       {"--size", "Rp 1/2", "--set", "ThreadType=0"},
+                       2,
+                       {"Rp is an internal thread; its external mate is R, a taper"}},
+        PipeThreadCase{"metricClassOnG",
+                       {"--thread", "G 1/2-6g"},
+                       2,
+                       {"thread callout 'G 1/2-6g' not understood: the class '6g' is an ISO "
+                        "metric class; an ISO 228-1 thread takes A or B (external) or none "
+                        "(internal), written after the size: G 1/2 A (see --help)"}},
+        PipeThreadCase{"noSuchGSize",
+                       {"--thread", "G 5/16 A"},
+                       2,
+                       {"thread callout 'G 5/16 A' not understood: the size '5/16' is no ISO "
+                        "228-1 size (G 1/16 to G 4) (see --help)"}}),
+    [](const testing::TestParamInfo<PipeThreadCase>& info) { return info.param.name; });
+
 TEST(CliHelpTest, shouldDescribeTheCalloutAndTheKeysOfInchThreads) {
     const fs::path folder = MakeTempFolder("spirocut-cli");
     ASSERT_FALSE(folder.empty());
@@ -1287,7 +1373,9 @@ TEST(CliHelpTest, shouldNameEveryStandardsSizesAndCallouts) {
         EXPECT_NE(std::string::npos, threadText.find(standard->calloutHelp)) << standard->name;
     }
     EXPECT_NE(std::string::npos, sizeText.find("or a Unified one of the UNC, UNF, UNEF and 8-UN "
-                                               "series: \"1/4-20 UNC\", \"#10-32 UNF\"; sets"));
+                                               "series: \"1/4-20 UNC\", \"#10-32 UNF\", or a "
+                                               "parallel pipe size of ISO 228-1"));
+    EXPECT_NE(std::string::npos, sizeText.find("Rp 1/16 to Rp 4: \"Rp 1/2\"; sets"));
     for (std::size_t line = outcome.out.find("\n  --size"); line < strict;
          line = outcome.out.find('\n', line + 1)) {
         const std::size_t end = outcome.out.find('\n', line + 1);

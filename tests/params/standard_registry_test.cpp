@@ -3,6 +3,7 @@
 // as they did when they were written out by hand.
 
 #include "params/job_fields.h"
+#include "params/pipe_standards.h"
 #include "params/standard_registry.h"
 #include "params/thread_sizes.h"
 #include "params/unified_sizes.h"
@@ -17,14 +18,16 @@ namespace spirocut {
 namespace {
 
 TEST(StandardRegistry, shouldNumberTheStandardsByTheirPlace) {
-    ASSERT_EQ(2u, Standards().size());
+    ASSERT_EQ(4u, Standards().size());
     for (std::size_t i = 0; i < Standards().size(); ++i) {
         EXPECT_EQ(static_cast<std::int32_t>(i), Standards()[i]->number) << Standards()[i]->name;
         EXPECT_EQ(Standards()[i], FindStandard(static_cast<std::int32_t>(i)));
     }
     EXPECT_EQ("ISO metric", FindStandard(kIsoMetricNumber)->name);
     EXPECT_EQ(LengthUnits::Inches, FindStandard(kUnifiedNumber)->units);
-    EXPECT_EQ(nullptr, FindStandard(2));
+    EXPECT_EQ("ISO 228-1", FindStandard(kIso228Number)->name);
+    EXPECT_EQ("ISO 7-1 Rp", FindStandard(kIso7ParallelNumber)->name);
+    EXPECT_EQ(nullptr, FindStandard(4));
 }
 
 class UnknownStandardNumber : public ::testing::TestWithParam<std::int32_t> {};
@@ -38,7 +41,7 @@ TEST_P(UnknownStandardNumber, shouldActAsTheFirstStandard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, UnknownStandardNumber,
-                         ::testing::Values(-1, 2, 99, INT_MIN, INT_MAX));
+                         ::testing::Values(-1, 4, 99, INT_MIN, INT_MAX));
 
 // A number that is taken, or one past the next, is refused: the menu's items stand for the
 // numbers from 0 in order.
@@ -48,7 +51,7 @@ TEST(StandardRegistry, shouldRefuseATakenNumberOrAGap) {
     StandardEntry gap = taken;
     gap.number = static_cast<std::int32_t>(Standards().size()) + 1;
     EXPECT_FALSE(AddStandard(gap));
-    EXPECT_EQ(2u, Standards().size());
+    EXPECT_EQ(4u, Standards().size());
 }
 
 TEST(StandardRegistry, shouldGiveEveryStandardItsOwnMenuItem) {
@@ -68,14 +71,18 @@ TEST(StandardRegistry, shouldGiveEveryStandardItsOwnMenuItem) {
 // list of keys, the Standard menu's hint and the Thread Callout dialog's caption.
 TEST(StandardRegistry, shouldMakeTheTextsThatNameEveryStandard) {
     EXPECT_EQ("the thread standard: 0 ISO metric, 1 Unified inch threads (ASME B1.1; fits 1, 2, 3 "
-              "are the classes 3A/3B, 2A/2B, 1A/1B)",
+              "are the classes 3A/3B, 2A/2B, 1A/1B), 2 ISO 228-1 parallel pipe threads G (fits "
+              "1, 2 are the external classes A, B; fit 2 the internal class), 3 ISO 7-1 internal "
+              "parallel pipe threads Rp (fit 2 is their tolerance)",
               FieldMeaning(*FindJobField(FieldMember(&JobParameters::Standard))));
-    EXPECT_EQ("The thread standard: ISO metric, or Unified inch threads with the classes 1A to "
-              "3B.",
+    EXPECT_EQ("The thread standard: ISO metric, Unified inch threads with the classes 1A to 3B, "
+              "parallel pipe threads G (ISO 228-1), or internal parallel pipe threads Rp (ISO "
+              "7-1).",
               StandardMenuHint());
     EXPECT_EQ("The thread as the drawing calls it out: M12x1.75-6H, M20x1.5-6g LH, "
-              "M16xPh3P1.5-6g, 1/4-20 UNC-2B, #10-32 UNF-3A; a depth at the end sets the "
-              "length L: M10x1.5-6H \u21A715, 1/2-13 UNC-2B X .75 DP",
+              "M16xPh3P1.5-6g, 1/4-20 UNC-2B, #10-32 UNF-3A, G 1/2 (internal), G 1/2 A, G1/2 B, "
+              "Rp 1/2; a depth at the end sets the length L: M10x1.5-6H \u21A715, 1/2-13 UNC-2B "
+              "X .75 DP, G 3/4 X 16 DP",
               CalloutSamplesText());
     // A field without a list keeps its meaning as it is.
     const JobField& units = *FindJobField(FieldMember(&JobParameters::Units));

@@ -141,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow{"empty", "  ", "empty"},
         RefusalRow{"unknownSizeNamesEveryStandard", "Q12",
                    "the size 'Q12' is not understood: an ISO thread is written M12 "
-                   "or M12x1.25, a Unified one 1/4-20 UNC"},
+                   "or M12x1.25, a Unified one 1/4-20 UNC, an ISO 228-1 one G 1/2, an ISO 7-1 "
+                   "one Rp 1/2"},
         RefusalRow{"spacedIsoSize", "M 13 x 2", "M13x2 is no ISO metric size"},
         RefusalRow{"unknownUnifiedClass", "1/4-20 UNC-4A",
                    "the class '4A' is not understood; a Unified thread takes 1A, 2A "
@@ -192,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypedQuoteRow{"unknownSizeWithBlanks", "Mx 12",
                       "the size 'Mx 12' is not understood: an "
                       "ISO thread is written M12 or M12x1.25, "
-                      "a Unified one 1/4-20 UNC"},
+                      "a Unified one 1/4-20 UNC, an ISO 228-1 one G 1/2, "
+                      "an ISO 7-1 one Rp 1/2"},
         TypedQuoteRow{"classOfTheOtherSystem", "M12x1.75  2b",
                       "the class '2b' is a Unified class; an ISO metric thread takes 4h, 6g or "
                       "8g (external), 4H, 6H or 7H (internal)"}),

@@ -82,9 +82,10 @@ void RegisteredStandardTest::initTestCase() {
 void RegisteredStandardTest::menuHoldsAnItemPerStandard() {
     Session session;
     const QList<QAction*> items = session.Find<QMenu>("Standard1")->actions();
-    QCOMPARE(items.size(), 3);
-    const QStringList names{"IsoMetric1", "Unified1", "TestParallel551"};
-    const QStringList texts{"&ISO Metric", "&Unified (ASME B1.1)", "&Test Parallel 55"};
+    QCOMPARE(items.size(), 5);
+    const QStringList names{"IsoMetric1", "Unified1", "Iso2281", "Iso71Rp1", "TestParallel551"};
+    const QStringList texts{"&ISO Metric", "&Unified (ASME B1.1)", "&G Pipe (ISO 228-1)",
+                            "&Rp Pipe (ISO 7-1)", "&Test Parallel 55"};
     for (int i = 0; i < items.size(); ++i) {
         QCOMPARE(items[i]->objectName(), names[i]);
         QCOMPARE(items[i]->text(), texts[i]);
@@ -92,11 +93,12 @@ void RegisteredStandardTest::menuHoldsAnItemPerStandard() {
         QVERIFY(items[i]->isCheckable());
         QVERIFY(!items[i]->statusTip().isEmpty());
     }
-    QCOMPARE(items[2]->shortcut(), QKeySequence("Ctrl+Alt+5"));
+    QCOMPARE(items[4]->shortcut(), QKeySequence("Ctrl+Alt+5"));
     QVERIFY(items[0]->shortcut().isEmpty());
     QCOMPARE(session.Item("Standard1")->statusTip(),
              QString("The thread standard: ISO metric, Unified inch threads with the classes 1A "
-                     "to 3B, or a test-only 55-degree thread."));
+                     "to 3B, parallel pipe threads G (ISO 228-1), internal parallel pipe threads "
+                     "Rp (ISO 7-1), or a test-only 55-degree thread."));
 }
 
 void RegisteredStandardTest::itemChoosesTheStandard() {
