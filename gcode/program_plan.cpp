@@ -86,7 +86,16 @@ std::string PitchDiameterComment(const PitchDiameterValues& values, const Progra
 // the path for it. Without it the program stays the one the tooth's V is aimed by; the checks
 // tell when the sweep takes more than a quarter of the tolerance.
 bool WritesSectionAsCut(const JobParameters& job, const ThreadPlan& plan) {
-    return job.ProfileCorrection && plan.section.Known();
+    const PlannedSection* section = plan.section.IfKnown();
+    if (section == nullptr) {
+        return false;
+    }
+    if (job.ProfileCorrection) {
+        return true;
+    }
+    // Asked for, where the sweep takes more than a quarter of the tolerance.
+    const PitchDiameterValues* zone = plan.pitchDiameterZone.IfKnown();
+    return job.SweepComment && zone != nullptr && std::abs(section->sweep) > zone->tolerance / 4.0;
 }
 
 // "Pitch diameter as cut 10.9427, planned 10.8715: the cutter's sweep adds 0.0712"; with the

@@ -533,6 +533,19 @@ constexpr auto kJobFields = std::to_array<JobField>({
      .meaning = "the profile as cut: 1 moves the path so that the pitch diameter the cutter's "
                 "sweep leaves lands on the aim (and says so in the opening comments), 0 aims "
                 "the tooth's own V"},
+    {.section = kProgram,
+     .key = "SweepComment",
+     .kind = FieldKind::Boolean,
+     .quantity = Quantity::Choice,
+     .member = &JobParameters::SweepComment,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .leftOutAtDefault = true,
+     .optionItems = {"SweepComment1"},
+     .meaning = "1 writes the pitch diameter as cut in the opening comments also where the "
+                "cutter's sweep takes more than a quarter of its tolerance; 0 writes it only "
+                "with ProfileCorrection"},
     // The thread fit: a job file keeps it among its keys; the settings file keeps it apart,
     // only once it is not the exact size (WindowSettings in params/settings_file.h).
     {.section = kThreadFitSection,

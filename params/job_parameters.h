@@ -118,6 +118,9 @@ struct JobParameters {
     // The profile as cut: the cutter's sweep around the thread widens the groove beyond the
     // tooth's V, so the path moves until the pitch diameter as cut lands on the aim.
     bool ProfileCorrection = false;
+    // The pitch diameter as cut in the opening comments also where the cutter's sweep takes
+    // more than a quarter of its tolerance, without the correction.
+    bool SweepComment = false;
     // The units every length of the job is typed, stored and written in (LengthUnits), the
     // number of the thread standard its fits follow (standard_registry.h), and where the ISO
     // tolerances come from

@@ -198,6 +198,40 @@ TEST(ProgramPlanRows, shouldWriteTheStartBlockAsEachRowHasIt) {
     }
 }
 
+// The pitch diameter as cut in the opening: with SweepComment, where the sweep takes more than
+// a quarter of the tolerance (an 8 mm cutter in an M12x1.75 6H nut: 0.064 of 0.196 mm), and
+// not for a small cutter; never without the key or the correction. The count stays the lines.
+TEST(ProgramPlanSection, shouldTellThePitchDiameterAsCutWhereTheSweepIsLargeAndAskedFor) {
+    struct Case {
+        const char* name;
+        double toolD;
+        bool asked;
+        bool told;
+    };
+    for (const Case& c : {Case{"large cutter asked", 8.0, true, true},
+                          Case{"large cutter not asked", 8.0, false, false},
+                          Case{"small cutter asked", 4.0, true, false}}) {
+        JobParameters job = StoredDefaults();
+        job.ThreadType = ThreadKind::Internal;
+        job.D = 12.0;
+        job.P = 1.75;
+        job.ThreadFit = Fit::MediumFit;
+        job.FitTarget = 50.0;
+        job.toolD = c.toolD;
+        job.SweepComment = c.asked;
+        const ProgramPlan plan = PlanProgram(job, TextsOf(job));
+        ASSERT_FALSE(plan.fault.has_value()) << c.name << ": " << *plan.fault;
+        LineListSink sink;
+        WritePlan(plan, sink);
+        EXPECT_EQ(plan.lines, sink.lines.size()) << c.name;
+        const bool told =
+            std::any_of(sink.lines.begin(), sink.lines.end(), [](const std::string& line) {
+                return line.rfind("(Pitch diameter as cut ", 0) == 0;
+            });
+        EXPECT_EQ(told, c.told) << c.name;
+    }
+}
+
 // Where the plan stops, the count is that of the lines written before the fault.
 TEST(ProgramPlanLines, shouldCountTheLinesWrittenBeforeAFault) {
     struct Case {

@@ -128,6 +128,7 @@ JobParameters ChangedRecord() {
     job.ProgramNumber = 1234;
     job.RapidInBore = true;
     job.ProfileCorrection = true;
+    job.SweepComment = true;
     job.Units = 1;
     job.Standard = 1;
     job.Tolerances = 1;
