@@ -57,6 +57,9 @@ void PathCollector::Take(const PlannedMove& move) {
             path.centreY = move.centreY;
             path.sense = move.sense;
             path.fullTurn = move.fullTurn;
+            path.sweep = move.sweep;
+            path.startRadius = move.startRadius;
+            path.endRadius = move.endRadius;
         }
         path.threadStart = move.threadStart;
         path.pass = pass_;

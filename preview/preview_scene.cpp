@@ -143,18 +143,17 @@ public:
         count_ += ArcSegments(move, segmentsPerTurn);
     }
 
-    // Turns full turns from first.start to last.end about the run's centre.
-    void AddRun(const PlannedMove& first, const PlannedMove& last, std::size_t turns,
+    // Turns full turns from first.start to lastEnd about the run's centre.
+    void AddRun(const PlannedMove& first, const Point3& lastEnd, std::size_t turns,
                 int segmentsPerTurn) {
         std::vector<Point3>& points = Open(first);
         const double startAngle =
             std::atan2(first.start.Y - first.centreY, first.start.X - first.centreX);
-        const double radius =
-            std::hypot(first.start.X - first.centreX, first.start.Y - first.centreY);
+        const double radius = StartRadiusOf(first);
         const auto perTurn = static_cast<std::size_t>(segmentsPerTurn);
         const std::size_t segments = turns * perTurn;
         const double topZ = first.start.Z;
-        const double bottomZ = last.end.Z;
+        const double bottomZ = lastEnd.Z;
         // Every turn passes the same points in X and Y, in the run's own sense.
         const double turn = first.sense == ArcSense::CounterClockwise ? kFullTurn : -kFullTurn;
         turn_.resize(perTurn);
@@ -175,7 +174,7 @@ public:
             const auto& [x, y] = turn_[s % perTurn];
             points.push_back({x, y, topZ + (bottomZ - topZ) * t});
         }
-        points.push_back(last.end);
+        points.push_back(lastEnd);
         count_ += segments;
     }
 
@@ -212,7 +211,7 @@ public:
                 std::vector<ScenePath>& topPaths)
         : thinning_(thinning), paths_(paths), top_(topPaths) {}
 
-    void Draw(const PlannedMove& first, const PlannedMove& last, std::size_t count, bool run) {
+    void Draw(const PlannedMove& first, const Point3& lastEnd, std::size_t count, bool run) {
         if (!run) {
             paths_.Add(first, thinning_.otherSegments);
             top_.Add(first, thinning_.otherSegments);
@@ -220,7 +219,8 @@ public:
         }
         const auto turns = static_cast<std::size_t>(
             std::floor(static_cast<double>(count) / thinning_.turnDivisor));
-        paths_.AddRun(first, last, std::clamp<std::size_t>(turns, 1, count), thinning_.runSegments);
+        paths_.AddRun(first, lastEnd, std::clamp<std::size_t>(turns, 1, count),
+                      thinning_.runSegments);
         PlannedMove circle = first;
         circle.end = first.start;
         top_.Add(circle, thinning_.runSegments);
@@ -295,14 +295,14 @@ void AddMoveBounds(const PlannedMove& move, Bounds3& bounds) {
     }
     if (IsFullTurn(move)) {
         // Start and end lie on the one circle; it reaches its radius in every direction.
-        const double radius = std::hypot(move.start.X - move.centreX, move.start.Y - move.centreY);
+        const double radius = StartRadiusOf(move);
         bounds.Add(Point3{move.centreX - radius, move.centreY - radius, move.start.Z});
         bounds.Add(Point3{move.centreX + radius, move.centreY + radius, move.end.Z});
         return;
     }
     const double startAngle = std::atan2(move.start.Y - move.centreY, move.start.X - move.centreX);
-    const double startRadius = std::hypot(move.start.X - move.centreX, move.start.Y - move.centreY);
-    const double endRadius = std::hypot(move.end.X - move.centreX, move.end.Y - move.centreY);
+    const double startRadius = StartRadiusOf(move);
+    const double endRadius = EndRadiusOf(move);
     for (int quarter = 0; quarter < 4; ++quarter) {
         const double direction = quarter * (kFullTurn / 4.0);
         // The angle swept from the start to the direction, in the arc's own sense.
@@ -408,19 +408,41 @@ private:
     std::map<std::int32_t, StartSummary> starts_;
 };
 
-// Replays every move of a program, in order, into the function given; called twice.
+// Replays every move of a program, in order, into the function given; called once, or twice
+// when the moves make too many groups to hold.
 using MoveReplay = std::function<void(const std::function<void(const PlannedMove&)>&)>;
 
+// A group as the first look found it, for the drawing: its first move, where its last ends,
+// its moves and whether it is a run of full turns.
+struct HeldGroup {
+    PlannedMove first;
+    Point3 lastEnd;
+    std::size_t count = 1;
+    bool run = false;
+};
+
 // The scene's path from the moves, in two looks: the first counts the points and finds the
-// bounds and the starts, the second draws with the thinning the count asks for. Nothing but
-// the groups being formed is kept between moves.
+// bounds and the starts, the second draws with the thinning the count asks for. The first
+// holds the groups it forms, runs of full turns taking one each, and the second draws them;
+// where there are too many to hold, the second replays the moves. Nothing but the groups is
+// kept between moves.
 void BuildPaths(PreviewScene& scene, const MoveReplay& replay, const SceneOptions& options) {
     const int perTurn = std::max(options.segmentsPerTurn, kMinSegmentsPerTurn);
     PointTally tally;
     StartTally starts;
     std::size_t moves = 0;
-    Grouper counting([&](const PlannedMove& first, const PlannedMove&, std::size_t count,
-                         bool run) { tally.Count(first, count, run, perTurn); });
+    std::vector<HeldGroup> held;
+    bool heldAll = true;
+    Grouper counting(
+        [&](const PlannedMove& first, const PlannedMove& last, std::size_t count, bool run) {
+            tally.Count(first, count, run, perTurn);
+            if (heldAll && held.size() < options.heldGroups) {
+                held.push_back({first, last.end, count, run});
+            } else if (heldAll) {
+                heldAll = false;
+                held = {};
+            }
+        });
     constexpr std::size_t kMovesBetweenCheckpoints = 4096;
     replay([&](const PlannedMove& move) {
         if (options.checkpoint && moves % kMovesBetweenCheckpoints == 0) {
@@ -438,16 +460,23 @@ void BuildPaths(PreviewScene& scene, const MoveReplay& replay, const SceneOption
     scene.starts = starts.Summaries();
     const Thinning thinning = ChooseThinning(tally, options, scene.fullPointCount, scene.thinned);
     GroupDrawer drawer(thinning, scene.paths, scene.topPaths);
-    Grouper drawing([&drawer](const PlannedMove& first, const PlannedMove& last, std::size_t count,
-                              bool run) { drawer.Draw(first, last, count, run); });
-    std::size_t drawn = 0;
-    replay([&](const PlannedMove& move) {
-        if (options.checkpoint && ++drawn % kMovesBetweenCheckpoints == 0) {
-            options.checkpoint();
+    if (heldAll) {
+        for (const HeldGroup& group : held) {
+            drawer.Draw(group.first, group.lastEnd, group.count, group.run);
         }
-        drawing.Take(move);
-    });
-    drawing.Finish();
+    } else {
+        Grouper drawing([&drawer](const PlannedMove& first, const PlannedMove& last,
+                                  std::size_t count,
+                                  bool run) { drawer.Draw(first, last.end, count, run); });
+        std::size_t drawn = 0;
+        replay([&](const PlannedMove& move) {
+            if (options.checkpoint && ++drawn % kMovesBetweenCheckpoints == 0) {
+                options.checkpoint();
+            }
+            drawing.Take(move);
+        });
+        drawing.Finish();
+    }
     scene.drawnPointCount = drawer.PointCount();
 }
 

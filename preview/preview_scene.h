@@ -83,6 +83,10 @@ struct SceneOptions {
     // A scene of planned moves keeps them in its reading; without, they are planned twice
     // (to count, then to draw) and none is held, whatever the program's length.
     bool keepMoves = true;
+    // The most groups of moves (a run of full turns, or one other move) held between the look
+    // that counts and the one that draws, a few megabytes; a program of more is replayed to be
+    // drawn, so that memory stays bounded whatever its length.
+    std::size_t heldGroups = 16'384;
     // The checks that fired, when the caller has them already (else they are run here).
     const std::vector<CheckResult>* checks = nullptr;
     // Called every few thousand moves; a caller that no longer needs the scene throws out of

@@ -4,6 +4,7 @@
 // own time for the same program is measured beside them for scale.
 
 #include "gcode/program.h"
+#include "gcode/program_plan.h"
 #include "preview/preview_painter.h"
 #include "preview/preview_scene.h"
 #include "preview/toolpath_preview.h"
@@ -119,6 +120,25 @@ void BM_PlanAndPrepare(benchmark::State& state) {
     state.counters["points"] = static_cast<double>(points);
 }
 BENCHMARK(BM_PlanAndPrepare)->Apply(Name);
+
+// The scene as the window's worker builds it beside the writer: from the plan it already has,
+// the checks given later, no move kept.
+void BM_SceneOfPlan(benchmark::State& state) {
+    const JobParameters job = JobOf(state);
+    const ProgramPlan plan = PlanProgram(job, TextsOf(job));
+    static const std::vector<CheckResult> kChecksGivenLater;
+    SceneOptions options;
+    options.keepMoves = false;
+    options.checks = &kChecksGivenLater;
+    std::size_t points = 0;
+    for (auto _ : state) {
+        const PreviewScene scene = BuildPlannedPreviewScene(plan, options);
+        points = scene.drawnPointCount;
+        benchmark::DoNotOptimize(scene.paths.data());
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_SceneOfPlan)->Apply(Name);
 
 // The shown window: the pane's text as a QString, read, prepared and listed.
 void BM_ShownWindowSetProgram(benchmark::State& state) {

@@ -211,15 +211,21 @@ TEST_P(PreviewRows, shouldDrawThePlanAsTheProgramReadsBack) {
     EXPECT_NEAR(planned.pathBounds.max.Z, read.pathBounds.max.Z, 2 * kPrinted);
 }
 
-// Drawn without holding the moves (planned twice, to count and to draw), the scene is the
-// same to the last point as the one drawn from the moves held, thinned or not.
+// Drawn without holding the moves (planned to count, the groups held or planned again to
+// draw), the scene is the same to the last point as the one drawn from the moves held, thinned
+// or not.
 TEST_P(PreviewRows, shouldDrawTheSameWithoutHoldingTheMoves) {
     const JobParameters job = JobOf(GetParam());
-    for (const std::size_t budget : {std::size_t{120'000}, std::size_t{1000}}) {
+    for (const auto& [budget, groups] : {std::pair{std::size_t{120'000}, std::size_t{16'384}},
+                                         std::pair{std::size_t{1000}, std::size_t{16'384}},
+                                         std::pair{std::size_t{120'000}, std::size_t{2}},
+                                         std::pair{std::size_t{1000}, std::size_t{0}}}) {
+        SCOPED_TRACE(testing::Message() << "budget " << budget << ", groups held " << groups);
         SceneOptions held;
         held.pointBudget = budget;
         SceneOptions streamed = held;
         streamed.keepMoves = false;
+        streamed.heldGroups = groups;
         const PreviewScene a = BuildPlannedPreviewScene(job, held);
         const PreviewScene b = BuildPlannedPreviewScene(job, streamed);
         EXPECT_TRUE(b.reading.moves.empty());
