@@ -380,8 +380,12 @@ SceneReference ComputeReference(const ProgramPlan& program) {
 class StartTally {
 public:
     void Take(const PlannedMove& move) {
-        StartSummary& start = starts_[move.threadStart];
-        start.startNumber = move.threadStart;
+        // Moves come start after start: the start of the move before is the likely one.
+        if (last_ == nullptr || last_->startNumber != move.threadStart) {
+            last_ = &starts_[move.threadStart];
+            last_->startNumber = move.threadStart;
+        }
+        StartSummary& start = *last_;
         if (move.kind == PlannedMove::Kind::Rapid) {
             ++start.rapids;
             if (start.feeds == 0 && start.arcs == 0) {
@@ -396,6 +400,7 @@ public:
     }
 
     std::vector<StartSummary> Summaries() {
+        last_ = nullptr;
         std::vector<StartSummary> summaries;
         summaries.reserve(starts_.size());
         for (auto& [number, summary] : starts_) {
@@ -406,6 +411,7 @@ public:
 
 private:
     std::map<std::int32_t, StartSummary> starts_;
+    StartSummary* last_ = nullptr; // a map's elements stay where they are
 };
 
 // Replays every move of a program, in order, into the function given; called once, or twice

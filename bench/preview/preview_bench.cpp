@@ -131,12 +131,15 @@ void BM_SceneOfPlan(benchmark::State& state) {
     options.keepMoves = false;
     options.checks = &kChecksGivenLater;
     std::size_t points = 0;
+    std::size_t paths = 0;
     for (auto _ : state) {
         const PreviewScene scene = BuildPlannedPreviewScene(plan, options);
         points = scene.drawnPointCount;
+        paths = scene.paths.size() + scene.topPaths.size();
         benchmark::DoNotOptimize(scene.paths.data());
     }
     state.counters["points"] = static_cast<double>(points);
+    state.counters["paths"] = static_cast<double>(paths);
 }
 BENCHMARK(BM_SceneOfPlan)->Apply(Name);
 
