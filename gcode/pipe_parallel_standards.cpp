@@ -77,6 +77,49 @@ PitchDiameterValues OneSidedLimits(double basic, double tolerance, bool internal
     return values;
 }
 
+// The bore of the exact size: the basic minor diameter of the job's D and pitch.
+BoreValues BasicBore(const ThreadForm& form, const JobParameters& job) {
+    using namespace checked;
+    BoreValues values;
+    values.pitch = Div(job.P, static_cast<double>(job.N));
+    values.minorDiameter = Sub(job.D, Mul(form.basicMinorDepth, values.pitch));
+    values.boreLower = values.minorDiameter;
+    values.boreUpper = values.minorDiameter;
+    return values;
+}
+
+// The basic pitch diameter of the job's D and pitch.
+double BasicPitchDiameter(const ThreadForm& form, const JobParameters& job) {
+    using namespace checked;
+    return Sub(job.D, Mul(form.pitchDiameterDepth, Div(job.P, static_cast<double>(job.N))));
+}
+
+// Throws the standard's refusal of the job, if it has one.
+void Refuse(const ThreadStandard& standard, const JobParameters& job) {
+    if (const std::string why = standard.JobRefusal(job); !why.empty()) {
+        throw GenerationError(why);
+    }
+}
+
+// The row of the table whose diameter and pitch are the job's; throws where none is, naming
+// the standard ("ISO 228-1"), what its table gives ("classes are") and a size of it.
+template <typename Size>
+const Size& TabulatedRow(std::span<const Size> rows, double (*diameter)(const Size&),
+                         const UnitScale& scale, const JobParameters& job,
+                         std::string_view standard, std::string_view tabulated,
+                         std::string_view example) {
+    const MillimetreSize size = SizeOf(scale, job);
+    const Size* row = RowOf(rows, diameter, size.D, size.p);
+    if (row == nullptr) {
+        throw GenerationError("D = " + FormatGeneral(size.D, '.') + " mm with the pitch " +
+                              FormatGeneral(size.p, '.') + " mm is no " + std::string(standard) +
+                              " size, whose " + std::string(tabulated) +
+                              " tabulated only for its sizes; choose a size (" +
+                              std::string(example) + ") or the exact size");
+    }
+    return *row;
+}
+
 class Iso228 final : public ThreadStandard {
 public:
     std::int32_t Number() const override { return kIso228Number; }
@@ -135,13 +178,8 @@ public:
     BoreValues Bore(const JobParameters& job) const override {
         using namespace checked;
         Refuse(job);
-        BoreValues values;
-        values.pitch = Div(job.P, static_cast<double>(job.N));
-        values.minorDiameter = Sub(job.D, Mul(Form().basicMinorDepth, values.pitch));
-        values.boreLower = values.minorDiameter;
-        values.boreUpper = values.minorDiameter;
         if (job.ThreadFit == Fit::ExactSize) {
-            return values;
+            return BasicBore(Form(), job);
         }
         const UnitScale scale(job, Units());
         const Iso228Size& row = Row(scale, job);
@@ -160,9 +198,7 @@ public:
         Refuse(job);
         const bool internal = IsInternal(job);
         if (job.ThreadFit == Fit::ExactSize) {
-            const double basic =
-                Sub(job.D, Mul(Form().pitchDiameterDepth, Div(job.P, static_cast<double>(job.N))));
-            return OneSidedLimits(basic, 0.0, internal, 0.0);
+            return OneSidedLimits(BasicPitchDiameter(Form(), job), 0.0, internal, 0.0);
         }
         const UnitScale scale(job, Units());
         const Iso228Size& row = Row(scale, job);
@@ -174,22 +210,11 @@ public:
     }
 
 private:
-    void Refuse(const JobParameters& job) const {
-        if (const std::string why = JobRefusal(job); !why.empty()) {
-            throw GenerationError(why);
-        }
-    }
+    void Refuse(const JobParameters& job) const { spirocut::Refuse(*this, job); }
 
     static const Iso228Size& Row(const UnitScale& scale, const JobParameters& job) {
-        const MillimetreSize size = SizeOf(scale, job);
-        const Iso228Size* row = RowOf(Iso228Sizes(), Iso228Major, size.D, size.p);
-        if (row == nullptr) {
-            throw GenerationError("D = " + FormatGeneral(size.D, '.') + " mm with the pitch " +
-                                  FormatGeneral(size.p, '.') +
-                                  " mm is no ISO 228-1 size, whose classes are tabulated only "
-                                  "for its sizes; choose a size (G 1/2) or the exact size");
-        }
-        return *row;
+        return TabulatedRow(Iso228Sizes(), Iso228Major, scale, job, "ISO 228-1", "classes are",
+                            "G 1/2");
     }
 };
 
@@ -230,13 +255,8 @@ public:
     BoreValues Bore(const JobParameters& job) const override {
         using namespace checked;
         Refuse(job);
-        BoreValues values;
-        values.pitch = Div(job.P, static_cast<double>(job.N));
-        values.minorDiameter = Sub(job.D, Mul(Form().basicMinorDepth, values.pitch));
-        values.boreLower = values.minorDiameter;
-        values.boreUpper = values.minorDiameter;
         if (job.ThreadFit == Fit::ExactSize) {
-            return values;
+            return BasicBore(Form(), job);
         }
         const UnitScale scale(job, Units());
         const Iso7Size& row = Row(scale, job);
@@ -258,9 +278,7 @@ public:
         using namespace checked;
         Refuse(job);
         if (job.ThreadFit == Fit::ExactSize) {
-            const double basic =
-                Sub(job.D, Mul(Form().pitchDiameterDepth, Div(job.P, static_cast<double>(job.N))));
-            return OneSidedLimits(basic, 0.0, true, 0.0);
+            return OneSidedLimits(BasicPitchDiameter(Form(), job), 0.0, true, 0.0);
         }
         const UnitScale scale(job, Units());
         const Iso7Size& row = Row(scale, job);
@@ -271,22 +289,11 @@ public:
     }
 
 private:
-    void Refuse(const JobParameters& job) const {
-        if (const std::string why = JobRefusal(job); !why.empty()) {
-            throw GenerationError(why);
-        }
-    }
+    void Refuse(const JobParameters& job) const { spirocut::Refuse(*this, job); }
 
     static const Iso7Size& Row(const UnitScale& scale, const JobParameters& job) {
-        const MillimetreSize size = SizeOf(scale, job);
-        const Iso7Size* row = RowOf(Iso7Sizes(), Iso7Gauge, size.D, size.p);
-        if (row == nullptr) {
-            throw GenerationError("D = " + FormatGeneral(size.D, '.') + " mm with the pitch " +
-                                  FormatGeneral(size.p, '.') +
-                                  " mm is no ISO 7-1 size, whose tolerance is tabulated only "
-                                  "for its sizes; choose a size (Rp 1/2) or the exact size");
-        }
-        return *row;
+        return TabulatedRow(Iso7Sizes(), Iso7Gauge, scale, job, "ISO 7-1", "tolerance is",
+                            "Rp 1/2");
     }
 };
 
