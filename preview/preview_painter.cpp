@@ -13,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -214,27 +215,22 @@ private:
     std::vector<std::uint64_t>& words_;
 };
 
-// Draws the paths of one view, clipped to its plot. The solid hairlines, nearly every point
-// of a dense program, are written straight into the pixels of a layer laid over the view;
-// dashed and wider paths are painted into the same layer in their turn, so that a later path
-// still covers an earlier one. Given the layer drawn last time, it is laid over the view again
-// when the paths would put the same pixels into it. Where the screen's pixels are not the
-// painter's (a scaled screen), the painter draws the paths itself.
+// Whether the paths of a view go through a layer: where the screen's pixels are the
+// painter's and the plot has room.
+bool Layered(const QPainter& painter, const QRect& clip) {
+    return painter.device() != nullptr && painter.device()->devicePixelRatio() == 1.0 &&
+           !clip.isEmpty();
+}
+
+// Draws the paths of one view into the layer's image, as large as the view's plot. The solid
+// hairlines, nearly every point of a dense program, are written straight into its pixels;
+// dashed and wider paths are painted into it in their turn, so that a later path still covers
+// an earlier one. With a signature (a layer kept between paintings), the image drawn last
+// time is kept when the paths would put the same pixels into it. Touches nothing but the layer
+// and the counts: the views' layers can be drawn side by side on threads of their own.
 template <typename Project>
-void DrawPaths(QPainter& painter, const QRect& clip, const std::vector<ScenePath>& paths,
-               Project project, PaintStats& stats, PathLayers::Layer* kept) {
-    if (paths.empty()) {
-        return;
-    }
-    if (painter.device() == nullptr || painter.device()->devicePixelRatio() != 1.0 ||
-        clip.isEmpty()) {
-        PolylineDrawer drawer(painter, stats);
-        for (const ScenePath& path : paths) {
-            painter.setPen(PathPen(path));
-            drawer.Draw(path.points, project);
-        }
-        return;
-    }
+void DrawLayer(const QRect& clip, const std::vector<ScenePath>& paths, Project project,
+               PaintStats& stats, PathLayers::Layer& layer, bool signed_) {
     const QPointF origin = clip.topLeft();
     const auto inLayer = [&](const Point3& point) { return project(point) - origin; };
     // Every path thinned to the pixels, one after another.
@@ -244,8 +240,8 @@ void DrawPaths(QPainter& painter, const QRect& clip, const std::vector<ScenePath
     {
         std::vector<QPointF> buffer;
         std::optional<LayerSignature> signature;
-        if (kept != nullptr) {
-            signature.emplace(kept->nextSignature);
+        if (signed_) {
+            signature.emplace(layer.nextSignature);
         }
         for (const ScenePath& path : paths) {
             Thin(path.points, inLayer, buffer);
@@ -258,18 +254,14 @@ void DrawPaths(QPainter& painter, const QRect& clip, const std::vector<ScenePath
             }
         }
     }
-    if (kept != nullptr && kept->image.size() == clip.size() &&
-        kept->nextSignature == kept->signature) {
+    if (signed_ && layer.image.size() == clip.size() && layer.nextSignature == layer.signature) {
         ++stats.reusedLayers;
-        painter.drawImage(origin, kept->image);
         return;
     }
-    QImage fresh;
-    QImage& layer = kept != nullptr ? kept->image : fresh;
-    if (layer.size() != clip.size()) {
-        layer = QImage(clip.size(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.image.size() != clip.size()) {
+        layer.image = QImage(clip.size(), QImage::Format_ARGB32_Premultiplied);
     }
-    layer.fill(Qt::transparent);
+    layer.image.fill(Qt::transparent);
     std::optional<QPainter> layerPainter;
     std::size_t begin = 0;
     for (std::size_t p = 0; p < paths.size(); ++p) {
@@ -278,11 +270,11 @@ void DrawPaths(QPainter& painter, const QRect& clip, const std::vector<ScenePath
         const std::size_t count = ends[p] - begin;
         begin = ends[p];
         if (LayerSignature::IsHairline(path)) {
-            DrawHairline(layer, first, count, PathColour(path).rgb());
+            DrawHairline(layer.image, first, count, PathColour(path).rgb());
             continue;
         }
         if (!layerPainter) {
-            layerPainter.emplace(&layer);
+            layerPainter.emplace(&layer.image);
             layerPainter->setRenderHint(QPainter::Antialiasing, false);
         }
         layerPainter->setPen(PathPen(path));
@@ -293,10 +285,38 @@ void DrawPaths(QPainter& painter, const QRect& clip, const std::vector<ScenePath
         }
     }
     layerPainter.reset();
-    if (kept != nullptr) {
-        kept->signature.swap(kept->nextSignature);
+    if (signed_) {
+        layer.signature.swap(layer.nextSignature);
     }
-    painter.drawImage(origin, layer);
+}
+
+// Draws the paths of one view, clipped to its plot, through a layer laid over the view (the
+// one kept from the last painting, when given; the one drawn ahead for this painting, when it
+// is ready). Where the screen's pixels are not the painter's (a scaled screen), the painter
+// draws the paths itself.
+template <typename Project>
+void DrawPaths(QPainter& painter, const QRect& clip, const std::vector<ScenePath>& paths,
+               Project project, PaintStats& stats, PathLayers::Layer* kept) {
+    if (paths.empty()) {
+        return;
+    }
+    if (!Layered(painter, clip)) {
+        PolylineDrawer drawer(painter, stats);
+        for (const ScenePath& path : paths) {
+            painter.setPen(PathPen(path));
+            drawer.Draw(path.points, project);
+        }
+        return;
+    }
+    if (kept != nullptr && kept->ready) {
+        kept->ready = false;
+        painter.drawImage(clip.topLeft(), kept->image);
+        return;
+    }
+    PathLayers::Layer fresh;
+    PathLayers::Layer& layer = kept != nullptr ? *kept : fresh;
+    DrawLayer(clip, paths, project, stats, layer, kept != nullptr);
+    painter.drawImage(clip.topLeft(), layer.image);
 }
 
 void DrawFrame(QPainter& painter, const QRect& rect, const QString& title) {
@@ -613,13 +633,9 @@ void PaintSide(QPainter& painter, const QRect& rect, const PreviewScene& scene, 
     painter.restore();
 }
 
-void PaintIso(QPainter& painter, const QRect& rect, const PreviewScene& scene, const IsoAngles& iso,
-              PaintStats& stats, PathLayers::Layer* kept) {
-    DrawFrame(painter, rect, QStringLiteral("Isometric (drag to turn)"));
-    const SceneReference& ref = scene.reference;
-    Bounds3 bounds = scene.pathBounds;
-    // The thread's circles at the top and the bottom: at each hole of several, else at the
-    // job's centre.
+// Where the thread's circles stand at the top and the bottom: at each hole of several, else at
+// the job's centre.
+std::vector<QPointF> ThreadCentres(const SceneReference& ref) {
     std::vector<QPointF> centres;
     if (ref.holes.empty()) {
         centres.emplace_back(ref.centreX, ref.centreY);
@@ -627,7 +643,52 @@ void PaintIso(QPainter& painter, const QRect& rect, const PreviewScene& scene, c
     for (const SceneReference::Hole& hole : ref.holes) {
         centres.emplace_back(hole.X, hole.Y);
     }
+    return centres;
+}
+
+// The isometric view's projection: a sphere around the path and the thread's circles, turned
+// by the angles, keeps its size however the view is turned.
+class IsoProjection {
+public:
+    IsoProjection(const QRect& rect, const Point3& middle, double reach, const IsoAngles& iso)
+        : map_(PlotRect(rect), -reach, reach, -reach, reach), middle_(middle),
+          cosA_(std::cos(iso.azimuthDegrees * kDegrees)),
+          sinA_(std::sin(iso.azimuthDegrees * kDegrees)),
+          cosE_(std::cos(iso.elevationDegrees * kDegrees)),
+          sinE_(std::sin(iso.elevationDegrees * kDegrees)) {}
+
+    QPointF operator()(const Point3& p) const {
+        const double dx = p.X - middle_.X;
+        const double dy = p.Y - middle_.Y;
+        const double dz = p.Z - middle_.Z;
+        const double across = cosA_ * dx - sinA_ * dy;
+        const double depth = sinA_ * dx + cosA_ * dy;
+        return map_(across, dz * cosE_ + depth * sinE_);
+    }
+
+    // A direction's tip drawn from the origin, the length given.
+    QPointF Direction(const QPointF& origin, double x, double y, double z, double length) const {
+        const double across = cosA_ * x - sinA_ * y;
+        const double depth = sinA_ * x + cosA_ * y;
+        return origin + QPointF(across, -(z * cosE_ + depth * sinE_)) * length;
+    }
+
+private:
+    PlaneMap map_;
+    Point3 middle_;
+    double cosA_;
+    double sinA_;
+    double cosE_;
+    double sinE_;
+};
+
+// The isometric projection of the view's rectangle; none where nothing is drawn.
+std::optional<IsoProjection> IsoProjectionOf(const QRect& rect, const PreviewScene& scene,
+                                             const IsoAngles& iso) {
+    const SceneReference& ref = scene.reference;
+    Bounds3 bounds = scene.pathBounds;
     if (ref.majorRadius) {
+        const std::vector<QPointF> centres = ThreadCentres(ref);
         for (const auto& z : {ref.topZ, ref.bottomZ}) {
             for (const QPointF& c : centres) {
                 if (z) {
@@ -638,8 +699,7 @@ void PaintIso(QPainter& painter, const QRect& rect, const PreviewScene& scene, c
         }
     }
     if (bounds.empty) {
-        DrawNothing(painter, rect);
-        return;
+        return std::nullopt;
     }
     const Point3 middle = {(bounds.min.X + bounds.max.X) / 2.0, (bounds.min.Y + bounds.max.Y) / 2.0,
                            (bounds.min.Z + bounds.max.Z) / 2.0};
@@ -647,20 +707,20 @@ void PaintIso(QPainter& painter, const QRect& rect, const PreviewScene& scene, c
         std::max(0.5 * std::hypot(bounds.max.X - bounds.min.X, bounds.max.Y - bounds.min.Y,
                                   bounds.max.Z - bounds.min.Z),
                  1.0e-6);
-    // A sphere around everything keeps its size however the view is turned.
-    const PlaneMap map(PlotRect(rect), -reach, reach, -reach, reach);
-    const double cosA = std::cos(iso.azimuthDegrees * kDegrees);
-    const double sinA = std::sin(iso.azimuthDegrees * kDegrees);
-    const double cosE = std::cos(iso.elevationDegrees * kDegrees);
-    const double sinE = std::sin(iso.elevationDegrees * kDegrees);
-    const auto project = [&](const Point3& p) {
-        const double dx = p.X - middle.X;
-        const double dy = p.Y - middle.Y;
-        const double dz = p.Z - middle.Z;
-        const double across = cosA * dx - sinA * dy;
-        const double depth = sinA * dx + cosA * dy;
-        return map(across, dz * cosE + depth * sinE);
-    };
+    return IsoProjection(rect, middle, reach, iso);
+}
+
+void PaintIso(QPainter& painter, const QRect& rect, const PreviewScene& scene, const IsoAngles& iso,
+              PaintStats& stats, PathLayers::Layer* kept) {
+    DrawFrame(painter, rect, QStringLiteral("Isometric (drag to turn)"));
+    const SceneReference& ref = scene.reference;
+    const std::optional<IsoProjection> projection = IsoProjectionOf(rect, scene, iso);
+    if (!projection) {
+        DrawNothing(painter, rect);
+        return;
+    }
+    const IsoProjection& project = *projection;
+    const std::vector<QPointF> centres = ThreadCentres(ref);
     painter.save();
     painter.setClipRect(PlotClip(rect));
     if (ref.majorRadius) {
@@ -694,9 +754,7 @@ void PaintIso(QPainter& painter, const QRect& rect, const PreviewScene& scene, c
     } axes[] = {
         {1, 0, 0, Qt::red, "X"}, {0, 1, 0, QColor(0, 150, 0), "Y"}, {0, 0, 1, Qt::blue, "Z"}};
     for (const auto& axis : axes) {
-        const double across = cosA * axis.x - sinA * axis.y;
-        const double depth = sinA * axis.x + cosA * axis.y;
-        const QPointF tip = origin + QPointF(across, -(axis.z * cosE + depth * sinE)) * 16.0;
+        const QPointF tip = project.Direction(origin, axis.x, axis.y, axis.z, 16.0);
         painter.setPen(ReferencePen(axis.colour, Qt::SolidLine));
         painter.drawLine(origin, tip);
         painter.setPen(axis.colour);
@@ -798,14 +856,56 @@ PaintStats PaintPreview(QPainter& painter, const QRect& area, const PreviewScene
         return layers == nullptr ? nullptr : &layers->views[static_cast<int>(view)];
     };
     PaintStats stats;
+    // The paths from the side and the isometric ones, nearly all the points there are, are
+    // drawn into their layers on threads of their own while the view from above is painted.
+    const QRect sideRect = ViewRect(area, PreviewView::Side);
+    const QRect isoRect = ViewRect(area, PreviewView::Iso);
+    PaintStats sideStats;
+    PaintStats isoStats;
+    std::future<void> side;
+    std::future<void> isometric;
+    const bool ahead = layers != nullptr && !scene.paths.empty();
+    if (const std::optional<PlaneMap> map = SideMap(sideRect, scene);
+        ahead && map && Layered(painter, PlotClip(sideRect))) {
+        side = std::async(std::launch::async, [&, map = *map] {
+            DrawLayer(
+                PlotClip(sideRect), scene.paths, [&](const Point3& p) { return map(p.X, p.Z); },
+                sideStats, *kept(PreviewView::Side), true);
+            kept(PreviewView::Side)->ready = true;
+        });
+    }
+    if (const std::optional<IsoProjection> project = IsoProjectionOf(isoRect, scene, iso);
+        ahead && project && Layered(painter, PlotClip(isoRect))) {
+        isometric = std::async(std::launch::async, [&, project = *project] {
+            DrawLayer(PlotClip(isoRect), scene.paths, project, isoStats, *kept(PreviewView::Iso),
+                      true);
+            kept(PreviewView::Iso)->ready = true;
+        });
+    }
     painter.save();
     painter.fillRect(area, Qt::white);
     // Hairlines without antialiasing: a tenth of the time of smooth or wider lines.
     painter.setRenderHint(QPainter::Antialiasing, false);
     PaintTop(painter, ViewRect(area, PreviewView::Top), scene, stats, kept(PreviewView::Top));
-    PaintSide(painter, ViewRect(area, PreviewView::Side), scene, stats, kept(PreviewView::Side));
-    PaintIso(painter, ViewRect(area, PreviewView::Iso), scene, iso, stats, kept(PreviewView::Iso));
+    if (side.valid()) {
+        side.get();
+    }
+    PaintSide(painter, sideRect, scene, stats, kept(PreviewView::Side));
+    if (isometric.valid()) {
+        isometric.get();
+    }
+    PaintIso(painter, isoRect, scene, iso, stats, kept(PreviewView::Iso));
     painter.restore();
+    if (layers != nullptr) {
+        for (PathLayers::Layer& layer : layers->views) {
+            layer.ready = false;
+        }
+    }
+    for (const PaintStats& drawn : {sideStats, isoStats}) {
+        stats.polylines += drawn.polylines;
+        stats.points += drawn.points;
+        stats.reusedLayers += drawn.reusedLayers;
+    }
     return stats;
 }
 

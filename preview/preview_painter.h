@@ -77,6 +77,7 @@ struct PathLayers {
         std::vector<std::uint64_t> signature; // what decided the image's pixels
         QImage image;
         std::vector<std::uint64_t> nextSignature; // room for the next painting's
+        bool ready = false; // drawn ahead, on a thread of its own, for the painting under way
     };
     Layer views[3]; // from above, from the side, isometric
 };

@@ -133,25 +133,46 @@ struct Thinning {
     int otherSegments = 64;
 };
 
+// The points each path of the two kinds will hold.
+struct PathSizes {
+    std::vector<std::size_t> paths;
+    std::vector<std::size_t> topPaths;
+};
+
+// Builds the paths of a view from the groups, one polyline for each stretch of moves of one
+// start, pass and kind that continue each other. Without paths to build it only sizes them:
+// the points each would hold, so that a second build makes room for each path at once
+// instead of as it grows.
 class PathBuilder {
 public:
-    explicit PathBuilder(std::vector<ScenePath>& paths) : paths_(paths) {}
+    // Builds into paths (sized as room says, where given); or, without paths, sizes them into
+    // sizes.
+    PathBuilder(std::vector<ScenePath>* paths, const std::vector<std::size_t>* room,
+                std::vector<std::size_t>* sizes = nullptr)
+        : paths_(paths), room_(room), sizes_(sizes) {}
 
     void Add(const PlannedMove& move, int segmentsPerTurn) {
-        std::vector<Point3>& points = Open(move);
-        AppendArcPolyline(move, segmentsPerTurn, true, points);
-        count_ += ArcSegments(move, segmentsPerTurn);
+        const std::size_t segments = ArcSegments(move, segmentsPerTurn);
+        if (std::vector<Point3>* points = Open(move); points != nullptr) {
+            AppendArcPolyline(move, segmentsPerTurn, true, *points);
+        }
+        Close(move.end, segments);
     }
 
     // Turns full turns from first.start to lastEnd about the run's centre.
     void AddRun(const PlannedMove& first, const Point3& lastEnd, std::size_t turns,
                 int segmentsPerTurn) {
-        std::vector<Point3>& points = Open(first);
+        const auto perTurn = static_cast<std::size_t>(segmentsPerTurn);
+        const std::size_t segments = turns * perTurn;
+        std::vector<Point3>* opened = Open(first);
+        if (opened == nullptr) {
+            Close(lastEnd, segments);
+            return;
+        }
+        std::vector<Point3>& points = *opened;
         const double startAngle =
             std::atan2(first.start.Y - first.centreY, first.start.X - first.centreX);
         const double radius = StartRadiusOf(first);
-        const auto perTurn = static_cast<std::size_t>(segmentsPerTurn);
-        const std::size_t segments = turns * perTurn;
         const double topZ = first.start.Z;
         const double bottomZ = lastEnd.Z;
         // Every turn passes the same points in X and Y, in the run's own sense.
@@ -163,8 +184,8 @@ public:
             turn_[s] = {first.centreX + radius * std::cos(angle),
                         first.centreY + radius * std::sin(angle)};
         }
-        // Room grows by doubling: a path of many short runs (turns whose printed heights step
-        // unevenly) would otherwise be copied whole for every run.
+        // Unsized, room grows by doubling: a path of many short runs (turns whose printed
+        // heights step unevenly) would otherwise be copied whole for every run.
         const std::size_t needed = points.size() + segments;
         if (needed > points.capacity()) {
             points.reserve(std::max(needed, 2 * points.capacity()));
@@ -175,41 +196,74 @@ public:
             points.push_back({x, y, topZ + (bottomZ - topZ) * t});
         }
         points.push_back(lastEnd);
-        count_ += segments;
+        Close(lastEnd, segments);
     }
 
     std::size_t PointCount() const { return count_; }
 
 private:
-    std::vector<Point3>& Open(const PlannedMove& move) {
+    // The path the move continues, or a new one starting at the move's start; null while
+    // only sizing.
+    std::vector<Point3>* Open(const PlannedMove& move) {
         const bool rapid = move.kind == PlannedMove::Kind::Rapid;
-        if (paths_.empty() || paths_.back().startNumber != move.threadStart ||
-            paths_.back().pass != move.pass || paths_.back().rapid != rapid ||
-            paths_.back().compensated != move.compensated ||
-            !SamePoint(paths_.back().points.back(), move.start)) {
-            paths_.push_back({move.threadStart,
-                              rapid,
-                              move.pass,
-                              move.earlierPass,
-                              move.compensated,
-                              {move.start}});
+        if (!open_ || open_->startNumber != move.threadStart || open_->pass != move.pass ||
+            open_->rapid != rapid || open_->compensated != move.compensated ||
+            !SamePoint(last_, move.start)) {
+            open_ = OpenPath{move.threadStart, move.pass, rapid, move.compensated};
             ++count_;
+            if (sizes_ != nullptr) {
+                sizes_->push_back(1);
+            }
+            if (paths_ != nullptr) {
+                paths_->push_back(
+                    {move.threadStart, rapid, move.pass, move.earlierPass, move.compensated, {}});
+                std::vector<Point3>& points = paths_->back().points;
+                const std::size_t index = paths_->size() - 1;
+                if (room_ != nullptr && index < room_->size()) {
+                    points.reserve((*room_)[index]);
+                }
+                points.push_back(move.start);
+            }
         }
-        return paths_.back().points;
+        return paths_ != nullptr ? &paths_->back().points : nullptr;
     }
 
-    std::vector<ScenePath>& paths_;
+    // The move or run added ends at end and added so many points.
+    void Close(const Point3& end, std::size_t points) {
+        last_ = end;
+        count_ += points;
+        if (sizes_ != nullptr) {
+            sizes_->back() += points;
+        }
+    }
+
+    struct OpenPath {
+        std::int32_t startNumber = 0;
+        std::int32_t pass = 0;
+        bool rapid = false;
+        bool compensated = false;
+    };
+
+    std::vector<ScenePath>* paths_;
+    const std::vector<std::size_t>* room_;
+    std::vector<std::size_t>* sizes_;
+    std::optional<OpenPath> open_;
+    Point3 last_;
     std::size_t count_ = 0;
     std::vector<std::pair<double, double>> turn_;
 };
 
 // Draws each group as it comes, into the side and isometric paths and into the paths seen from
-// above (each run of full turns as one circle).
+// above (each run of full turns as one circle); or, without paths, only sizes them.
 class GroupDrawer {
 public:
     GroupDrawer(const Thinning& thinning, std::vector<ScenePath>& paths,
-                std::vector<ScenePath>& topPaths)
-        : thinning_(thinning), paths_(paths), top_(topPaths) {}
+                std::vector<ScenePath>& topPaths, const PathSizes* room = nullptr)
+        : thinning_(thinning), paths_(&paths, room != nullptr ? &room->paths : nullptr),
+          top_(&topPaths, room != nullptr ? &room->topPaths : nullptr) {}
+    GroupDrawer(const Thinning& thinning, PathSizes& sizes)
+        : thinning_(thinning), paths_(nullptr, nullptr, &sizes.paths),
+          top_(nullptr, nullptr, &sizes.topPaths) {}
 
     void Draw(const PlannedMove& first, const Point3& lastEnd, std::size_t count, bool run) {
         if (!run) {
@@ -465,8 +519,17 @@ void BuildPaths(PreviewScene& scene, const MoveReplay& replay, const SceneOption
     scene.moveCount = moves;
     scene.starts = starts.Summaries();
     const Thinning thinning = ChooseThinning(tally, options, scene.fullPointCount, scene.thinned);
-    GroupDrawer drawer(thinning, scene.paths, scene.topPaths);
+    PathSizes sizes;
     if (heldAll) {
+        GroupDrawer sizing(thinning, sizes);
+        for (const HeldGroup& group : held) {
+            sizing.Draw(group.first, group.lastEnd, group.count, group.run);
+        }
+    }
+    GroupDrawer drawer(thinning, scene.paths, scene.topPaths, heldAll ? &sizes : nullptr);
+    if (heldAll) {
+        scene.paths.reserve(sizes.paths.size());
+        scene.topPaths.reserve(sizes.topPaths.size());
         for (const HeldGroup& group : held) {
             drawer.Draw(group.first, group.lastEnd, group.count, group.run);
         }
