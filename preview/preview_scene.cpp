@@ -64,19 +64,14 @@ bool SamePoint(const Point3& a, const Point3& b) {
     return a.X == b.X && a.Y == b.Y && a.Z == b.Z;
 }
 
-// A stretch of moves drawn together: a run of full turns that continue each other about
-// one centre, or a single other move.
-struct Group {
-    std::size_t first = 0;
-    std::size_t count = 1;
-    bool run = false;
-};
-
-// Forms the groups as the moves come: each finished group goes to done(first, last, count,
-// run), in the order of the moves.
+// A group is a stretch of moves drawn together: a run of full turns that continue each other
+// about one centre, or a single other move.
+//
+// Forms the groups as the moves come: each finished group goes to done(first, lastEnd, count,
+// run), its first move and where its last ends, in the order of the moves.
 class Grouper {
 public:
-    using Done = std::function<void(const PlannedMove& first, const PlannedMove& last,
+    using Done = std::function<void(const PlannedMove& first, const Point3& lastEnd,
                                     std::size_t count, bool run)>;
     explicit Grouper(Done done) : done_(std::move(done)) {}
 
@@ -85,16 +80,17 @@ public:
             const double step = first_.end.Z - first_.start.Z;
             if (move.sense == first_.sense && move.threadStart == first_.threadStart &&
                 move.pass == first_.pass && move.centreX == first_.centreX &&
-                move.centreY == first_.centreY && SamePoint(move.start, last_.end) &&
+                move.centreY == first_.centreY && SamePoint(move.start, lastEnd_) &&
                 std::fabs((move.end.Z - move.start.Z) - step) <= kStepTolerance) {
                 ++count_;
-                last_ = move;
+                lastEnd_ = move.end;
                 return;
             }
         }
         Finish();
         open_ = true;
-        first_ = last_ = move;
+        first_ = move;
+        lastEnd_ = move.end;
         count_ = 1;
         run_ = IsFullTurn(move);
     }
@@ -102,7 +98,7 @@ public:
     // The last group goes too.
     void Finish() {
         if (open_) {
-            done_(first_, last_, count_, run_);
+            done_(first_, lastEnd_, count_, run_);
             open_ = false;
         }
     }
@@ -111,7 +107,7 @@ private:
     Done done_;
     bool open_ = false;
     PlannedMove first_;
-    PlannedMove last_;
+    Point3 lastEnd_;
     std::size_t count_ = 0;
     bool run_ = false;
 };
@@ -494,10 +490,10 @@ void BuildPaths(PreviewScene& scene, const MoveReplay& replay, const SceneOption
     std::vector<HeldGroup> held;
     bool heldAll = true;
     Grouper counting(
-        [&](const PlannedMove& first, const PlannedMove& last, std::size_t count, bool run) {
+        [&](const PlannedMove& first, const Point3& lastEnd, std::size_t count, bool run) {
             tally.Count(first, count, run, perTurn);
             if (heldAll && held.size() < options.heldGroups) {
-                held.push_back({first, last.end, count, run});
+                held.push_back({first, lastEnd, count, run});
             } else if (heldAll) {
                 heldAll = false;
                 held = {};
@@ -534,9 +530,9 @@ void BuildPaths(PreviewScene& scene, const MoveReplay& replay, const SceneOption
             drawer.Draw(group.first, group.lastEnd, group.count, group.run);
         }
     } else {
-        Grouper drawing([&drawer](const PlannedMove& first, const PlannedMove& last,
+        Grouper drawing([&drawer](const PlannedMove& first, const Point3& lastEnd,
                                   std::size_t count,
-                                  bool run) { drawer.Draw(first, last.end, count, run); });
+                                  bool run) { drawer.Draw(first, lastEnd, count, run); });
         std::size_t drawn = 0;
         replay([&](const PlannedMove& move) {
             if (options.checkpoint && ++drawn % kMovesBetweenCheckpoints == 0) {
