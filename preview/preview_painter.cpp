@@ -345,9 +345,9 @@ bool HasPath(const PreviewScene& scene) {
     return !scene.pathBounds.empty;
 }
 
-void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, PaintStats& stats,
-              PathLayers::Layer* kept) {
-    DrawFrame(painter, rect, QStringLiteral("From above (XY)"));
+// The view from above: the path and the thread's circles at the centre and at every hole;
+// none where nothing is drawn.
+std::optional<PlaneMap> TopMap(const QRect& rect, const PreviewScene& scene) {
     const SceneReference& ref = scene.reference;
     Range u;
     Range v;
@@ -374,12 +374,25 @@ void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, P
         v.Add(hole.Y + holeRadius);
     }
     if (u.empty) {
+        return std::nullopt;
+    }
+    return PlaneMap(PlotRect(rect), u.min, u.max, v.min, v.max);
+}
+
+void PaintTop(QPainter& painter, const QRect& rect, const PreviewScene& scene, PaintStats& stats,
+              PathLayers::Layer* kept) {
+    DrawFrame(painter, rect, QStringLiteral("From above (XY)"));
+    const SceneReference& ref = scene.reference;
+    const std::optional<PlaneMap> topMap = TopMap(rect, scene);
+    if (!topMap) {
         DrawNothing(painter, rect);
         return;
     }
+    const bool centreCut = CentreIsCut(ref);
+    const double holeRadius = ref.majorRadius.value_or(0.0);
     painter.save();
     painter.setClipRect(PlotClip(rect));
-    const PlaneMap map(PlotRect(rect), u.min, u.max, v.min, v.max);
+    const PlaneMap& map = *topMap;
     const auto drawCircle = [&](double radius, Qt::PenStyle style) {
         painter.setPen(ReferencePen(kReferenceColour, style));
         painter.setBrush(Qt::NoBrush);
@@ -850,23 +863,73 @@ QColor PathColour(const ScenePath& path) {
     return QColor(lighten(colour.red()), lighten(colour.green()), lighten(colour.blue()));
 }
 
+DrawnViews DrawViewsAhead(const PreviewScene& scene, const ViewFrame& frame) {
+    DrawnViews drawn;
+    drawn.frame = frame;
+    const auto draw = [&](PreviewView view, const std::vector<ScenePath>& paths,
+                          const auto& project) {
+        const QRect clip = PlotClip(ViewRect(frame.area, view));
+        if (paths.empty() || clip.isEmpty()) {
+            return;
+        }
+        PathLayers::Layer layer;
+        DrawLayer(clip, paths, project, drawn.stats[static_cast<int>(view)], layer, false);
+        drawn.images[static_cast<int>(view)] = std::move(layer.image);
+    };
+    if (const std::optional<PlaneMap> map = TopMap(ViewRect(frame.area, PreviewView::Top), scene)) {
+        draw(PreviewView::Top, scene.topPaths, [&](const Point3& p) { return (*map)(p.X, p.Y); });
+    }
+    if (const std::optional<PlaneMap> map =
+            SideMap(ViewRect(frame.area, PreviewView::Side), scene)) {
+        draw(PreviewView::Side, scene.paths, [&](const Point3& p) { return (*map)(p.X, p.Z); });
+    }
+    if (const std::optional<IsoProjection> project =
+            IsoProjectionOf(ViewRect(frame.area, PreviewView::Iso), scene, frame.iso)) {
+        draw(PreviewView::Iso, scene.paths, *project);
+    }
+    return drawn;
+}
+
 PaintStats PaintPreview(QPainter& painter, const QRect& area, const PreviewScene& scene,
                         const IsoAngles& iso, PathLayers* layers) {
-    const auto kept = [layers](PreviewView view) {
-        return layers == nullptr ? nullptr : &layers->views[static_cast<int>(view)];
-    };
     PaintStats stats;
-    // The paths from the side and the isometric ones, nearly all the points there are, are
-    // drawn into their layers on threads of their own while the view from above is painted.
+    // The views whose paths were drawn ahead for this frame are laid over as drawn.
+    PathLayers ahead;
+    bool drawnAhead[3] = {false, false, false};
+    if (const DrawnViews* drawn = scene.drawnAhead.get();
+        drawn != nullptr && drawn->frame.area == area) {
+        const bool sameAngles = drawn->frame.iso.azimuthDegrees == iso.azimuthDegrees &&
+                                drawn->frame.iso.elevationDegrees == iso.elevationDegrees;
+        for (const PreviewView view : {PreviewView::Top, PreviewView::Side, PreviewView::Iso}) {
+            const int v = static_cast<int>(view);
+            if (drawn->images[v].isNull() || (view == PreviewView::Iso && !sameAngles) ||
+                !Layered(painter, PlotClip(ViewRect(area, view)))) {
+                continue;
+            }
+            drawnAhead[v] = true;
+            ahead.views[v].image = drawn->images[v];
+            ahead.views[v].ready = true;
+            stats.polylines += drawn->stats[v].polylines;
+            stats.points += drawn->stats[v].points;
+        }
+    }
+    const auto kept = [&](PreviewView view) {
+        const int v = static_cast<int>(view);
+        return drawnAhead[v] ? &ahead.views[v] : layers == nullptr ? nullptr : &layers->views[v];
+    };
+    // Otherwise the paths from the side and the isometric ones, nearly all the points there
+    // are, are drawn into their layers on threads of their own while the view from above is
+    // painted.
     const QRect sideRect = ViewRect(area, PreviewView::Side);
     const QRect isoRect = ViewRect(area, PreviewView::Iso);
     PaintStats sideStats;
     PaintStats isoStats;
     std::future<void> side;
     std::future<void> isometric;
-    const bool ahead = layers != nullptr && !scene.paths.empty();
+    const bool layered = layers != nullptr && !scene.paths.empty();
     if (const std::optional<PlaneMap> map = SideMap(sideRect, scene);
-        ahead && map && Layered(painter, PlotClip(sideRect))) {
+        layered && !drawnAhead[static_cast<int>(PreviewView::Side)] && map &&
+        Layered(painter, PlotClip(sideRect))) {
         side = std::async(std::launch::async, [&, map = *map] {
             DrawLayer(
                 PlotClip(sideRect), scene.paths, [&](const Point3& p) { return map(p.X, p.Z); },
@@ -875,7 +938,8 @@ PaintStats PaintPreview(QPainter& painter, const QRect& area, const PreviewScene
         });
     }
     if (const std::optional<IsoProjection> project = IsoProjectionOf(isoRect, scene, iso);
-        ahead && project && Layered(painter, PlotClip(isoRect))) {
+        layered && !drawnAhead[static_cast<int>(PreviewView::Iso)] && project &&
+        Layered(painter, PlotClip(isoRect))) {
         isometric = std::async(std::launch::async, [&, project = *project] {
             DrawLayer(PlotClip(isoRect), scene.paths, project, isoStats, *kept(PreviewView::Iso),
                       true);

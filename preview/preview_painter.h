@@ -82,7 +82,28 @@ struct PathLayers {
     Layer views[3]; // from above, from the side, isometric
 };
 
-// With layers, the paths of a view are drawn only when they differ from the last time.
+// Where the views are painted: the whole area and the isometric view's angles.
+struct ViewFrame {
+    QRect area;
+    IsoAngles iso;
+};
+
+// The paths of each view drawn ahead, into an image as large as the view's plot, for a
+// painting in the frame: off the window's thread, beside the building of the scene, so that
+// the painting only lays them over the views.
+struct DrawnViews {
+    ViewFrame frame;
+    QImage images[3]; // from above, from the side, isometric; null where nothing is drawn
+    PaintStats stats[3];
+};
+
+// Draws the paths of the scene's views for a painting in the frame, as PaintPreview would
+// draw them there; touches nothing but what it returns.
+DrawnViews DrawViewsAhead(const PreviewScene& scene, const ViewFrame& frame);
+
+// With layers, the paths of a view are drawn only when they differ from the last time. The
+// views the scene's paths were drawn ahead for (the same area, and for the isometric view the
+// same angles) are laid over as drawn.
 PaintStats PaintPreview(QPainter& painter, const QRect& area, const PreviewScene& scene,
                         const IsoAngles& iso, PathLayers* layers = nullptr);
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,6 +95,8 @@ struct SceneOptions {
     std::function<void()> checkpoint;
 };
 
+struct DrawnViews; // preview_painter.h
+
 struct PreviewScene {
     ProgramReading reading;           // moves, problems
     std::vector<CheckResult> checks;  // the checks that fired
@@ -108,6 +111,9 @@ struct PreviewScene {
     std::size_t fullPointCount = 0;  // points of the path at full resolution
     std::size_t drawnPointCount = 0; // points held in paths
     bool thinned = false;
+    // The paths of the views drawn ahead for the frame the window paints in, beside the
+    // building of the scene; none where the window asked for none.
+    std::shared_ptr<const DrawnViews> drawnAhead;
 };
 
 PreviewScene BuildPreviewScene(std::string_view programText, const JobParameters& job,

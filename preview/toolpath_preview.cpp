@@ -199,6 +199,10 @@ const PreviewScene& ToolpathPreview::scene() {
     return scene_;
 }
 
+ViewFrame ToolpathPreview::viewFrame() const {
+    return {canvas_->rect(), canvas_->isoAngles()};
+}
+
 IsoAngles ToolpathPreview::isoAngles() const {
     return canvas_->isoAngles();
 }

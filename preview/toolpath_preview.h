@@ -78,6 +78,9 @@ public:
 
     IsoAngles isoAngles() const;
     void setIsoAngles(const IsoAngles& angles);
+    // Where the views are painted now: a scene whose paths are drawn ahead for this frame is
+    // only laid over them.
+    ViewFrame viewFrame() const;
 
 signals:
     // The window was shown or hidden by the program or the user (not by minimising).

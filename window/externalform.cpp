@@ -462,7 +462,10 @@ void TExtForm::Regenerate(bool immediate, QLineEdit* edited) {
     // The marks of the fields as read stand at once; the program follows from the worker.
     ShowFieldMarks(run.texts, corrections, nullptr, QString());
     const std::uint64_t serial =
-        Worker->Submit(Job, std::move(run.quoted), PreviewPane->Window().isVisible());
+        Worker->Submit(Job, std::move(run.quoted), PreviewPane->Window().isVisible(),
+                       PreviewPane->Window().isVisible()
+                           ? std::optional<ViewFrame>(PreviewPane->Window().viewFrame())
+                           : std::nullopt);
     PendingRun = PendingRegeneration{serial, immediate, edited, std::move(run.texts), corrections};
     if (std::optional<WorkerResult> result = Worker->Wait(serial, RegenerationWait)) {
         Arrive(std::move(*result), true);

@@ -65,13 +65,14 @@ RegenerationWorker::~RegenerationWorker() {
     Thread.join();
 }
 
-std::uint64_t RegenerationWorker::Submit(JobParameters job, ParameterTexts quoted, bool withScene) {
+std::uint64_t RegenerationWorker::Submit(JobParameters job, ParameterTexts quoted, bool withScene,
+                                         std::optional<ViewFrame> frame) {
     std::uint64_t serial = 0;
     {
         std::lock_guard lock(Mutex);
         serial = Latest.load() + 1;
         Latest.store(serial);
-        Next = Request{serial, std::move(job), std::move(quoted), withScene};
+        Next = Request{serial, std::move(job), std::move(quoted), withScene, frame};
         Ready.reset();
     }
     Changed.notify_all();
@@ -161,13 +162,21 @@ WorkerResult RegenerationWorker::RunJob(const Request& request) {
     // cancellation as it goes.
     std::future<PreviewScene> scene;
     if (request.withScene) {
-        scene = std::async(std::launch::async, [&plan, &sink] {
+        scene = std::async(std::launch::async, [&plan, &sink, &request] {
             static const std::vector<CheckResult> kChecksGivenLater;
             SceneOptions options;
             options.keepMoves = false;
             options.checks = &kChecksGivenLater;
             options.checkpoint = [&sink] { sink.ThrowIfCancelled(); };
-            return BuildPlannedPreviewScene(plan, options);
+            PreviewScene built = BuildPlannedPreviewScene(plan, options);
+            // The paths are drawn here, beside the writer, for the frame the window paints
+            // in; the window only lays them over its views.
+            if (request.frame) {
+                sink.ThrowIfCancelled();
+                built.drawnAhead =
+                    std::make_shared<const DrawnViews>(DrawViewsAhead(built, *request.frame));
+            }
+            return built;
         });
     }
     // The cutting time of the moves as they are written: the writer's walk of the plan serves

@@ -9,6 +9,7 @@
 #include "gcode/plausibility.h"
 #include "gcode/program.h"
 #include "params/job_parameters.h"
+#include "preview/preview_painter.h"
 #include "preview/preview_scene.h"
 #include "window/program_pane.h"
 
@@ -54,8 +55,10 @@ public:
     RegenerationWorker& operator=(const RegenerationWorker&) = delete;
 
     // Hands over a job; any older job not yet finished is cancelled. withScene: build the
-    // preview's scene too. Returns the job's serial number.
-    std::uint64_t Submit(JobParameters job, ParameterTexts quoted, bool withScene);
+    // preview's scene too, with its paths drawn ahead for the frame where one is given.
+    // Returns the job's serial number.
+    std::uint64_t Submit(JobParameters job, ParameterTexts quoted, bool withScene,
+                         std::optional<ViewFrame> frame = std::nullopt);
     // Cancels every job handed over; nothing arrives of them.
     void CancelAll();
     // The result of the job with this serial, once it is finished, waiting at most `timeout`
@@ -74,6 +77,7 @@ private:
         JobParameters job;
         ParameterTexts quoted;
         bool withScene = false;
+        std::optional<ViewFrame> frame;
     };
 
     void Loop();

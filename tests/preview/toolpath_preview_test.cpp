@@ -18,6 +18,7 @@
 #include "preview/preview_painter.h"
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -666,6 +667,72 @@ private slots:
         QCOMPARE(PaintPreview(painter, again.rect(), secondScene, iso, &layers).reusedLayers,
                  std::size_t{3});
         QVERIFY(again == fresh);
+    }
+
+    // The paths drawn ahead (off the window's thread, for the frame it paints in) are laid
+    // over the views as drawn: the picture is the one a painting of its own makes, for the
+    // frame they were drawn for; for another area or other angles the views they do not fit
+    // are drawn at the painting, and the picture is again the same.
+    void shouldPaintTheSameWithThePathsDrawnAhead_data() {
+        QTest::addColumn<QSize>("paintedSize");
+        QTest::addColumn<double>("paintedAzimuth");
+        QTest::addColumn<int>("viewsLaidOver");
+        const double azimuth = IsoAngles{}.azimuthDegrees;
+        QTest::newRow("theFrameDrawnFor") << QSize(900, 420) << azimuth << 3;
+        QTest::newRow("theIsometricViewTurned") << QSize(900, 420) << azimuth + 30.0 << 2;
+        QTest::newRow("anotherArea") << QSize(700, 420) << azimuth << 0;
+    }
+
+    void shouldPaintTheSameWithThePathsDrawnAhead() {
+        QFETCH(QSize, paintedSize);
+        QFETCH(double, paintedAzimuth);
+        QFETCH(int, viewsLaidOver);
+        PreviewScene scene = BuildPlannedPreviewScene(DenseJob());
+        const PreviewScene plain = scene;
+        auto ahead = std::make_shared<DrawnViews>(
+            DrawViewsAhead(scene, ViewFrame{QRect(0, 0, 900, 420), IsoAngles{}}));
+        int marked = 0;
+        for (QImage& image : ahead->images) {
+            if (!image.isNull()) {
+                ++marked;
+            }
+        }
+        QCOMPARE(marked, 3); // every view has paths
+        scene.drawnAhead = ahead;
+        IsoAngles iso;
+        iso.azimuthDegrees = paintedAzimuth;
+        QImage withAhead(paintedSize, QImage::Format_ARGB32_Premultiplied);
+        QImage own(paintedSize, QImage::Format_ARGB32_Premultiplied);
+        PathLayers layers;
+        PaintStats aheadStats;
+        PaintStats ownStats;
+        {
+            QPainter painter(&withAhead);
+            aheadStats = PaintPreview(painter, withAhead.rect(), scene, iso, &layers);
+        }
+        {
+            QPainter painter(&own);
+            ownStats = PaintPreview(painter, own.rect(), plain, iso);
+        }
+        QVERIFY(withAhead == own);
+        QCOMPARE(aheadStats.points, ownStats.points);
+        QCOMPARE(aheadStats.polylines, ownStats.polylines);
+        // A view laid over from the images drawn ahead shows what they hold: filled with one
+        // colour, the view's plot is that colour in the picture.
+        for (QImage& image : ahead->images) {
+            image.fill(Qt::magenta);
+        }
+        QImage blanked(paintedSize, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&blanked);
+            PaintPreview(painter, blanked.rect(), scene, iso);
+        }
+        int differing = 0;
+        for (const PreviewView view : {PreviewView::Top, PreviewView::Side, PreviewView::Iso}) {
+            const QRect rect = ViewRect(blanked.rect(), view);
+            differing += blanked.copy(rect) != own.copy(rect) ? 1 : 0;
+        }
+        QCOMPARE(differing, viewsLaidOver);
     }
 
     // A job of several holes cuts only the holes: the views draw no thread at the job's

@@ -5,6 +5,7 @@
 #include "gcode/plausibility.h"
 #include "params/number_text.h"
 #include "params/settings_file.h"
+#include "preview/preview_painter.h"
 #include "preview/toolpath_preview.h"
 #include "tests/support/example_settings_file.h"
 #include "tests/support/window_session.h"
@@ -344,6 +345,9 @@ void PreviewWindowTest::previewReadsEveryRegeneration() {
     const spirocut::PreviewScene& scene = session.Preview().scene();
     QCOMPARE(scene.reading.problemCount, std::size_t{0});
     QCOMPARE(scene.starts.size(), static_cast<std::size_t>(starts));
+    // The paths came drawn ahead, beside the writer, for the frame the preview paints in.
+    QVERIFY(scene.drawnAhead != nullptr);
+    QCOMPARE(scene.drawnAhead->frame.area, session.Preview().viewFrame().area);
     QCOMPARE(Count(scene, spirocut::ArcSense::Clockwise), session.PaneArcLines());
     if (text.isNull()) {
         QCOMPARE(Count(scene, spirocut::ArcSense::Clockwise), arcsBefore);
