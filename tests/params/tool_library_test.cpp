@@ -89,9 +89,7 @@ TEST(ToolLibrary, shouldStoreTheProfileAngleOnceGivenAndMarkAnAngleOfNoCutter) {
     JobParameters whitworth = TenMillimetreCutter();
     whitworth.ToolAngle = 55.0;
     const std::string given = StoreToolText(sixty, ToolOfJob(whitworth, "TM 10"));
-    EXPECT_NE(std::string::npos, given.find("MaxPitch=2
-ToolAngle=55
-")) << given;
+    EXPECT_NE(std::string::npos, given.find("MaxPitch=2\nToolAngle=55\n")) << given;
     const std::vector<ToolEntry> read = LoadToolLibraryText(given, '.');
     ASSERT_EQ(1u, read.size());
     EXPECT_EQ(55.0, read.front().values.ToolAngle);
