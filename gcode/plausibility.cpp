@@ -2,6 +2,7 @@
 
 #include "gcode/cutting_passes.h"
 #include "gcode/dialect.h"
+#include "gcode/dryseal_truncation.h"
 #include "gcode/gcode_words.h"
 #include "gcode/line_sink.h"
 #include "gcode/plan_writer.h"
@@ -743,6 +744,14 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
     if (HasPitchRange(job)) {
         checks.push_back(PitchRangeCheck(job));
     }
+    const ThreadStandard& standard = StandardOf(job);
+    if (job.ToolAngle != kSixtyDegreeForm.flankAngle ||
+        standard.Form().flankAngle != kSixtyDegreeForm.flankAngle) {
+        checks.push_back(ToolAngleCheck(job));
+    }
+    if (standard.DrysealRoots()) {
+        checks.push_back(DrysealRootCheck(job));
+    }
 
     SectionChecks(job, plan, checks);
 
@@ -750,6 +759,74 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const Threa
         checks.push_back(std::move(*sizes));
     }
     return checks;
+}
+
+const JobField* RefusedField(const JobParameters& job) {
+    try {
+        const ThreadStandard& standard = StandardOf(job);
+        if (standard.JobRefusal(job).empty()) {
+            return nullptr;
+        }
+        const auto lifted = [&standard, &job](auto member, auto value) -> const JobField* {
+            JobParameters changed = job;
+            changed.*member = value;
+            return standard.JobRefusal(changed).empty() ? FindJobField(FieldMember(member))
+                                                        : nullptr;
+        };
+        if (const JobField* row = lifted(&JobParameters::N, std::int32_t{1})) {
+            return row;
+        }
+        if (const JobField* row = lifted(&JobParameters::ThreadFit, Fit::ExactSize)) {
+            return row;
+        }
+        return lifted(&JobParameters::ThreadType,
+                      IsInternal(job) ? ThreadKind::External : ThreadKind::Internal);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+CheckResult ToolAngleCheck(const JobParameters& job) {
+    const ThreadStandard& standard = StandardOf(job);
+    const double threadAngle = standard.Form().flankAngle;
+    if (job.ToolAngle == threadAngle) {
+        return Quiet(CheckIds::ToolAngleMatchesThread);
+    }
+    return Fired(CheckIds::ToolAngleMatchesThread,
+                 "The cutter's tooth has a profile angle of " + Input(job.ToolAngle) +
+                     "\u00B0; this " + std::string(standard.Name()) + " thread's flanks stand at " +
+                     Input(threadAngle) +
+                     "\u00B0, so the cutter would cut them at the wrong angle. Pick a " +
+                     Input(threadAngle) + "\u00B0 cutter (Cutting Data: profile angle).");
+}
+
+CheckResult DrysealRootCheck(const JobParameters& job) {
+    const MessageUnits units(job);
+    const double pitch = CrestPitch(job);
+    const double pitchInches = IsInch(job) ? pitch : pitch / kMillimetresPerInch;
+    const std::optional<DrysealTruncation> limits = DrysealTruncationOf(pitchInches);
+    if (!limits) {
+        return Fired(CheckIds::DrysealRootTruncation,
+                     "The pitch " + Input(pitch) + units.length +
+                         " is none of a dryseal thread (27, 18, 14, 11 1/2 or 8 threads per "
+                         "inch), so its root truncation has no limits to be checked against.");
+    }
+    const double truncation = RootTruncationOfFlat(job.TipFlat);
+    const double least = limits->root.least * pitch;
+    const double largest = limits->root.largest * pitch;
+    if (truncation >= least && truncation <= largest) {
+        return Quiet(CheckIds::DrysealRootTruncation);
+    }
+    return Fired(CheckIds::DrysealRootTruncation,
+                 "The cutter's tip flat " + Input(job.TipFlat) + units.length + " cuts the roots " +
+                     Computed(truncation) + units.length +
+                     " below the sharp V; a dryseal thread of " + Input(limits->threadsPerInch) +
+                     " threads per inch needs its roots " + Input(limits->root.least) + "p to " +
+                     Input(limits->root.largest) + "p (" + Computed(least) + " - " +
+                     Computed(largest) + units.length +
+                     "), so that crests and roots seal. Use a tip flat of " +
+                     Computed(FlatOfTruncation(least)) + " - " +
+                     Computed(FlatOfTruncation(largest)) + units.length + ".");
 }
 
 namespace {

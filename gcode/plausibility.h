@@ -8,6 +8,7 @@
 #include "gcode/thread_geometry.h"
 #include "gcode/thread_plan.h"
 #include "params/controller_preset.h"
+#include "params/job_fields.h"
 #include "params/job_parameters.h"
 
 #include <cstddef>
@@ -73,6 +74,12 @@ inline constexpr std::string_view AimLeavesMargin = "aim-leaves-margin";
 // diameter of a hole at least the thread's diameter D, the minor diameter of a stud at most the
 // basic minor diameter.
 inline constexpr std::string_view RootDiameterAsCut = "root-diameter-as-cut";
+// Listed only for a cutter or a thread whose profile angle is not 60 degrees: the cutter's
+// profile angle (ToolAngle) that of the thread's flanks.
+inline constexpr std::string_view ToolAngleMatchesThread = "tool-angle-matches-thread";
+// Listed only for a dryseal thread (ThreadStandard::DrysealRoots): the root truncation the
+// cutter's tip flat cuts within the standard's limits for the pitch.
+inline constexpr std::string_view DrysealRootTruncation = "dryseal-root-truncation";
 // The controller checks, in the order CheckController lists them.
 inline constexpr std::string_view ArcsReadAsWritten = "arcs-read-as-written";
 inline constexpr std::string_view NumbersInRange = "numbers-in-range";
@@ -101,6 +108,19 @@ std::vector<CheckResult> CheckPlausibility(const JobParameters& job);
 // The same for the thread of the job's program plan, which the checks of fits, bores, radii and
 // passes read.
 std::vector<CheckResult> CheckPlausibility(const JobParameters& job, const ThreadPlan& plan);
+
+// The cutter's profile angle against the flank angle of the job's thread.
+CheckResult ToolAngleCheck(const JobParameters& job);
+// The root truncation the cutter's tip flat cuts against the dryseal limits of the crest
+// pitch (gcode/dryseal_truncation.h), whatever the job's standard; fired too for a pitch of no
+// dryseal thread.
+CheckResult DrysealRootCheck(const JobParameters& job);
+
+// The row of the field whose value alone makes the job's standard refuse it (JobRefusal), tried
+// in this order: the starts N (a pipe thread has one), the fit (a class the standard has not),
+// the thread type (Rp is internal only). Null when the standard takes the job, or when no one of
+// them alone lifts the refusal. Never throws.
+const JobField* RefusedField(const JobParameters& job);
 
 // Whether the text holds a word M3, M03, M4 or M04 (either letter case; not M30, M3.1 or a
 // letter run such as "NUM3") outside comments in parentheses and after a semicolon.

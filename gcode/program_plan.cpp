@@ -116,10 +116,16 @@ std::string SectionAsCutComment(const PlannedSection& section, bool corrected,
 }
 
 // The thread as its standard names it in the program: "M12x1.75" with the fields' texts for an
-// ISO thread; a Unified one by its diameter and threads per inch, "0.25 Dia, 20 TPI".
+// ISO thread; a Unified one by its diameter and threads per inch, "0.25 Dia, 20 TPI"; a pipe
+// thread of a size of its table by its callout, "G 1/2 A".
 std::string ThreadComment(const JobParameters& job, const ParameterTexts& texts) {
     const bool inch = ProgramUnitsOf(job).inch;
     const StandardEntry& standard = StandardEntryOf(job);
+    if (standard.calloutOf != nullptr) {
+        if (const std::string callout = standard.calloutOf(job); !callout.empty()) {
+            return CommentSafeText(callout) + ", " + CommentSafeText(texts.L) + " Long";
+        }
+    }
     const std::string prefix(standard.namePrefix);
     if (standard.naming == ThreadNaming::DiameterByPitch && !inch) {
         return prefix + CommentSafeText(texts.D) + "x" + CommentSafeText(texts.P) + ", " +

@@ -85,6 +85,9 @@ public:
     // arithmetic for the checks: not a number when N is 0.
     double ThreadDepth(const JobParameters& job) const;
     bool Tapers() const { return Form().tapers; }
+    // Whether its crests and roots must lie within the dryseal limits of truncation
+    // (gcode/dryseal_truncation.h): the root, which the cutter's tip flat cuts, is checked.
+    virtual bool DrysealRoots() const { return false; }
     // Why the standard has no such thread (a pipe thread of several starts, a class it has
     // not); empty when it has. A job refused is not cut: its stock and path throw
     // GenerationError with this message, and the command line refuses it beforehand.

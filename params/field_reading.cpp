@@ -117,8 +117,15 @@ std::optional<std::string> StoredValueWarning(const JobField& field,
     };
     switch (field.kind) {
     case FieldKind::Real:
-        if (!number.empty() && ParseStoredReal(number, decimalSeparator)) {
-            return std::nullopt;
+        if (const std::optional<double> read =
+                number.empty() ? std::nullopt : ParseStoredReal(number, decimalSeparator)) {
+            // A number the field does not take is kept as read: replaced by its default, it
+            // would cut with another value than the one written.
+            if (TakesValue(field, *read)) {
+                return std::nullopt;
+            }
+            return prefixOf() + " is not " + OnlyValuesText(field, decimalSeparator) +
+                   "; it is kept as " + FormatGeneral(*read, decimalSeparator);
         }
         return prefixOf() + " is not a number with the decimal separator '" +
                std::string(1, decimalSeparator) + (decimalSeparator == '.' ? "'; " : "' or '.'; ") +
@@ -177,6 +184,11 @@ std::optional<std::int32_t> ReadTypedWholeNumber(std::string_view text) {
         return std::nullopt;
     }
     return WholeInteger(number);
+}
+
+std::string UntakenValueNote(const JobField& field, double value, char decimalSeparator) {
+    return FormatGeneral(value, decimalSeparator) + " is not " +
+           OnlyValuesText(field, decimalSeparator);
 }
 
 std::string UnreadNumberNote(std::string_view text, char decimalSeparator) {

@@ -27,8 +27,9 @@ std::string StartAngleNote(std::string_view correctedText);
 
 // The warning on a settings value of a number field that cannot be read, naming the key, the
 // text and the value used: "P=1,5 is not a number with the decimal separator '.'; 1 is used"
-// (under another separator a number with "." reads too: "... separator ',' or '.'; ...").
-// Empty for a value that reads, for a missing key and for text fields.
+// (under another separator a number with "." reads too: "... separator ',' or '.'; ..."), and a
+// number the field does not take, which is kept: "ToolAngle=45 is not 60 or 55; it is kept as
+// 45". Empty for a value that reads, for a missing key and for text fields.
 std::optional<std::string> StoredValueWarning(const JobField& field,
                                               std::optional<std::string_view> value,
                                               char decimalSeparator);
@@ -39,6 +40,8 @@ std::optional<std::string> StoredValueWarning(const JobField& field,
 std::optional<double> ReadTypedNumber(std::string_view text, char decimalSeparator);
 // The same for a whole number (a count).
 std::optional<std::int32_t> ReadTypedWholeNumber(std::string_view text);
+// The note on a dialog's field whose number the field does not take: "45 is not 60 or 55".
+std::string UntakenValueNote(const JobField& field, double value, char decimalSeparator);
 // The note on a dialog's field whose text is not read: "'50mm' is not a number with the decimal
 // separator '.'" (under another separator: "... separator ',' or '.'").
 std::string UnreadNumberNote(std::string_view text, char decimalSeparator);

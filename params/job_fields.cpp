@@ -419,6 +419,21 @@ constexpr auto kJobFields = std::to_array<JobField>({
      .libraryOnlyWhenChanged = true,
      .meaning = "the width of the flat at the tips of the cutter's tooth, mm; 0: sharp (the path "
                 "moves so that the flanks still land the pitch diameter on the aim)"},
+    {.section = kCutting,
+     .key = "ToolAngle",
+     .kind = FieldKind::Real,
+     .quantity = Quantity::Angle,
+     .member = &JobParameters::ToolAngle,
+     .storedDefault = 60.0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .leftOutAtDefault = true,
+     .cutter = CutterGroup::CuttingData,
+     .listCaption = "Angle",
+     .libraryOnlyWhenChanged = true,
+     .onlyValues = kToolAngles,
+     .meaning = "the profile angle of the cutter's tooth, degrees: 60 or 55 (--check names a "
+                "thread whose flanks stand at another angle)"},
     // The start block and the end block around the thread.
     {.section = kProgram,
      .key = "StartBlock",
@@ -566,8 +581,9 @@ constexpr std::size_t kSettingsRowCount = static_cast<std::size_t>(
                   [](const JobField& field) { return !field.jobFileOnly; }));
 
 // Every row's member is of its kind, a quantity that changes with the units is a real, a
-// cutter's row is a number with a key of its own, the input fields' places are those of the
-// fields, each once, and the rows only job files keep come after the settings file's.
+// row of a few values takes its stored default, a cutter's row is a number with a key of its own,
+// the input fields' places are those of the fields, each once, and the rows only job files keep
+// come after the settings file's.
 constexpr bool TableIsConsistent() {
     std::array<int, kInputFieldCount> seen{};
     for (std::size_t i = 0; i < kJobFields.size(); ++i) {
@@ -581,6 +597,13 @@ constexpr bool TableIsConsistent() {
         }
         const bool real = field.kind == FieldKind::Real || field.kind == FieldKind::OptionalReal;
         if (ChangesWithUnits(field.quantity) && !real) {
+            return false;
+        }
+        // A field of a few values is a real whose stored default is one of them.
+        if (!field.onlyValues.empty() &&
+            (field.kind != FieldKind::Real ||
+             std::find(field.onlyValues.begin(), field.onlyValues.end(), field.storedDefault) ==
+                 field.onlyValues.end())) {
             return false;
         }
         if (field.cutter != CutterGroup::None &&
@@ -803,6 +826,22 @@ double* RealValue(const JobField& field, JobParameters& job) {
         return value ? &*value : nullptr;
     }
     return nullptr;
+}
+
+bool TakesValue(const JobField& field, double value) {
+    return field.onlyValues.empty() || std::find(field.onlyValues.begin(), field.onlyValues.end(),
+                                                 value) != field.onlyValues.end();
+}
+
+std::string OnlyValuesText(const JobField& field, char decimalSeparator) {
+    std::string text;
+    for (std::size_t i = 0; i < field.onlyValues.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == field.onlyValues.size() ? " or " : ", ";
+        }
+        text += FormatGeneral(field.onlyValues[i], decimalSeparator);
+    }
+    return text;
 }
 
 std::optional<Fit> ParseThreadFit(std::string_view value) {

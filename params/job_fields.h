@@ -127,6 +127,9 @@ struct JobField {
     // at its stored default (or the section holds it already): cutters stored before it
     // existed are stored again as they were.
     bool libraryOnlyWhenChanged = false;
+    // The only values a number field takes (empty: any). Another value is kept as read, and
+    // named wherever it is read (StoredValueWarning).
+    std::span<const double> onlyValues = {};
     // What the value means, in a few words (the command line's list of keys).
     std::string_view meaning = {};
 
@@ -134,6 +137,15 @@ struct JobField {
     // The place among the input fields (and the field texts); only for a row that has one.
     constexpr std::size_t InputPlace() const { return static_cast<std::size_t>(fieldPosition); }
 };
+
+// The profile angles of the cutters a thread mill is made with, degrees: the 60-degree form
+// (ISO metric, Unified, NPT) and the 55-degree Whitworth form (ISO 7-1, ISO 228-1).
+inline constexpr std::array<double, 2> kToolAngles{60.0, 55.0};
+
+// Whether a number field takes the value: any value when it names no values of its own.
+bool TakesValue(const JobField& field, double value);
+// The values a number field takes, as the user reads them: "60 or 55".
+std::string OnlyValuesText(const JobField& field, char decimalSeparator);
 
 // Where a job file keeps the thread fit.
 inline constexpr std::string_view kThreadFitSection = "Machining";

@@ -103,6 +103,9 @@ struct JobParameters {
     // The width of the flat at the tips of the cutter's tooth (0: sharp), in the job's units:
     // the flanks stand that much wider apart at the tip than a sharp tooth's.
     double TipFlat = 0.0;
+    // The profile angle of the cutter's tooth, degrees: 60 for the 60-degree threads (ISO
+    // metric, Unified, NPT), 55 for the Whitworth form of the British pipe threads.
+    double ToolAngle = 60.0;
     // The start block: the tool change, tool length offset, work offset, spindle start and
     // coolant after the header, coolant off and spindle stop before the footer. Coolant: 0
     // none, 1 flood (M8), 2 mist (M7); WorkOffset: 0 none, 1 to 6 for G54 to G59.

@@ -295,6 +295,25 @@ const char* Iso7ParallelClassName(Fit fit, bool internal) {
     return internal && fit == kPipeInternalClass ? "Rp tolerance" : "";
 }
 
+std::string Iso228CalloutOf(const JobParameters& job) {
+    const std::optional<std::size_t> size = SeriesJobSize(kG, job);
+    if (!size) {
+        return "";
+    }
+    const std::string name = SeriesName(kG, *size);
+    if (IsInternal(job)) {
+        return name;
+    }
+    return job.ThreadFit == kIso228ClassA   ? name + " A"
+           : job.ThreadFit == kIso228ClassB ? name + " B"
+                                            : name;
+}
+
+std::string Iso7ParallelCalloutOf(const JobParameters& job) {
+    const std::optional<std::size_t> size = SeriesJobSize(kRp, job);
+    return size ? SeriesName(kRp, *size) : std::string();
+}
+
 TaperCalloutReading ParseTaperCallout(std::string_view text) {
     TaperCalloutReading reading;
     const TypedText source(text);

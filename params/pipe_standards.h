@@ -37,6 +37,11 @@ const CalloutGrammar& Iso7ParallelCallout();
 // standard has not.
 const char* Iso228ClassName(Fit fit, bool internal);
 const char* Iso7ParallelClassName(Fit fit, bool internal);
+// The callout of the job's thread when its D and pitch are a size of the standard's table:
+// "G 1/2 A", "G1/2 B" written "G 1/2 B", "G 1/2" inside and at the exact size, "Rp 1/2"; empty
+// for a thread of no size of it.
+std::string Iso228CalloutOf(const JobParameters& job);
+std::string Iso7ParallelCalloutOf(const JobParameters& job);
 
 // The taper threads' callouts, read alone (unregistered): "1/2-14 NPT", "1/2 NPT", "3/4 NPTF",
 // "R 1/2", "R1/2", "Rc 3/4". The kind is external for R, internal for Rc, unset for NPT.

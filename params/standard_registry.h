@@ -45,6 +45,10 @@ struct StandardEntry {
     // How the program's comment names its threads, and the words it starts with.
     ThreadNaming naming = ThreadNaming::DiameterByPitch;
     std::string_view namePrefix = {};
+    // The callout of the job's thread when its D and pitch are a size of the standard's table
+    // ("G 1/2 A", "Rp 1/2"), which the comment names it by then; empty for a thread of no size
+    // of it. Null: the comment names every thread by its naming.
+    std::string (*calloutOf)(const JobParameters& job) = nullptr;
     // The class of a fit as its callouts write it ("6g", "2B"); empty for the exact size.
     const char* (*className)(Fit fit, bool internal) = nullptr;
     // Its table of sizes and its part of the callout grammar; null when it has none.

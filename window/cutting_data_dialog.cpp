@@ -76,6 +76,10 @@ CuttingDataDialog::CuttingDataDialog(const JobParameters& job, char decimalSepar
     minPitch_->setToolTip(tr("The finest pitch the cutter's tooth form cuts; 0: any."));
     maxPitch_ = NumberEdit("MaxPitchEdit", job.MaxPitch, separator_, this);
     maxPitch_->setToolTip(tr("The coarsest pitch the cutter's tooth form cuts; 0: any."));
+    toolAngle_ = NumberEdit("ToolAngleEdit", job.ToolAngle, separator_, this);
+    toolAngle_->setToolTip(tr("The profile angle of the cutter's tooth: 60 for ISO metric, "
+                              "Unified and NPT threads, 55 for the Whitworth form of G, R and "
+                              "Rp."));
     tipFlat_ = NumberEdit("TipFlatEdit", job.TipFlat, separator_, this);
     tipFlat_->setToolTip(tr("The width of the flat at the tips of the cutter's tooth; 0: sharp. "
                             "The path moves so that the flanks still land the pitch diameter on "
@@ -94,6 +98,7 @@ CuttingDataDialog::CuttingDataDialog(const JobParameters& job, char decimalSepar
     cuttingForm->addRow(tr("Finest pitch it cuts (%1):").arg(length), minPitch_);
     cuttingForm->addRow(tr("Coarsest pitch it cuts (%1):").arg(length), maxPitch_);
     cuttingForm->addRow(tr("Tip f&lat of its tooth (%1):").arg(length), tipFlat_);
+    cuttingForm->addRow(tr("Profile &angle of its tooth (\u00B0):"), toolAngle_);
 
     startBlock_ = new QCheckBox(tr("Write a start block after the header"), this);
     startBlock_->setObjectName(QStringLiteral("StartBlockCheck"));
@@ -147,15 +152,34 @@ CuttingDataDialog::CuttingDataDialog(const JobParameters& job, char decimalSepar
     ShowResult();
 }
 
-std::array<QLineEdit*, 5> CuttingDataDialog::NumberFields() const {
-    return {vc_, fz_, minPitch_, maxPitch_, tipFlat_};
+std::array<QLineEdit*, 6> CuttingDataDialog::NumberFields() const {
+    return {vc_, fz_, minPitch_, maxPitch_, tipFlat_, toolAngle_};
+}
+
+std::optional<std::string> CuttingDataDialog::UntakenAngle() const {
+    const JobField* field = FindJobField(FieldMember(&JobParameters::ToolAngle));
+    const std::optional<double> angle = FieldNumber(*toolAngle_, separator_);
+    if (field == nullptr || !angle || TakesValue(*field, *angle)) {
+        return std::nullopt;
+    }
+    return UntakenValueNote(*field, *angle, separator_);
 }
 
 bool CuttingDataDialog::MarkField(QLineEdit& edit) const {
     const std::string text = edit.text().toStdString();
-    const bool read = FieldNumber(edit, separator_).has_value();
-    SetFieldMark(edit, read ? QString() : FromStd(UnreadNumberNote(text, separator_)));
-    return read;
+    if (!FieldNumber(edit, separator_)) {
+        SetFieldMark(edit, FromStd(UnreadNumberNote(text, separator_)));
+        return false;
+    }
+    // A profile angle of no cutter is named, and OK refused, rather than taken for another.
+    if (&edit == toolAngle_) {
+        if (const std::optional<std::string> note = UntakenAngle()) {
+            SetFieldMark(edit, FromStd(*note));
+            return false;
+        }
+    }
+    SetFieldMark(edit, QString());
+    return true;
 }
 
 void CuttingDataDialog::accept() {
@@ -178,6 +202,8 @@ JobParameters CuttingDataDialog::FormJob() const {
     job.MinPitch = ReadNumber(*minPitch_, job_.MinPitch, separator_);
     job.MaxPitch = ReadNumber(*maxPitch_, job_.MaxPitch, separator_);
     job.TipFlat = ReadNumber(*tipFlat_, job_.TipFlat, separator_);
+    job.ToolAngle =
+        UntakenAngle() ? job_.ToolAngle : ReadNumber(*toolAngle_, job_.ToolAngle, separator_);
     job.StartBlock = startBlock_->isChecked();
     job.Coolant = coolant_->currentIndex();
     job.WorkOffset = workOffset_->currentIndex();
@@ -200,6 +226,10 @@ QString CuttingDataDialog::ResultText() const {
         if (!FieldNumber(*edit, separator_)) {
             return tr("A value is not a number (see the marked field): correct it, or Cancel.");
         }
+    }
+    if (UntakenAngle()) {
+        return tr("The profile angle is not one of a thread mill's (see the marked field): "
+                  "correct it, or Cancel.");
     }
     const JobParameters job = FormJob();
     const std::optional<double> speed = SpindleSpeed(job);

@@ -9,6 +9,8 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -40,7 +42,9 @@ public:
 
 private:
     void ShowResult();
-    std::array<QLineEdit*, 5> NumberFields() const;
+    std::array<QLineEdit*, 6> NumberFields() const;
+    // The note on a profile angle that is a number but none of a cutter's; empty otherwise.
+    std::optional<std::string> UntakenAngle() const;
     // Marks the field when its text is not a number (the user's separator or "."); whether it
     // reads.
     bool MarkField(QLineEdit& edit) const;
@@ -55,6 +59,7 @@ private:
     QLineEdit* minPitch_ = nullptr;
     QLineEdit* maxPitch_ = nullptr;
     QLineEdit* tipFlat_ = nullptr;
+    QLineEdit* toolAngle_ = nullptr;
     QLabel* result_ = nullptr;
     QCheckBox* startBlock_ = nullptr;
     QComboBox* coolant_ = nullptr;

@@ -526,7 +526,7 @@ void TExtForm::Arrive(WorkerResult result, bool synchronous) {
             text = ErrorBoxText(error.what());
         }
         RunFailure = text;
-        ShowFieldMarks(run.texts, run.corrections, run.edited, text);
+        ShowFieldMarks(run.texts, run.corrections, FailedField(run.edited), text);
         ShowChecks();
         if (run.immediate && synchronous) {
             std::rethrow_exception(result.failure);
@@ -544,6 +544,16 @@ void TExtForm::Arrive(WorkerResult result, bool synchronous) {
     RunFailure.clear();
     ShowFieldMarks(run.texts, run.corrections, nullptr, QString());
     ShowChecks();
+}
+
+const QLineEdit* TExtForm::FailedField(const QLineEdit* edited) const {
+    // A job its standard refuses is marked at the field that makes it so (N of a pipe thread of
+    // several starts), whichever field was edited last.
+    if (const JobField* refused = RefusedField(Job);
+        refused != nullptr && refused->HasInputField()) {
+        return InputFields[refused->InputPlace()];
+    }
+    return edited;
 }
 
 void TExtForm::ShowProgram(WorkerResult& result) {

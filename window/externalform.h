@@ -160,6 +160,9 @@ private:
     // of the plausibility checks.
     void ShowFieldMarks(const FieldTexts& texts, const FieldCorrections& corrections,
                         const QLineEdit* errorField, const QString& error);
+    // The field a failed run's message marks: the field whose value the job's standard refuses,
+    // else the field edited last (null: none).
+    const QLineEdit* FailedField(const QLineEdit* edited) const;
     // The indicator of the checks that fired (Checks), with the marked fields and the fault
     // that stopped the program.
     void ShowChecks();

@@ -1279,27 +1279,26 @@ INSTANTIATE_TEST_SUITE_P(
         PipeThreadCase{"internalG",
                        {"--thread", "G 1/2", "--set", "FitTarget=50"},
                        0,
-                       {"(Internal Thread, 1 Start)\r\n", "(G 20.955 Dia, 14 TPI, 10 Long)\r\n",
+                       {"(Internal Thread, 1 Start)\r\n", "(G 1/2, 10 Long)\r\n",
                         "(Thread Fit Specified: ISO 228-1 Internal Class)\r\n",
                         "(Bore diameter prior to threading: 18.631mm - 19.172mm)\r\n",
                         "(Pitch diameter 19.793mm - 19.935mm, aimed at 19.864mm)\r\n"}},
         PipeThreadCase{"externalClassA",
                        {"--thread", "G 1/2 A", "--set", "FitTarget=100"},
                        0,
-                       {"(External Thread, 1 Start)\r\n",
+                       {"(External Thread, 1 Start)\r\n", "(G 1/2 A, 10 Long)\r\n",
                         "(Thread Fit Specified: ISO 228-1 Class A)\r\n",
                         "(Shank diameter prior to threading: 20.671mm - 20.955mm)\r\n",
                         "(Pitch diameter 19.651mm - 19.793mm, aimed at 19.651mm)\r\n"}},
         PipeThreadCase{"externalClassBWithoutABlank",
                        {"--thread", "G1/2 B", "--set", "FitTarget=100"},
                        0,
-                       {"(Thread Fit Specified: ISO 228-1 Class B)\r\n",
+                       {"(G 1/2 B, 10 Long)\r\n", "(Thread Fit Specified: ISO 228-1 Class B)\r\n",
                         "(Pitch diameter 19.509mm - 19.793mm, aimed at 19.509mm)\r\n"}},
         PipeThreadCase{"rpAimedIntoTheUpperHalf",
                        {"--thread", "Rp 1/2", "--set", "FitTarget=100"},
                        0,
-                       {"(Rp 20.955 Dia, 14 TPI, 10 Long)\r\n",
-                        "(Thread Fit Specified: ISO 7-1 Rp Tolerance)\r\n",
+                       {"(Rp 1/2, 10 Long)\r\n", "(Thread Fit Specified: ISO 7-1 Rp Tolerance)\r\n",
                         "(Pitch diameter 19.651mm - 19.935mm, aimed at 19.935mm)\r\n"}},
         PipeThreadCase{"severalStarts",
                        {"--size", "G 1/2", "--set", "N=2"},
@@ -1327,6 +1326,76 @@ INSTANTIATE_TEST_SUITE_P(
                        {"thread callout 'G 5/16 A' not understood: the size '5/16' is no ISO "
                         "228-1 size (G 1/16 to G 4) (see --help)"}}),
     [](const testing::TestParamInfo<PipeThreadCase>& info) { return info.param.name; });
+
+// A G thread of no size of ISO 228-1 is named by its diameter and threads per inch, as before.
+TEST(CliPipeThreadNaming, shouldNameAThreadOfNoTableSizeByItsDiameter) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome outcome = RunProgram(
+        {"--set", "Standard=2", "--set", "ThreadType=1", "--set", "D=20", "--set", "P=1.5"}, "C",
+        folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(0, outcome.exitStatus) << outcome.err;
+    EXPECT_NE(std::string::npos, outcome.out.find("(G 20 Dia, 16.933 TPI, 10 Long)\r\n"))
+        << outcome.out;
+}
+
+struct ToolAngleCase {
+    const char* name;
+    std::vector<std::string> request;
+    int exitStatus;
+    const char* inErrors;    // "" for nothing asked
+    const char* notInErrors; // "" for nothing asked
+};
+
+class CliToolAngleTest : public testing::TestWithParam<ToolAngleCase> {};
+
+// The cutter's profile angle: --check names a cutter whose angle is not the thread's; an angle
+// of no cutter is named and kept, and is an error with --strict.
+TEST_P(CliToolAngleTest, shouldCheckAndReadTheProfileAngle) {
+    const fs::path folder = MakeTempFolder("spirocut-cli");
+    ASSERT_FALSE(folder.empty());
+    const Outcome outcome = RunProgram(GetParam().request, "C", folder);
+    RemoveTempFolder(folder);
+    EXPECT_EQ(GetParam().exitStatus, outcome.exitStatus) << outcome.err;
+    if (*GetParam().inErrors != '\0') {
+        EXPECT_NE(std::string::npos, outcome.err.find(GetParam().inErrors)) << outcome.err;
+    }
+    if (*GetParam().notInErrors != '\0') {
+        EXPECT_EQ(std::string::npos, outcome.err.find(GetParam().notInErrors)) << outcome.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliToolAngleTest,
+    testing::Values(
+        ToolAngleCase{"sixtyDegreeCutterOnG",
+                      {"--thread", "G 1/2 A", "--check"},
+                      3,
+                      "check tool-angle-matches-thread: The cutter's tooth has a profile angle of "
+                      "60\u00B0; this ISO 228-1 thread's flanks stand at 55\u00B0",
+                      ""},
+        ToolAngleCase{"whitworthCutterOnG",
+                      {"--thread", "G 1/2 A", "--set", "ToolAngle=55", "--check"},
+                      3,
+                      "",
+                      "tool-angle-matches-thread"},
+        ToolAngleCase{"sixtyDegreeCutterOnMetric",
+                      {"--thread", "M12x1.75", "--check"},
+                      3,
+                      "",
+                      "tool-angle-matches-thread"},
+        ToolAngleCase{"angleOfNoCutterWarns",
+                      {"--set", "ToolAngle=45"},
+                      0,
+                      "warning: ToolAngle=45 is not 60 or 55; it is kept as 45",
+                      ""},
+        ToolAngleCase{"angleOfNoCutterIsAnErrorWhenStrict",
+                      {"--set", "ToolAngle=45", "--strict"},
+                      2,
+                      "ToolAngle=45 is not 60 or 55; it is kept as 45",
+                      "warning:"}),
+    [](const testing::TestParamInfo<ToolAngleCase>& info) { return info.param.name; });
 
 TEST(CliHelpTest, shouldDescribeTheCalloutAndTheKeysOfInchThreads) {
     const fs::path folder = MakeTempFolder("spirocut-cli");

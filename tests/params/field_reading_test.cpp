@@ -102,8 +102,34 @@ INSTANTIATE_TEST_SUITE_P(
         WarningRow{"WordForStarts", "N", "two", '.', "N=two is not a whole number; 1 is used"},
         WarningRow{"BooleanOfLetters", "use g90.1", "yes", '.',
                    "Use G90.1=yes is not a whole number; 1 is used"},
+        WarningRow{"ToolAngleOfTheWhitworthForm", "ToolAngle", " 55 ", '.', ""},
+        WarningRow{"ToolAngleOfNoCutterIsKept", "ToolAngle", "45", '.',
+                   "ToolAngle=45 is not 60 or 55; it is kept as 45"},
+        WarningRow{"ToolAngleUnderComma", "ToolAngle", "59,5", ',',
+                   "ToolAngle=59,5 is not 60 or 55; it is kept as 59,5"},
+        WarningRow{"ToolAngleOfLetters", "ToolAngle", "sixty", '.',
+                   "ToolAngle=sixty is not a number with the decimal separator '.'; 60 is used"},
         WarningRow{"TextNeverWarns", "Footer", "", '.', ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A profile angle of no cutter is kept as read, so that the check of the cutter's angle names
+// it, and never replaced by the default; only a text that is no number gives the default.
+TEST(ToolAngleField, shouldKeepAnAngleOfNoCutterAsRead) {
+    const JobField& field = Row("ToolAngle");
+    EXPECT_EQ(OnlyValuesText(field, '.'), "60 or 55");
+    EXPECT_EQ(UntakenValueNote(field, 59.5, ','), "59,5 is not 60 or 55");
+    EXPECT_TRUE(TakesValue(field, 55.0));
+    EXPECT_FALSE(TakesValue(field, 45.0));
+    EXPECT_TRUE(TakesValue(Row("P"), 45.0));
+    for (const auto& [text, expected] :
+         {std::pair<const char*, double>{"55", 55.0}, {"45", 45.0}, {"sixty", 60.0}, {"", 60.0}}) {
+        JobParameters job = StoredDefaults();
+        job.ToolAngle = 0.0;
+        LoadStoredValue(field, std::string_view(text), job, '.');
+        EXPECT_EQ(job.ToolAngle, expected) << text;
+    }
+    EXPECT_EQ(StoredDefaults().ToolAngle, 60.0);
+}
 
 TEST(FindJobField, shouldIgnoreLetterCaseAndRefuseUnknownKeys) {
     ASSERT_NE(FindJobField("tooll1"), nullptr);

@@ -122,6 +122,7 @@ JobParameters ChangedRecord() {
     job.MinPitch = 1.0;
     job.MaxPitch = 2.0;
     job.TipFlat = 0.15;
+    job.ToolAngle = 55.0;
     job.StartBlock = true;
     job.Coolant = 2;
     job.WorkOffset = 4;
@@ -151,8 +152,8 @@ TEST(JobFields, shouldCopyOnlyTheRowsOfOnePartOfTheCutter) {
                 << field.key;
         }
         // The tool: TD, TD1, TL, TL1, its number; its cutting data: teeth, Vc, Fz, the pitch
-        // range and the tip flat of its tooth form.
-        EXPECT_EQ(group == CutterGroup::Tool ? 5u : 6u, copied);
+        // range, the tip flat and the profile angle of its tooth form.
+        EXPECT_EQ(group == CutterGroup::Tool ? 5u : 7u, copied);
     }
 }
 

@@ -81,6 +81,29 @@ TEST(ToolLibrary, shouldStoreTheTipFlatOnlyOnceItIsGiven) {
     EXPECT_EQ(0.0, LoadToolLibraryText(back, '.').front().values.TipFlat);
 }
 
+// A cutter's profile angle is written once it is not 60, and read back; a library's angle of
+// no cutter is kept as written and marks the cutter as not read, so that it is never picked.
+TEST(ToolLibrary, shouldStoreTheProfileAngleOnceGivenAndMarkAnAngleOfNoCutter) {
+    const std::string sixty = StoreToolText("", ToolOfJob(TenMillimetreCutter(), "TM 10"));
+    EXPECT_EQ(std::string::npos, sixty.find("ToolAngle"));
+    JobParameters whitworth = TenMillimetreCutter();
+    whitworth.ToolAngle = 55.0;
+    const std::string given = StoreToolText(sixty, ToolOfJob(whitworth, "TM 10"));
+    EXPECT_NE(std::string::npos, given.find("MaxPitch=2\nToolAngle=55\n")) << given;
+    const std::vector<ToolEntry> read = LoadToolLibraryText(given, '.');
+    ASSERT_EQ(1u, read.size());
+    EXPECT_EQ(55.0, read.front().values.ToolAngle);
+    EXPECT_TRUE(read.front().unread.empty());
+
+    const std::vector<ToolEntry> odd =
+        LoadToolLibraryText("[Tool Odd]\ntoolD=6\nToolAngle=45\n", '.');
+    ASSERT_EQ(1u, odd.size());
+    EXPECT_EQ(45.0, odd.front().values.ToolAngle);
+    ASSERT_EQ(1u, odd.front().unread.size());
+    EXPECT_NE(std::string::npos, odd.front().unread.front().find("ToolAngle=45 is not 60 or 55"))
+        << odd.front().unread.front();
+}
+
 struct RoundTripRow {
     const char* name;
     char separator;

@@ -49,6 +49,9 @@ private slots:
     void cancelLeavesTheJob();
     void unreadValueIsMarkedAndRefusesOk_data();
     void unreadValueIsMarkedAndRefusesOk();
+    void toolAngleIsMarkedUnlessACuttersAndReachesTheJob_data();
+    void toolAngleIsMarkedUnlessACuttersAndReachesTheJob();
+    void settingsAngleOfNoCutterIsSaidAndKept();
     void cuttingTimeStandsInTheStatusBar();
     void rapidInBoreAndProgramNumberReachTheProgram();
     void profileCorrectionAndTipFlatMoveThePath();
@@ -283,6 +286,67 @@ void CuttingDataTest::unreadValueIsMarkedAndRefusesOk() {
     }
 }
 
+void CuttingDataTest::toolAngleIsMarkedUnlessACuttersAndReachesTheJob_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("note"); // empty: accepted
+    QTest::newRow("whitworth") << "55" << QString();
+    QTest::newRow("sixtyWithBlanks") << " 60 " << QString();
+    QTest::newRow("angleOfNoCutter") << "45"
+                                     << "45 is not 60 or 55";
+    QTest::newRow("emptyIsNoAngle") << ""
+                                    << "0 is not 60 or 55";
+    QTest::newRow("word") << "sixty"
+                          << "'sixty' is not a number";
+}
+
+// The profile angle is one of a thread mill's, 60 or 55: another number is named at the field
+// and OK refused, so the job keeps its angle; a cutter's angle reaches the job.
+void CuttingDataTest::toolAngleIsMarkedUnlessACuttersAndReachesTheJob() {
+    QFETCH(QString, text);
+    QFETCH(QString, note);
+    WindowSession session("[ThreadMill]\ntoolD=10\n[Cutting]\nToolAngle=55\n");
+    QString shownNote;
+    QString shownAngle;
+    QString result;
+    session.runModal = [&](QDialog& dialog) {
+        if (qobject_cast<CuttingDataDialog*>(&dialog) == nullptr) {
+            return int(QDialog::Rejected);
+        }
+        auto* edit = Child<QLineEdit>(dialog, "ToolAngleEdit");
+        shownAngle = edit->text();
+        edit->setText(text);
+        const auto* mark = edit->findChild<QAction*>("FieldMark");
+        shownNote = mark != nullptr && mark->isVisible() ? mark->toolTip() : QString();
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        result = Child<QLabel>(dialog, "CuttingResultLabel")->text();
+        return dialog.result();
+    };
+    session.Open();
+    QCOMPARE(session.errors, QStringList());
+    QCOMPARE(session.Record().ToolAngle, 55.0);
+    session.Item("CuttingData1")->trigger();
+    QCOMPARE(shownAngle, QString("55"));
+    if (note.isEmpty()) {
+        QVERIFY2(shownNote.isEmpty(), qPrintable(shownNote));
+        QCOMPARE(session.Record().ToolAngle, text.trimmed().toDouble());
+    } else {
+        QVERIFY2(shownNote.contains(note), qPrintable(shownNote));
+        QVERIFY2(result.contains("see the marked field"), qPrintable(result));
+        QCOMPARE(session.Record().ToolAngle, 55.0);
+    }
+}
+
+// A settings file's angle of no cutter is said, and kept: the job cuts with no other angle than
+// the one written.
+void CuttingDataTest::settingsAngleOfNoCutterIsSaidAndKept() {
+    WindowSession session("[Cutting]\nToolAngle=45\n");
+    session.Open();
+    QCOMPARE(session.errors.size(), 1);
+    QVERIFY2(session.errors.first().contains("ToolAngle=45 is not 60 or 55; it is kept as 45"),
+             qPrintable(session.errors.first()));
+    QCOMPARE(session.Record().ToolAngle, 45.0);
+}
+
 // Every job shows its time, also one whose program has no comment of it.
 void CuttingDataTest::cuttingTimeStandsInTheStatusBar() {
     WindowSession session(kTenMillimetreCutter);
@@ -407,9 +471,9 @@ void CuttingDataTest::pickToolLoadsTheCutterAndSaveToolAsStoresIt() {
     session.Open();
     session.Item("PickTool1")->trigger();
     QCOMPARE(session.errors, QStringList());
-    QCOMPARE(headings.join('|'), QString("Cutter|TD|TD1|TL|TL1|Tool|Teeth|Pitches (mm)"));
-    QCOMPARE(shown, (QStringList{"TM 10 x 1.5|10|7.5|22|0.8|3|3|1\u20132",
-                                 "TM 6 x 1|6|4.5|14|1|4|0|any"}));
+    QCOMPARE(headings.join('|'), QString("Cutter|TD|TD1|TL|TL1|Tool|Teeth|Angle|Pitches (mm)"));
+    QCOMPARE(shown, (QStringList{"TM 10 x 1.5|10|7.5|22|0.8|3|3|60|1\u20132",
+                                 "TM 6 x 1|6|4.5|14|1|4|0|60|any"}));
     QCOMPARE(session.Field("toolD1Edit")->text(), QString("7.5"));
     QCOMPARE(session.Field("toolLEdit")->text(), QString("22"));
     QCOMPARE(session.Field("FEdit")->text(), QString("573"));

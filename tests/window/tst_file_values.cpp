@@ -67,6 +67,8 @@ private slots:
     void misreadSettingsAreSaidMarkedAndKept_data();
     void misreadSettingsAreSaidMarkedAndKept();
     void cutOffJobFileIsSaidAndNotStored();
+    void refusedPipeJobIsMarkedAtItsField_data();
+    void refusedPipeJobIsMarkedAtItsField();
     void unwritablePlaceIsSaidAtStartUp_data();
     void unwritablePlaceIsSaidAtStartUp();
 };
@@ -109,6 +111,53 @@ void FileValuesTest::pastedLineBreaksNeverReachTheProgram() {
     for (const QString& line : session.PaneEdit()->toPlainText().split('\n')) {
         QVERIFY2(!line.startsWith("G0 Z-50") && !line.startsWith("G1 X0 Y0 Z-60"),
                  qPrintable(line));
+    }
+}
+
+void FileValuesTest::refusedPipeJobIsMarkedAtItsField_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("edited"); // empty: none
+    QTest::addColumn<QString>("marked"); // empty: no field
+    QTest::addColumn<QString>("message");
+    const QByteArray twoStarts = "[ExternalThread]\nD=20.955\nP=3.628571429\nN=2\n"
+                                 "[Machining]\nStandard=2\n";
+    QTest::newRow("startsAsRead") << twoStarts << QString() << "NEdit"
+                                  << "A pipe thread has one start";
+    QTest::newRow("startsAfterAnotherField") << twoStarts << "DEdit"
+                                             << "NEdit"
+                                             << "A pipe thread has one start";
+    QTest::newRow("metricFitOnAMenu")
+        << QByteArray("[ExternalThread]\nD=20.955\nP=1.814285714\n"
+                      "[Machining]\nStandard=2\nThreadFit=3\n")
+        << QString() << QString() << "ISO 228-1 has the external classes A (fit 1) and B";
+}
+
+// A pipe job its standard refuses (several starts, a class of another standard) writes no
+// program; the field whose value is refused is marked with the reason, whichever field the user
+// edited last; a refusal of a menu's choice marks no field, and the reason is said.
+void FileValuesTest::refusedPipeJobIsMarkedAtItsField() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, edited);
+    QFETCH(QString, marked);
+    QFETCH(QString, message);
+    WindowSession session(file);
+    session.Open();
+    QVERIFY(!session.errors.isEmpty());
+    QVERIFY2(session.errors.last().contains(message), qPrintable(session.errors.last()));
+    if (!edited.isEmpty()) {
+        session.errors.clear();
+        session.Field(edited)->setText("21.5");
+        QTest::keyClick(session.Field(edited), Qt::Key_Return);
+        QVERIFY(!session.errors.isEmpty());
+        QVERIFY(!Mark(session, edited)->isVisible());
+    }
+    for (const char* field : {"NEdit", "DEdit", "PEdit"}) {
+        const bool shown = Mark(session, field)->isVisible();
+        QCOMPARE(shown, marked == field);
+        if (shown) {
+            QVERIFY2(Mark(session, field)->toolTip().contains(message),
+                     qPrintable(Mark(session, field)->toolTip()));
+        }
     }
 }
 
