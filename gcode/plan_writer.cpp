@@ -32,11 +32,17 @@ private:
 
 void WritePlan(const ProgramPlan& plan, LineSink& sink, ProgramRecorder* recorder) {
     ProgramWriter writer(NotationOf(plan.job), sink, recorder);
-    EmitProgram(plan, writer);
+    EmitWrittenProgram(plan, writer);
 }
 
 void WritePlan(const ProgramPlan& plan, LineSink& sink, ProgramRecorder* recorder,
                MoveSink& alongside) {
+    if (!WrittenAsPlanned(plan)) {
+        // The writer takes the short form; the other reader the moves as they cut.
+        WritePlan(plan, sink, recorder);
+        EmitProgram(plan, alongside);
+        return;
+    }
     ProgramWriter writer(NotationOf(plan.job), sink, recorder);
     BothSinks both(writer, alongside);
     EmitProgram(plan, both);

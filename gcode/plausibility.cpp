@@ -16,6 +16,7 @@
 #include "params/controller_preset.h"
 #include "params/cutting_data.h"
 #include "params/job_units.h"
+#include "params/letter_case.h"
 #include "params/number_text.h"
 
 #include <algorithm>
@@ -1068,6 +1069,80 @@ CheckResult HeaderFooterCommentsCheck(const JobParameters& job) {
     return Quiet(CheckIds::HeaderFooterComments);
 }
 
+// The subprograms' numbers are the program's own: an O word of the header or the footer (a
+// program number, an O-word subroutine) or the P word of its M98 that takes one of them makes
+// the controller run, or refuse, the wrong part.
+CheckResult SubprogramNumbersCheck(const JobParameters& job) {
+    const std::vector<std::int32_t> numbers = SubprogramNumbers(job);
+    if (numbers.empty()) {
+        return Quiet(CheckIds::SubprogramNumbersFree);
+    }
+    const auto taken = [&numbers](std::string_view text) -> std::optional<std::int32_t> {
+        const std::optional<double> value = ParseReal(text, '.');
+        if (!value) {
+            return std::nullopt;
+        }
+        for (const std::int32_t number : numbers) {
+            if (*value == static_cast<double>(number)) {
+                return number;
+            }
+        }
+        return std::nullopt;
+    };
+    // The first word of the text that takes a number: "O100" or "M98 P100".
+    const auto clash = [&taken](std::string_view text) -> std::string {
+        std::string found;
+        ForEachLine(text, [&](std::string_view typed) {
+            std::size_t begin = 0;
+            // Blocks typed on one line stand between "|".
+            while (found.empty() && begin <= typed.size()) {
+                const std::size_t end = std::min(typed.find(kBlockSeparator, begin), typed.size());
+                WordLexer lexer(typed.substr(begin, end - begin), WordLexing{'.', true, false});
+                LineToken token;
+                bool calls = false;
+                std::optional<std::int32_t> pWord;
+                while (found.empty() && lexer.Next(token)) {
+                    if (token.kind != LineToken::Kind::Word || token.followsLetter) {
+                        continue;
+                    }
+                    const char letter = UpperLetter(token.letter);
+                    if (letter == 'O') {
+                        if (const std::optional<std::int32_t> number = taken(token.text)) {
+                            found = "O" + FormatInteger(*number);
+                        }
+                    } else if (letter == 'M') {
+                        calls = calls || CodeTenthsOf(token.text) == 980;
+                    } else if (letter == 'P') {
+                        pWord = taken(token.text);
+                    }
+                }
+                if (found.empty() && calls && pWord) {
+                    found = "M98 P" + FormatInteger(*pWord);
+                }
+                begin = end + 1;
+            }
+        });
+        return found;
+    };
+    for (const auto& [name, text] :
+         {std::pair<const char*, const std::string&>{"header", job.Header},
+          std::pair<const char*, const std::string&>{"footer", job.Footer}}) {
+        const std::string word = clash(text);
+        if (!word.empty()) {
+            const std::string range =
+                numbers.size() == 1
+                    ? FormatInteger(numbers.front())
+                    : FormatInteger(numbers.front()) + " to " + FormatInteger(numbers.back());
+            return Fired(CheckIds::SubprogramNumbersFree,
+                         std::string("The G Code ") + name + " writes " + word +
+                             ", a number the holes' subprogram takes (" + range +
+                             "): the controller would run the wrong part. Choose another number "
+                             "there or in ProgramNumber, or write every hole out.");
+        }
+    }
+    return Quiet(CheckIds::SubprogramNumbersFree);
+}
+
 } // namespace
 
 std::vector<CheckResult> CheckController(const JobParameters& job, const ProgramRecord& record) {
@@ -1075,6 +1150,7 @@ std::vector<CheckResult> CheckController(const JobParameters& job, const Program
     checks.push_back(ArcsReadAsWrittenCheck(job));
     checks.push_back(NumbersCheck(job, record));
     checks.push_back(HeaderFooterCommentsCheck(job));
+    checks.push_back(SubprogramNumbersCheck(job));
     // Each controller that refuses codes has its check; only the job's own can fire.
     const ControllerDialect& own = DialectOf(job.Controller);
     for (const ControllerDialect& row : ControllerDialects()) {

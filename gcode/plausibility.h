@@ -84,6 +84,9 @@ inline constexpr std::string_view DrysealRootTruncation = "dryseal-root-truncati
 inline constexpr std::string_view ArcsReadAsWritten = "arcs-read-as-written";
 inline constexpr std::string_view NumbersInRange = "numbers-in-range";
 inline constexpr std::string_view HeaderFooterComments = "header-footer-comments";
+// Quiet unless the program has subprograms: no O word of the header or the footer, nor the P
+// word of an M98 there, takes a number of the program's subprograms.
+inline constexpr std::string_view SubprogramNumbersFree = "subprogram-numbers-free";
 inline constexpr std::string_view GrblAcceptsProgram = kGrblRefusalCheck; // GRBL preset
 inline constexpr std::string_view FanucAcceptsCodes = kFanucRefusalCheck; // Fanuc preset
 } // namespace CheckIds

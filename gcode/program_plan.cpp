@@ -4,6 +4,7 @@
 #include "gcode/checked_math.h"
 #include "gcode/cutting_passes.h"
 #include "gcode/cutting_time.h"
+#include "gcode/gcode_words.h"
 #include "gcode/hole_order.h"
 #include "gcode/program_text.h"
 #include "gcode/program_units.h"
@@ -29,6 +30,8 @@ namespace spirocut {
 namespace {
 
 void EmitMoves(const ProgramPlan& program, MoveSink& sink);
+void PlanSubprograms(ProgramPlan& program);
+void TallySubprograms(ProgramPlan& program);
 
 // A program with the start block goes to the machine as it stands: a position it is already
 // at is not written again.
@@ -244,6 +247,33 @@ private:
     std::vector<PlanItem>& items_;
 };
 
+// The opening comment of a job with a hole list that asks for subprograms: how the holes
+// call the thread, or why every hole is written out.
+std::string SubprogramComment(const ProgramPlan& program, const ControllerDialect& row) {
+    const std::string first = FormatInteger(program.subprogramNumber);
+    switch (program.subprograms) {
+    case SubprogramForm::OWordSub:
+        return "Each hole calls o" + first + " with its X, Y and top Z";
+    case SubprogramForm::M98WithShift: {
+        std::string text = "Each hole: G52 shifts X and Y to its centre, M98 P" + first;
+        if (program.subprogramTops.size() > 1) {
+            text += " to P" +
+                    FormatInteger(program.subprogramNumber +
+                                  static_cast<std::int32_t>(program.subprogramTops.size()) - 1) +
+                    " by the height of its top";
+        }
+        return text + " cuts its thread";
+    }
+    case SubprogramForm::None:
+        break;
+    }
+    return row.shortName.empty()
+               ? std::string("Subprogram per hole left out: no controller with "
+                             "subprograms is chosen, so every hole is written out")
+               : "Subprogram per hole left out: " + std::string(row.shortName) +
+                     " has no subprograms, so every hole is written out";
+}
+
 // The comments that say where the thread is cut: its centre for one hole; for several, their
 // number, the safe height and the order (the hole comments below give each centre).
 void LocationComments(const ProgramPlan& program, ItemList& out) {
@@ -323,6 +353,9 @@ void PlanOpening(const ProgramPlan& program, ItemList& out) {
         out.Comment("Cutter compensation G41/G42 D" + FormatInteger(job.toolN) +
                     " for wear: a positive value leaves an external thread larger and an "
                     "internal one smaller, a negative one cuts deeper");
+    }
+    if (job.Subprograms && severalHoles) {
+        out.Comment(SubprogramComment(program, row));
     }
     if (WritesToolEndHeights(job)) {
         out.Comment("Z is the tool's end, as G43 H" + FormatInteger(job.toolN) +
@@ -542,6 +575,84 @@ private:
     Point3 at_;
 };
 
+// Runs the whole turns of a helix that follow one another, falling evenly, as one arc with
+// their count; hands every other move on as it comes. Flush hands on the turns still held.
+class WholeTurns final : public MoveSink {
+public:
+    explicit WholeTurns(MoveSink& sink) : sink_(sink) {}
+
+    void Take(const PlannedMove& move) override {
+        if (move.kind == PlannedMove::Kind::Arc && move.fullTurn) {
+            if (held_ && Continues(move)) {
+                held_->end = move.end;
+                ++held_->turns;
+                return;
+            }
+            Flush();
+            held_ = move;
+            held_->turns = 1;
+            fall_ = move.start.Z - move.end.Z;
+            return;
+        }
+        Flush();
+        sink_.Take(move);
+    }
+
+    void Flush() {
+        if (!held_) {
+            return;
+        }
+        PlannedMove arc = *held_;
+        held_.reset();
+        if (arc.turns == 1) {
+            arc.turns = 0;
+        }
+        sink_.Take(arc);
+    }
+
+private:
+    // The next turn of the same helix: from where the last ended, about the same centre, in
+    // the same sense, falling as far as the first.
+    bool Continues(const PlannedMove& turn) const {
+        // Far below the fifth decimal of any coordinate written.
+        constexpr double kEvenFall = 1.0e-9;
+        const PlannedMove& last = *held_;
+        return turn.sense == last.sense && turn.centreX == last.centreX &&
+               turn.centreY == last.centreY && turn.start.X == last.end.X &&
+               turn.start.Y == last.end.Y && turn.start.Z == last.end.Z &&
+               std::abs((turn.start.Z - turn.end.Z) - fall_) <= kEvenFall;
+    }
+
+    MoveSink& sink_;
+    std::optional<PlannedMove> held_;
+    double fall_ = 0.0;
+};
+
+// The footer ends the program (M2 or M30 outside comments): subprograms may follow it.
+bool EndsProgram(const std::vector<PlanItem>& footer) {
+    for (const PlanItem& item : footer) {
+        if (item.move.kind != PlannedMove::Kind::Text) {
+            continue;
+        }
+        WordLexer lexer(item.text);
+        LineToken token;
+        while (lexer.Next(token)) {
+            if (token.kind == LineToken::Kind::Word && !token.followsLetter &&
+                (token.letter == 'M' || token.letter == 'm') && token.hasDigits &&
+                token.separator == '\0') {
+                const std::string_view digits = token.text;
+                const std::size_t first = digits.find_first_not_of('0');
+                const std::string_view value =
+                    first == std::string_view::npos ? std::string_view("0") : digits.substr(first);
+                if (value == "2" || value == "30") {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 // Tallies the moves handed to it.
 class TallyingSink final : public MoveSink {
 public:
@@ -615,6 +726,7 @@ ProgramPlan PlanProgram(const JobParameters& job, const ParameterTexts& texts) {
         } else {
             PlanHoles(program);
         }
+        PlanSubprograms(program);
         if (WritesCuttingTime(job)) {
             program.cuttingMinutes = CuttingMinutes(program);
         }
@@ -640,17 +752,20 @@ ProgramPlan PlanProgram(const JobParameters& job, const ParameterTexts& texts) {
     // starts of every pass (of every hole) are counted once, here.
     if (program.holes.empty()) {
         program.tally.Add(TallyPasses(job, program.thread));
+    } else if (program.subprograms != SubprogramForm::None) {
+        TallySubprograms(program);
     } else {
         TallyHoles(program, notation);
     }
     program.lines = LinesOf(program.tally, notation);
     if (program.lines > kMaxProgramLines) {
         program.fault = LengthLimitMessage();
-    } else if (WritesEachMoveOnce(job)) {
-        // The moves written, counted as written: without the rapids that repeat a position.
+    } else if (WritesEachMoveOnce(job) || !WrittenAsPlanned(program)) {
+        // The moves written, counted as written: without the rapids that repeat a position,
+        // with the subprograms and their calls, the whole turns of an arc as one.
         TallyingSink counted;
         try {
-            EmitProgram(program, counted);
+            EmitWrittenProgram(program, counted);
             program.tally = counted.tally;
             program.lines = LinesOf(program.tally, notation);
         } catch (const GenerationError&) {
@@ -703,7 +818,226 @@ void EmitMoves(const ProgramPlan& program, MoveSink& sink) {
     Emit(program.footer, sink);
 }
 
+// The subprograms of the plan, each the thread about X0 Y0 at a hole's top: across to the
+// centre at the height the tool stands at (the safe height), down to the clearance height,
+// the passes, and up to the safe height. An O-word subroutine's heights count from the top
+// in its parameter, so it is planned at a top of 0.
+void EmitSubprograms(const ProgramPlan& program, MoveSink& sink) {
+    JobParameters holeJob = HoleJob(program.job);
+    ThreadPlan placed = program.thread;
+    const ProgramUnits units = ProgramUnitsOf(program.job);
+    for (std::size_t k = 0; k < program.subprogramTops.size(); ++k) {
+        const double top =
+            program.subprograms == SubprogramForm::OWordSub ? 0.0 : program.subprogramTops[k];
+        SetHole(holeJob, Hole{0.0, 0.0, top});
+        const PlanHeights heights = HeightsAt(program.thread, holeJob);
+        if (heights.clearanceZ.Faulted()) {
+            throw GenerationError(heights.clearanceZ.FaultMessage());
+        }
+        PlaceHeights(placed, heights);
+        PlannedMove frame;
+        frame.kind = PlannedMove::Kind::SubprogramStart;
+        frame.value = static_cast<double>(program.subprogramNumber + static_cast<std::int32_t>(k));
+        const std::string name =
+            program.subprograms == SubprogramForm::OWordSub
+                ? std::string("Thread about the hole's X, Y and top Z")
+                : "Thread about X0 Y0, top at Z" + FormatCoordinate(top, units);
+        frame.text = name;
+        sink.Take(frame);
+        RepeatedRapids once(sink);
+        MoveSink& inside = WritesEachMoveOnce(program.job) ? static_cast<MoveSink&>(once) : sink;
+        PlannedMove across = Rapid(true, Point3{0.0, 0.0, program.safeZ});
+        inside.Take(across);
+        inside.Take(Rapid(false, Point3{0.0, 0.0, placed.clearanceZ.Get()}));
+        PlanPasses(holeJob, placed, inside);
+        PlannedMove rise = Rapid(false, Point3{0.0, 0.0, program.safeZ});
+        rise.ownHeight = true;
+        inside.Take(rise);
+        frame.kind = PlannedMove::Kind::SubprogramEnd;
+        frame.text = {};
+        sink.Take(frame);
+    }
+}
+
+// The program of a plan with subprograms: the opening, an O-word subroutine before its first
+// call, a call for each hole, the footer, and subprograms called by M98 after the main
+// program's end.
+void EmitSubprogramForm(const ProgramPlan& program, MoveSink& sink) {
+    Emit(program.opening, sink);
+    if (program.fault) {
+        throw GenerationError(*program.fault);
+    }
+    const bool oWord = program.subprograms == SubprogramForm::OWordSub;
+    if (oWord) {
+        EmitSubprograms(program, sink);
+    }
+    for (const PlannedHole& hole : program.holes) {
+        PlannedMove call;
+        call.kind = PlannedMove::Kind::SubprogramCall;
+        call.value = static_cast<double>(program.subprogramNumber +
+                                         static_cast<std::int32_t>(hole.subprogram));
+        call.end = Point3{hole.hole.X, hole.hole.Y, hole.hole.Z};
+        call.text = hole.comment;
+        sink.Take(call);
+    }
+    if (oWord) {
+        Emit(program.footer, sink);
+        return;
+    }
+    PlannedMove move;
+    move.kind = PlannedMove::Kind::ShiftCancel;
+    sink.Take(move);
+    // The subprograms follow the main program's end, inside the frame of a numbered program.
+    const bool framed =
+        !program.footer.empty() && program.footer.back().move.kind == PlannedMove::Kind::ProgramEnd;
+    const std::vector<PlanItem> footer(program.footer.begin(),
+                                       program.footer.end() - (framed ? 1 : 0));
+    Emit(footer, sink);
+    if (!EndsProgram(footer)) {
+        move.kind = PlannedMove::Kind::MainProgramEnd;
+        sink.Take(move);
+    }
+    EmitSubprograms(program, sink);
+    if (framed) {
+        sink.Take(program.footer.back().move);
+    }
+}
+
+void EmitWrittenMoves(const ProgramPlan& program, MoveSink& sink) {
+    if (program.subprograms == SubprogramForm::None || program.empty) {
+        EmitProgram(program, sink);
+        return;
+    }
+    EmitSubprogramForm(program, sink);
+}
+
+// The distinct tops of the holes, in the order first met, and the subprogram of each hole.
+void PlanSubprograms(ProgramPlan& program) {
+    const JobParameters& job = program.job;
+    program.subprograms = SubprogramFormOf(job);
+    program.turnsInOneArc = WritesTurnsInOneArc(job);
+    if (program.subprograms == SubprogramForm::None || program.holes.empty()) {
+        if (job.Subprograms && !program.holes.empty()) {
+            program.notices.push_back(SubprogramComment(program, DialectOf(job.Controller)));
+        }
+        program.subprograms = SubprogramForm::None;
+        return;
+    }
+    const std::vector<std::int32_t> numbers = SubprogramNumbers(job);
+    if (numbers.empty()) {
+        program.subprograms = SubprogramForm::None;
+        program.notices.push_back("Subprogram per hole left out: the heights of the holes' tops "
+                                  "need more subprogram numbers than there are");
+        return;
+    }
+    program.subprogramNumber = numbers.front();
+    if (program.subprograms == SubprogramForm::OWordSub) {
+        program.subprogramTops = {0.0};
+        return;
+    }
+    for (PlannedHole& hole : program.holes) {
+        const auto found =
+            std::find(program.subprogramTops.begin(), program.subprogramTops.end(), hole.hole.Z);
+        hole.subprogram = static_cast<std::size_t>(found - program.subprogramTops.begin());
+        if (found == program.subprogramTops.end()) {
+            program.subprogramTops.push_back(hole.hole.Z);
+        }
+    }
+}
+
+// The tally of the program with subprograms: each subprogram's moves, and a call for each
+// hole (with the shift's end and the main program's end under M98).
+void TallySubprograms(ProgramPlan& program) {
+    JobParameters holeJob = HoleJob(program.job);
+    ThreadPlan placed = program.thread;
+    for (const double top : program.subprogramTops) {
+        SetHole(holeJob, Hole{0.0, 0.0, top});
+        PlaceHeights(placed, HeightsAt(program.thread, holeJob));
+        program.tally.Add(PlannedMove::Kind::SubprogramStart);
+        program.tally.Add(PlannedMove::Kind::SubprogramEnd);
+        program.tally.Add(PlannedMove::Kind::Rapid, 3);
+        program.tally.Add(TallyPasses(holeJob, placed));
+    }
+    program.tally.Add(PlannedMove::Kind::SubprogramCall, program.holes.size());
+    program.tally.Add(PlannedMove::Kind::ShiftCancel);
+    program.tally.Add(PlannedMove::Kind::MainProgramEnd);
+}
+
 } // namespace
+
+namespace {
+
+// The first subprogram's number in a program the controller does not number.
+constexpr std::int32_t kUnnumberedSubprogram = 100;
+
+// The program's own number, where the controller numbers programs; else 0.
+std::int32_t OwnProgramNumber(const JobParameters& job) {
+    return DialectOf(job.Controller).numbersPrograms ? ProgramNumberOf(job) : 0;
+}
+
+} // namespace
+
+void EmitWrittenProgram(const ProgramPlan& program, MoveSink& sink) {
+    if (!program.turnsInOneArc) {
+        EmitWrittenMoves(program, sink);
+        return;
+    }
+    WholeTurns merged(sink);
+    try {
+        EmitWrittenMoves(program, merged);
+    } catch (const GenerationError&) {
+        merged.Flush();
+        throw;
+    }
+    merged.Flush();
+}
+
+bool WrittenAsPlanned(const ProgramPlan& program) {
+    return program.subprograms == SubprogramForm::None && !program.turnsInOneArc;
+}
+
+SubprogramForm SubprogramFormOf(const JobParameters& job) {
+    if (!job.Subprograms || job.Holes.empty()) {
+        return SubprogramForm::None;
+    }
+    return DialectOf(job.Controller).subprograms;
+}
+
+std::vector<std::int32_t> SubprogramNumbers(const JobParameters& job) {
+    const SubprogramForm form = SubprogramFormOf(job);
+    if (form == SubprogramForm::None) {
+        return {};
+    }
+    // One O-word subroutine; under M98 one subprogram for each height of the holes' tops.
+    std::int32_t count = 1;
+    if (form == SubprogramForm::M98WithShift) {
+        std::vector<double> tops;
+        for (const Hole& hole : job.Holes) {
+            if (std::find(tops.begin(), tops.end(), hole.Z) == tops.end()) {
+                tops.push_back(hole.Z);
+            }
+        }
+        count = static_cast<std::int32_t>(tops.size());
+    }
+    // After the program's own number, or before it where they would pass the range's end.
+    const std::int32_t own = OwnProgramNumber(job);
+    std::int32_t first = own == 0 ? kUnnumberedSubprogram : own + 1;
+    if (count - 1 > kLargestProgramNumber - first) {
+        first = own - count;
+    }
+    if (first < 1 || count - 1 > kLargestProgramNumber - first) {
+        return {};
+    }
+    std::vector<std::int32_t> numbers;
+    for (std::int32_t k = 0; k < count; ++k) {
+        numbers.push_back(first + k);
+    }
+    return numbers;
+}
+
+bool WritesTurnsInOneArc(const JobParameters& job) {
+    return job.TurnsInOneArc && DialectOf(job.Controller).arcTurns;
+}
 
 void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink& sink) {
     EmitProgram(PlanProgram(job, texts), sink);

@@ -11,6 +11,7 @@
 #include "gcode/job_texts.h"
 #include "gcode/thread_plan.h"
 #include "gcode/toolpath.h"
+#include "params/controller_preset.h"
 #include "params/hole_list.h"
 #include "params/job_parameters.h"
 
@@ -52,6 +53,9 @@ struct PlannedHole {
     PlanHeights heights; // the thread's heights at the hole's top
     std::string comment; // "Hole 3 of 8 at X.. Y.. Z.."
     MoveTally passes;    // the moves of its passes and starts
+    // Where the thread is a subprogram: the one the hole calls (an index of the plan's
+    // subprogramTops).
+    std::size_t subprogram = 0;
 };
 
 struct ProgramPlan {
@@ -68,6 +72,17 @@ struct ProgramPlan {
     std::vector<PlannedHole> holes;
     double safeZ = 0.0;
     bool automaticSafeZ = true;
+
+    // How the program writes the holes: each out in full (None), or the thread once as a
+    // subprogram called for each hole, in the controller's form. An O-word subroutine takes
+    // the hole's top as a parameter, so one serves every hole; under M98 the shift moves X and
+    // Y only, so each height of the holes' tops has a subprogram of its own, in the order the
+    // heights are first met, numbered from subprogramNumber.
+    SubprogramForm subprograms = SubprogramForm::None;
+    std::int32_t subprogramNumber = 0;
+    std::vector<double> subprogramTops;
+    // Whether the whole turns of each helix run as one arc with their count.
+    bool turnsInOneArc = false;
 
     // The opening, from the header to the feed rate of a single pass, as far as it goes: a
     // fault stops the program after the opening's items (before its first line when there
@@ -97,6 +112,29 @@ ProgramPlan PlanProgram(const JobParameters& job, const ParameterTexts& texts);
 // Hands every move of the plan to the sink, in program order. Throws GenerationError where
 // the run stops, the moves handed over before staying handed over.
 void EmitProgram(const ProgramPlan& plan, MoveSink& sink);
+
+// Hands the moves of the plan to the sink as the program writes them: where the plan has
+// subprograms, their definitions and a call for each hole instead of the holes' threads; where
+// it runs whole turns as one arc, such an arc in place of the turns. Without either, the moves
+// of EmitProgram. The writer and the line count read these; every other reader of the path
+// takes EmitProgram's, which are the same cuts.
+void EmitWrittenProgram(const ProgramPlan& plan, MoveSink& sink);
+
+// Whether the plan's program is written as EmitProgram hands over its moves.
+bool WrittenAsPlanned(const ProgramPlan& plan);
+
+// The subprogram form the job's program takes: the controller's, for a job with a hole list
+// that asks for Subprograms; None otherwise.
+SubprogramForm SubprogramFormOf(const JobParameters& job);
+
+// The O and P numbers the job's subprograms take, for the plan and the checks: from the one
+// after the program's own where the controller numbers programs (below it where they would
+// pass 9999), else from 100; empty without subprograms, or where the range has too few.
+std::vector<std::int32_t> SubprogramNumbers(const JobParameters& job);
+
+// Whether the job's helices run their whole turns as one arc: TurnsInOneArc under a
+// controller that reads an arc's turns.
+bool WritesTurnsInOneArc(const JobParameters& job);
 
 // Plans the job and hands its moves to the sink: EmitProgram(PlanProgram(job, texts), sink).
 void PlanProgram(const JobParameters& job, const ParameterTexts& texts, MoveSink& sink);

@@ -82,6 +82,14 @@ std::uint64_t LineCountOf(PlannedMove::Kind kind, const ArcNotation& notation) {
         return RowOf(notation).safeStart.empty() ? 0 : 2;
     case PlannedMove::Kind::ToolChange:
         return Refuses(RowOf(notation), ControllerCode::ToolChange) ? 0 : 1;
+    case PlannedMove::Kind::SubprogramCall:
+        // The hole's comment and the call; the shift and the call.
+        return 2;
+    case PlannedMove::Kind::ShiftCancel:
+        return RowOf(notation).subprograms == SubprogramForm::M98WithShift ? 1 : 0;
+    case PlannedMove::Kind::SubprogramStart:
+    case PlannedMove::Kind::SubprogramEnd:
+    case PlannedMove::Kind::MainProgramEnd:
     case PlannedMove::Kind::WorkOffset:
     case PlannedMove::Kind::SpindleOn:
     case PlannedMove::Kind::CoolantOn:
@@ -244,6 +252,84 @@ void ProgramWriter::Take(const PlannedMove& move) {
     case PlannedMove::Kind::SpindleStop:
         WriteBlock(move);
         return;
+    case PlannedMove::Kind::SubprogramStart:
+    case PlannedMove::Kind::SubprogramEnd:
+    case PlannedMove::Kind::SubprogramCall:
+    case PlannedMove::Kind::ShiftCancel:
+    case PlannedMove::Kind::MainProgramEnd:
+        WriteSubprogramMove(move);
+        return;
+    }
+}
+
+void ProgramWriter::AppendWord(char letter, std::string_view text, char parameter) {
+    line_.push_back(' ');
+    line_.push_back(letter);
+    if (!fromParameters_ || parameter == 0) {
+        line_.append(text);
+        return;
+    }
+    line_.append("[#").push_back(parameter);
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view distance = negative ? text.substr(1) : text;
+    if (distance.find_first_not_of("0.") != std::string_view::npos) {
+        line_.push_back(negative ? '-' : '+');
+        line_.append(distance);
+    }
+    line_.push_back(']');
+}
+
+void ProgramWriter::WriteSubprogramMove(const PlannedMove& move) {
+    const ControllerDialect& row = RowOf(notation_);
+    const bool oWord = row.subprograms == SubprogramForm::OWordSub;
+    const std::string number = FormatInteger(static_cast<std::int32_t>(move.value));
+    switch (move.kind) {
+    case PlannedMove::Kind::SubprogramStart:
+        if (oWord) {
+            line_.assign("o").append(number).append(" sub");
+            fromParameters_ = true;
+        } else {
+            line_.assign("O").append(number);
+        }
+        if (!move.text.empty()) {
+            line_.append(" (").append(move.text).append(")");
+        }
+        Emit(line_);
+        return;
+    case PlannedMove::Kind::SubprogramEnd:
+        fromParameters_ = false;
+        Emit(oWord ? std::string("o").append(number).append(" endsub") : std::string("M99"));
+        return;
+    case PlannedMove::Kind::SubprogramCall:
+        if (oWord) {
+            // The hole's comment on a line of its own: LinuxCNC keeps no comment of a call.
+            line_.assign("(").append(move.text).append(")");
+            Emit(line_);
+            line_.assign("o").append(number).append(" call [").append(straightX_.Of(move.end.X));
+            line_.append("] [").append(straightY_.Of(move.end.Y));
+            line_.append("] [").append(arcZ_.Of(move.end.Z)).append("]");
+            Emit(line_);
+            return;
+        }
+        line_.assign("G52 X").append(straightX_.Of(move.end.X));
+        line_.append(" Y").append(straightY_.Of(move.end.Y));
+        if (!move.text.empty()) {
+            line_.append(" (").append(move.text).append(")");
+        }
+        Emit(line_);
+        line_.assign("M98 P").append(number);
+        Emit(line_);
+        return;
+    case PlannedMove::Kind::ShiftCancel:
+        if (row.subprograms == SubprogramForm::M98WithShift) {
+            Emit("G52 X0 Y0");
+        }
+        return;
+    case PlannedMove::Kind::MainProgramEnd:
+        Emit("M30");
+        return;
+    default:
+        return;
     }
 }
 
@@ -309,16 +395,16 @@ void ProgramWriter::WriteStraight(bool feed, const PlannedMove& move) {
         line_.append(" G43 H").append(FormatInteger(*move.lengthOffset));
     }
     if (move.hasX) {
-        line_.append(" X").append(straightX_.Of(move.end.X));
+        AppendWord('X', straightX_.Of(move.end.X), '1');
     }
     if (move.hasY) {
-        line_.append(" Y").append(straightY_.Of(move.end.Y));
+        AppendWord('Y', straightY_.Of(move.end.Y), '2');
     }
     const double z = ProgramHeight(move.end.Z);
     if (move.hasZ) {
-        line_.append(" Z").append(straightZ_.Of(z));
+        AppendWord('Z', straightZ_.Of(z), move.ownHeight ? 0 : '3');
     }
-    if (move.lengthOffset) {
+    if (move.lengthOffset || fromParameters_) {
         // Words beside the move's own: the recorder takes the line apart.
         Emit(line_);
     } else {
@@ -402,13 +488,23 @@ void ProgramWriter::WriteArc(const PlannedMove& move) {
         }
     }
 
-    line_.assign(move.sense == ArcSense::Clockwise ? "G2 X" : "G3 X").append(arcX_.Of(x));
-    line_.append(" Y").append(arcY_.Of(y));
-    line_.append(" Z").append(arcZ_.Of(z));
-    line_.append(" I").append(arcI_.Of(i));
-    line_.append(" J").append(arcJ_.Of(j));
-    // "G2 X.. Y.. Z.. I.. J..": a blank before each of the five words.
-    EmitMotion(line_, move.sense == ArcSense::Clockwise ? kG2 : kG3, 5);
+    line_.assign(move.sense == ArcSense::Clockwise ? "G2" : "G3");
+    // Positions (not an incremental notation's distances) count from the hole's parameters.
+    const bool positions = notation_.centre == ArcCentre::Absolute;
+    AppendWord('X', arcX_.Of(x), positions ? '1' : 0);
+    AppendWord('Y', arcY_.Of(y), positions ? '2' : 0);
+    AppendWord('Z', arcZ_.Of(z), positions ? '3' : 0);
+    AppendWord('I', arcI_.Of(i), positions ? '1' : 0);
+    AppendWord('J', arcJ_.Of(j), positions ? '2' : 0);
+    if (move.turns > 1) {
+        line_.append(" P").append(FormatInteger(move.turns));
+    }
+    if (fromParameters_ || move.turns > 1) {
+        Emit(line_);
+    } else {
+        // "G2 X.. Y.. Z.. I.. J..": a blank before each of the five words.
+        EmitMotion(line_, move.sense == ArcSense::Clockwise ? kG2 : kG3, 5);
+    }
     if (recorder_ != nullptr) {
         recorder_->Value('X', x);
         recorder_->Value('Y', y);

@@ -141,6 +141,12 @@ private:
     void WriteStraight(bool feed, const PlannedMove& move);
     void WriteArc(const PlannedMove& move);
     void WriteModeLines(const char* distance, const char* arcCentre);
+    // A subprogram's beginning and end, a call of it for a hole, the end of the calls' shift
+    // and the main program's end before the subprograms, in the form of the controller's row.
+    void WriteSubprogramMove(const PlannedMove& move);
+    // " X12.5" and, inside an O-word subroutine, " X[#1+12.5]" where the position is measured
+    // from the hole's coordinate in the parameter (0 for none).
+    void AppendWord(char letter, std::string_view text, char parameter);
     // The frame and the start and end blocks, as the controller's row has them.
     void WriteBlock(const PlannedMove& move);
     // Hands a line on (and to the recorder); a motion line with its code G0 to G3 (motion 0 to
@@ -154,6 +160,9 @@ private:
     }
 
     ArcNotation notation_;
+    // Inside an O-word subroutine, whose positions count from the hole's X, Y and top in its
+    // parameters #1, #2 and #3.
+    bool fromParameters_ = false;
     LineSink& sink_;
     ProgramRecorder* recorder_;
     std::string line_;

@@ -60,6 +60,16 @@ struct PlannedMove {
         CoolantOn,
         CoolantOff,
         SpindleStop,
+        // The thread written once and run for each hole, where the controller has
+        // subprograms: the subprogram's beginning and end (value: its number), a call of it
+        // for one hole (value: the number; end: the hole's centre and top; text: the hole's
+        // comment), the end of the coordinate shift the calls leave behind, and the end of the
+        // main program where subprograms follow it.
+        SubprogramStart,
+        SubprogramEnd,
+        SubprogramCall,
+        ShiftCancel,
+        MainProgramEnd,
     };
 
     Kind kind = Kind::Comment;
@@ -86,6 +96,12 @@ struct PlannedMove {
     double sweep = 0.0;
     double startRadius = 0.0;
     double endRadius = 0.0;
+    // Arc: a whole turn run this many times in one arc, its height falling evenly over them
+    // (written with its count where the controller reads one); 0 or 1 for a single arc.
+    std::int32_t turns = 0;
+    // Rapid inside a subprogram: its height is the program's own (the safe height between the
+    // holes), not one measured from the hole's top.
+    bool ownHeight = false;
     // CompensationOn: the side of the path the tool is kept on, looking along the travel, and
     // the register that holds the compensation (the tool number).
     CompensationSide side = CompensationSide::Left;
@@ -157,7 +173,7 @@ inline bool IsArcIn(const PlannedMove& move, ArcSense sense) {
 // Takes the moves of a plan one at a time, in program order, as they are planned.
 // The number of kinds of PlannedMove.
 inline constexpr std::size_t kMoveKindCount =
-    static_cast<std::size_t>(PlannedMove::Kind::SpindleStop) + 1;
+    static_cast<std::size_t>(PlannedMove::Kind::MainProgramEnd) + 1;
 
 class MoveSink {
 public:

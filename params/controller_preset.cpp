@@ -40,7 +40,11 @@ constexpr ControllerDialect kDialects[] = {
      {},
      {},
      "LinuxCnc",
-     "LinuxCNC: absolute arc centres with G90.1."},
+     "LinuxCNC: absolute arc centres with G90.1.",
+     {},
+     false,
+     SubprogramForm::OWordSub,
+     true},
     // GRBL refuses G90.1 and always reads I and J from the arc's start.
     {ControllerPreset::Grbl, "GRBL / grblHAL", PresetNotation{ArcCentre::CP1, false},
      ArcCentre::CP1, ArcCentreCodes::AbsoluteRefused, kGrblRefuses, kGrblLineLimit,
@@ -50,7 +54,7 @@ constexpr ControllerDialect kDialects[] = {
     {ControllerPreset::FanucHaas, "Fanuc / Haas", PresetNotation{ArcCentre::CP1, false},
      ArcCentre::CP1, ArcCentreCodes::Refused, kFanucRefuses, 0, kFanucRefusalCheck,
      "a Fanuc or Haas control", "Fanuc", "Fanuc and Haas: C-P1 without mode codes.",
-     "G17 G40 G49 G80 G90 G94", true},
+     "G17 G40 G49 G80 G90 G94", true, SubprogramForm::M98WithShift},
     // Mach keeps its arc-centre mode as a setting; G91.1 before the arcs makes it certain.
     {ControllerPreset::Mach,
      "Mach3 / Mach4",
@@ -62,7 +66,10 @@ constexpr ControllerDialect kDialects[] = {
      {},
      {},
      "Mach",
-     "Mach3 and Mach4: C-P1 with G91.1 before the arcs."},
+     "Mach3 and Mach4: C-P1 with G91.1 before the arcs.",
+     {},
+     false,
+     SubprogramForm::M98WithShift},
 };
 
 } // namespace

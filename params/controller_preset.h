@@ -28,6 +28,12 @@ enum class ArcCentreCodes : std::uint8_t {
     Refused,         // neither code is accepted (Fanuc, Haas)
 };
 
+// How a controller runs one part of a program once for each hole: not at all (every hole is
+// written out), as LinuxCNC's O-word subroutine with the hole's centre and top as its
+// parameters, or as a numbered subprogram after the program's end, called by M98, the hole's
+// centre reaching it through the local coordinate shift G52.
+enum class SubprogramForm : std::uint8_t { None, OWordSub, M98WithShift };
+
 // The codes some controller refuses, each found by the checks in the program written.
 enum class ControllerCode : std::uint8_t {
     AbsoluteArcCentre,    // G90.1
@@ -75,6 +81,11 @@ struct ControllerDialect {
     std::string_view safeStart = {};
     // Whether programs are framed by "%" lines and numbered by an O word (ProgramNumber).
     bool numbersPrograms = false;
+    // How it runs the thread once for each hole, where the job asks for it.
+    SubprogramForm subprograms = SubprogramForm::None;
+    // Whether one arc runs several whole turns of a helix, its turns in a P word
+    // ("G2 X.. Y.. Z.. I.. J.. P3").
+    bool arcTurns = false;
 };
 
 // Whether the controller refuses the code.

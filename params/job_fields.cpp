@@ -561,6 +561,31 @@ constexpr auto kJobFields = std::to_array<JobField>({
      .meaning = "1 writes the pitch diameter as cut in the opening comments also where the "
                 "cutter's sweep takes more than a quarter of its tolerance; 0 writes it only "
                 "with ProfileCorrection"},
+    {.section = kProgram,
+     .key = "Subprograms",
+     .kind = FieldKind::Boolean,
+     .quantity = Quantity::Choice,
+     .member = &JobParameters::Subprograms,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .leftOutAtDefault = true,
+     .optionItems = {"Subprograms1"},
+     .meaning = "1 writes the thread of a hole list once, as a subprogram about the hole's "
+                "centre and top, and calls it once for each hole (where the controller has "
+                "subprograms); 0 writes every hole out"},
+    {.section = kProgram,
+     .key = "TurnsInOneArc",
+     .kind = FieldKind::Boolean,
+     .quantity = Quantity::Choice,
+     .member = &JobParameters::TurnsInOneArc,
+     .storedDefault = 0,
+     .sectionOnlyWhenChanged = true,
+     .keyOnlyWhenChanged = true,
+     .leftOutAtDefault = true,
+     .optionItems = {"TurnsInOneArc1"},
+     .meaning = "1 runs the whole turns of each helix as one arc with their count in a P word "
+                "(LinuxCNC); 0 writes one arc a turn"},
     // The thread fit: a job file keeps it among its keys; the settings file keeps it apart,
     // only once it is not the exact size (WindowSettings in params/settings_file.h).
     {.section = kThreadFitSection,

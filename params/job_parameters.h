@@ -124,6 +124,11 @@ struct JobParameters {
     // The pitch diameter as cut in the opening comments also where the cutter's sweep takes
     // more than a quarter of its tolerance, without the correction.
     bool SweepComment = false;
+    // The thread written once as a subprogram about the hole's centre and top and called once
+    // for each hole, where the controller has subprograms; and the whole turns of a helix run
+    // as one arc with their count, where the controller reads that (LinuxCNC's P word).
+    bool Subprograms = false;
+    bool TurnsInOneArc = false;
     // The units every length of the job is typed, stored and written in (LengthUnits), the
     // number of the thread standard its fits follow (standard_registry.h), and where the ISO
     // tolerances come from

@@ -328,6 +328,7 @@ void TExtForm::ConnectMenus() {
     connect(ui->File1, &QMenu::aboutToShow, this, &TExtForm::File1Click);
     connect(ui->Edit1, &QMenu::aboutToShow, this, &TExtForm::Edit1Click);
     connect(ui->View1, &QMenu::aboutToShow, this, &TExtForm::View1Click);
+    connect(ui->Machining1, &QMenu::aboutToShow, this, &TExtForm::Machining1Click);
 
     // The option menus: every row of the table with menu items, the standards and the
     // controllers from their lists; the thread fit's captions follow the thread type as its
@@ -582,6 +583,12 @@ void TExtForm::File1Click() {
 void TExtForm::Edit1Click() {
     ui->SelectAll1->setEnabled(!ui->Memo1->isEmpty());
     ui->Copy1->setEnabled(ui->Memo1->hasSelection());
+}
+
+void TExtForm::Machining1Click() {
+    const ControllerDialect& row = DialectOf(Job.Controller);
+    ui->Subprograms1->setEnabled(row.subprograms != SubprogramForm::None);
+    ui->TurnsInOneArc1->setEnabled(row.arcTurns);
 }
 
 void TExtForm::ShowThreadType() {

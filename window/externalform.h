@@ -181,6 +181,9 @@ private:
     void File1Click();
     void Edit1Click();
     void View1Click();
+    // The Machining items that need a controller with subprograms, or with arcs of several
+    // turns, are enabled under such a controller only.
+    void Machining1Click();
 
     // A menu option's item was chosen: the value into the record through the row, with the
     // option's own behaviour (the thread type's captions and diagrams; a controller's

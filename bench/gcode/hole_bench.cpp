@@ -4,6 +4,7 @@
 
 #include "gcode/hole_order.h"
 #include "gcode/program.h"
+#include "params/controller_preset.h"
 #include "params/hole_list.h"
 #include "tests/support/generated_program.h"
 #include "tests/support/line_sinks.h"
@@ -57,6 +58,25 @@ void BM_TwoHundredHolesScatteredShortest(benchmark::State& state) {
     RunHoles(state, M8InternalThreePasses(ScatteredHoles(200), 1));
 }
 BENCHMARK(BM_TwoHundredHolesScatteredShortest)->Unit(benchmark::kMillisecond);
+
+// The 200-hole bolt circle written out (0), with the thread as a subprogram (1), and a single
+// hole (2), for LinuxCNC's O-word subroutine and Fanuc's M98 with G52: writing the subprogram
+// form costs about one hole and the calls.
+void BM_BoltCircleSubprograms(benchmark::State& state) {
+    std::vector<Hole> holes = BoltCircleHoles({0.0, 0.0, 400.0, 200, 0.0, 0.0}).holes;
+    if (state.range(1) == 2) {
+        holes.resize(1);
+    }
+    JobParameters job = M8InternalThreePasses(std::move(holes), 0);
+    ApplyControllerPreset(job, state.range(0) == 0 ? ControllerPreset::LinuxCnc
+                                                   : ControllerPreset::FanucHaas);
+    job.Subprograms = state.range(1) == 1;
+    RunHoles(state, job);
+}
+BENCHMARK(BM_BoltCircleSubprograms)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgNames({"fanuc", "form"})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ShortestTravelOrder(benchmark::State& state) {
     const std::vector<Hole> holes = ScatteredHoles(static_cast<std::size_t>(state.range(0)));

@@ -342,7 +342,7 @@ TEST_P(ControllerChecks, shouldFireExactlyWhereTheControllerRefuses) {
     ApplyControllerPreset(job, row.preset);
     row.change(job);
     const std::vector<CheckResult> checks = CheckController(job);
-    ASSERT_EQ(checks.size(), 5u);
+    ASSERT_EQ(checks.size(), 6u);
     const CheckResult* check = FindCheck(checks, row.id);
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->fired, row.fires) << check->message;

@@ -130,6 +130,8 @@ JobParameters ChangedRecord() {
     job.RapidInBore = true;
     job.ProfileCorrection = true;
     job.SweepComment = true;
+    job.Subprograms = true;
+    job.TurnsInOneArc = true;
     job.Units = 1;
     job.Standard = 1;
     job.Tolerances = 1;

@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QtTest>
@@ -55,6 +56,7 @@ private slots:
     void cuttingTimeStandsInTheStatusBar();
     void rapidInBoreAndProgramNumberReachTheProgram();
     void profileCorrectionAndTipFlatMoveThePath();
+    void subprogramItemFollowsTheController();
     void pickToolLoadsTheCutterAndSaveToolAsStoresIt();
     void pickToolFilterNarrowsTheList();
     void pickToolMarksACutterNotReadAndNeverPicksIt();
@@ -434,6 +436,34 @@ void CuttingDataTest::profileCorrectionAndTipFlatMoveThePath() {
     session.Item("CuttingData1")->trigger();
     QCOMPARE(session.Record().TipFlat, 0.2);
     QVERIFY2(majorLine() != corrected, qPrintable(majorLine()));
+}
+
+// "Subprogram per Hole" writes the O-word subroutine under LinuxCNC and its calls; under GRBL
+// the item is disabled and every hole is written out, with the note. "Whole Turns in One Arc"
+// is enabled under LinuxCNC alone.
+void CuttingDataTest::subprogramItemFollowsTheController() {
+    WindowSession session("[ThreadMill]\ntoolD=5\ntoolD1=3.8\ntoolL=14\n[ExternalThread]\nD=8\n"
+                          "P=1.25\nL=10\n[Machining]\nThreadType=1\nController=1\n"
+                          "[Holes]\nHole1=0 0 0\nHole2=20 0 0\nHole3=40 0 -5\n");
+    session.Open();
+    QVERIFY(session.PaneText().contains("(Hole 3 of 3 at "));
+    QAction* item = session.Item("Subprograms1");
+    QAction* turns = session.Item("TurnsInOneArc1");
+    session.OpenMenu("Machining1");
+    QVERIFY(item->isEnabled() && item->isCheckable() && !item->isChecked());
+    QVERIFY(turns->isEnabled());
+    item->trigger();
+    QVERIFY(session.Record().Subprograms);
+    QCOMPARE(session.PaneLines().filter(QRegularExpression("^o100 call \\[")).size(), 3);
+    QCOMPARE(session.PaneLines().filter(QRegularExpression("^o100 sub")).size(), 1);
+    session.Item("ControllerGrbl1")->trigger();
+    session.OpenMenu("Machining1");
+    QVERIFY(!item->isEnabled());
+    QVERIFY(!turns->isEnabled());
+    QVERIFY(!session.PaneText().contains("o100"));
+    QVERIFY(session.PaneText().contains(
+        "(Subprogram per hole left out: GRBL has no subprograms, so every hole is written out)"));
+    QCOMPARE(session.PaneLines().filter(QRegularExpression("^\\(Hole \\d of 3 at ")).size(), 3);
 }
 
 void CuttingDataTest::pickToolLoadsTheCutterAndSaveToolAsStoresIt() {
