@@ -47,6 +47,15 @@ constexpr ControllerCodes CodeBit(ControllerCode code) {
     return ControllerCodes{1} << static_cast<unsigned>(code);
 }
 
+// How a controller takes the pieces of a taper's conical helix, each a quarter turn at most
+// whose radius changes as it turns.
+enum class SpiralRendering : std::uint8_t {
+    Arcs,         // as arcs whose end radius differs from the start radius (LinuxCNC)
+    ArcsWithNote, // as arcs, the opening telling the operator that the arc radius error
+                  // parameter must allow the change (Fanuc, Haas)
+    LineSegments, // as straight feeds on the cone (GRBL refuses arcs of two radii)
+};
+
 struct ControllerDialect {
     ControllerPreset preset = ControllerPreset::AsSet;
     // As the program and the checks write it ("GRBL / grblHAL"); empty for AsSet.
@@ -75,6 +84,8 @@ struct ControllerDialect {
     std::string_view safeStart = {};
     // Whether programs are framed by "%" lines and numbered by an O word (ProgramNumber).
     bool numbersPrograms = false;
+    // How it takes the spiral pieces of a taper.
+    SpiralRendering spirals = SpiralRendering::Arcs;
 };
 
 // Whether the controller refuses the code.
