@@ -582,7 +582,7 @@ RunOutcome Generate(JobParameters& job, char separator, LineSink& sink, ProgramR
         outcome.stopped = std::string(error.what());
         return outcome;
     }
-    if (record.arcs == 0) {
+    if (record.arcs == 0 && record.spiralLines == 0) {
         outcome.nothingCut = "nothing is cut: " + NothingCutReason(job);
     }
     return outcome;

@@ -69,5 +69,8 @@ inline double Sin(double a) {
 inline double Cos(double a) {
     return Checked(std::cos(a), a);
 }
+inline double Atan2(double y, double x) {
+    return Checked(std::atan2(y, x), y, x);
+}
 
 } // namespace spirocut::checked

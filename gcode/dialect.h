@@ -46,6 +46,9 @@ struct ProgramRecord {
     std::size_t lines = 0;
     // Lines that begin with a G2 or G3 word: the moves that cut.
     std::size_t arcs = 0;
+    // Straight feeds (G1) a taper's helix is written as where the controller takes no spiral
+    // arc: moves that cut as well.
+    std::size_t spiralLines = 0;
     // The first line holding each code some controller refuses (G90.1, G91.1 and G41/G42
     // carry the code met).
     std::array<std::optional<RecordedLine>, kControllerCodeCount> firstCode;
@@ -93,6 +96,9 @@ public:
             NoteMotion(line, motion, stripped);
         }
     }
+
+    // The motion line just handed over is a straight feed of a taper's helix.
+    void SpiralLine() { ++record_.spiralLines; }
 
     // A number the line just handed over holds, written with the letter; the first beyond
     // kMaxWrittenNumber is kept.

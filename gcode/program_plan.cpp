@@ -310,6 +310,45 @@ void LocationComments(const ProgramPlan& program, ItemList& out) {
 
 // The opening of the program, from the header to the feed rate of a single pass. Throws
 // GenerationError where it stops, the items before staying in the list.
+// A taper's comments: where its gauge plane lies and what its diameters are there, which way
+// the cone runs, and how the controller takes its spiral pieces.
+void TaperComments(const ProgramPlan& program, ItemList& out) {
+    const JobParameters& job = program.job;
+    const ThreadPlan& plan = program.thread;
+    if (plan.radiusPerRise == 0.0) {
+        return;
+    }
+    const ProgramUnits units = ProgramUnitsOf(job);
+    const std::optional<TaperPlacement> taper = plan.standard->Taper(job);
+    if (!taper) {
+        return;
+    }
+    const auto length = [&](double value) {
+        return FormatFixed(value, units.stockDecimals, '.') + units.words.length;
+    };
+    out.Comment("Taper 1:16 on the diameter, " +
+                std::string(IsInternal(job) ? "smaller with depth" : "larger with depth") +
+                ": the gauge plane lies " + length(taper->gaugePlaneDepth) +
+                " below CZ, its pitch diameter " + length(taper->pitchDiameterAtGauge) +
+                ", its major diameter " + length(taper->majorDiameterAtGauge));
+    // The radius changes by P/32 a turn, P/128 over a quarter turn.
+    const double quarterTurnChange = std::fabs(job.P) / 128.0;
+    switch (DialectOf(job.Controller).spirals) {
+    case SpiralRendering::ArcsWithNote:
+        out.Comment("NOTE The taper's arcs end " + length(quarterTurnChange) +
+                    " off their start radius each quarter turn: the arc radius error parameter "
+                    "must allow it");
+        break;
+    case SpiralRendering::LineSegments:
+        out.Comment("The taper's helix is written as straight feeds on the cone, " +
+                    FormatInteger(static_cast<std::int32_t>(SpiralSegmentsOf(job))) +
+                    " per quarter turn");
+        break;
+    case SpiralRendering::Arcs:
+        break;
+    }
+}
+
 void PlanOpening(const ProgramPlan& program, ItemList& out) {
     const JobParameters& job = program.job;
     const ThreadPlan& plan = program.thread;
@@ -344,6 +383,7 @@ void PlanOpening(const ProgramPlan& program, ItemList& out) {
     LocationComments(program, out);
     out.Comment(std::string("Thread Fit Specified: ") +
                 plan.standard->FitName(job.ThreadFit, internal));
+    TaperComments(program, out);
     if (!HasDefaultStrategy(job)) {
         out.Comment(StrategyComment(job));
     }
@@ -656,7 +696,12 @@ bool EndsProgram(const std::vector<PlanItem>& footer) {
 // Tallies the moves handed to it.
 class TallyingSink final : public MoveSink {
 public:
-    void Take(const PlannedMove& move) override { tally.Add(move.kind); }
+    void Take(const PlannedMove& move) override {
+        tally.Add(move.kind);
+        if (move.spiral) {
+            tally.AddSpirals(1);
+        }
+    }
     MoveTally tally;
 };
 

@@ -4,6 +4,7 @@
 
 #include "gcode/checked_math.h"
 #include "gcode/program_limits.h"
+#include "gcode/thread_standard.h"
 #include "params/number_text.h"
 
 #include <algorithm>
@@ -54,7 +55,30 @@ ArcNotation NotationOf(const JobParameters& job) {
     notation.compensation = !Refuses(row, ControllerCode::CutterCompensation);
     notation.zOffset = ProgramHeightOffset(job);
     notation.row = &row;
+    if (row.spirals == SpiralRendering::LineSegments && StandardOf(job).Tapers()) {
+        notation.spiralSegments = SpiralSegmentsOf(job);
+    }
     return notation;
+}
+
+std::uint32_t SpiralSegmentsOf(const JobParameters& job) {
+    // The most lines a quarter turn is written as, whatever the radius.
+    constexpr double kMostSegments = 10000.0;
+    constexpr double kQuarterTurn = 3.14159265358979323846 / 2.0;
+    // The largest radius a path of the job can have: around the stud or in the port, over
+    // the helix from its bottom to clearance height, where the cone has grown by 1/32 a unit.
+    const double reach =
+        std::fabs(job.L) + std::fabs(job.G) + std::fabs(job.toolL1) + 2.0 * std::fabs(job.P);
+    const double radius =
+        std::fabs(job.D) / 2.0 + std::fabs(job.toolD) / 2.0 + std::fabs(job.P) + reach / 32.0;
+    const double tolerance =
+        IsInch(job) ? kSpiralChordTolerance / kMillimetresPerInch : kSpiralChordTolerance;
+    if (!(radius > tolerance) || !std::isfinite(radius)) {
+        return 1;
+    }
+    // A chord of the angle a lies r (1 - cos(a/2)) inside its arc.
+    const double angle = 2.0 * std::acos(1.0 - tolerance / radius);
+    return static_cast<std::uint32_t>(std::min(std::ceil(kQuarterTurn / angle), kMostSegments));
 }
 
 const ControllerDialect& RowOf(const ArcNotation& notation) {
@@ -162,6 +186,10 @@ std::uint64_t LinesOf(const MoveTally& tally, const ArcNotation& notation) {
         // Each count is at most MoveTally::kMaxTalliedMoves and each kind makes at most two
         // lines: the sum cannot overflow.
         lines += tally.Of(k) * LineCountOf(k, notation);
+    }
+    // A spiral piece written as lines makes spiralSegments of them in place of its one.
+    if (notation.spiralSegments > 1) {
+        lines += tally.Spirals() * (notation.spiralSegments - 1);
     }
     return std::min(lines, kOver);
 }
@@ -442,10 +470,63 @@ void ProgramWriter::WriteModeLines(const char* distance, const char* arcCentre) 
     }
 }
 
+void ProgramWriter::WriteSpiralLines(const PlannedMove& move) {
+    using namespace checked;
+    const std::uint32_t segments = notation_.spiralSegments;
+    const bool incremental = IsIncremental(notation_.centre);
+    const int decimals = notation_.inch ? kInchCoordinateDecimals : kCoordinateDecimals;
+    const auto rounded = [decimals](const Point3& point) {
+        return Point3{RoundDecimal(point.X, decimals), RoundDecimal(point.Y, decimals),
+                      RoundDecimal(point.Z, decimals)};
+    };
+    const Point3& start = move.start;
+    const double startAngle = Atan2(Sub(start.Y, move.centreY), Sub(start.X, move.centreX));
+    const double turning = move.sense == ArcSense::CounterClockwise ? move.sweep : -move.sweep;
+    Point3 previous = rounded(start);
+    for (std::uint32_t segment = 1; segment <= segments; ++segment) {
+        // Radius, angle and height all run in step along the piece: every point on the cone.
+        Point3 to = move.end;
+        if (segment < segments) {
+            const double share = Div(static_cast<double>(segment), static_cast<double>(segments));
+            const double radius =
+                Add(move.startRadius, Mul(Sub(move.endRadius, move.startRadius), share));
+            const double angle = Add(startAngle, Mul(turning, share));
+            to = Point3{Add(move.centreX, Mul(radius, Cos(angle))),
+                        Add(move.centreY, Mul(radius, Sin(angle))),
+                        Add(start.Z, Mul(Sub(move.end.Z, start.Z), share))};
+        }
+        double x = to.X;
+        double y = to.Y;
+        double z = ProgramHeight(to.Z);
+        if (incremental) {
+            // Distances between the positions as written, so that they never add up a drift.
+            const Point3 at = rounded(to);
+            x = Sub(at.X, previous.X);
+            y = Sub(at.Y, previous.Y);
+            z = Sub(at.Z, previous.Z);
+            previous = at;
+        }
+        line_.assign("G1 X").append(arcX_.Of(x));
+        line_.append(" Y").append(arcY_.Of(y));
+        line_.append(" Z").append(arcZ_.Of(z));
+        EmitMotion(line_, kG1, 3);
+        if (recorder_ != nullptr) {
+            recorder_->SpiralLine();
+            recorder_->Value('X', x);
+            recorder_->Value('Y', y);
+            recorder_->Value('Z', z);
+        }
+    }
+}
+
 void ProgramWriter::WriteArc(const PlannedMove& move) {
     using namespace checked;
     if (!IsNotation(notation_.centre)) {
         Emit(kUnknownArcDefinitionComment);
+        return;
+    }
+    if (move.spiral && notation_.spiralSegments > 0) {
+        WriteSpiralLines(move);
         return;
     }
     const Point3& start = move.start;

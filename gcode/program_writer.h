@@ -74,7 +74,20 @@ struct ArcNotation {
     // The controller's row, whose columns decide the frame and the start block (the first
     // row, the common convention, where none is given).
     const ControllerDialect* row = nullptr;
+    // On a taper, under a controller that takes its spiral pieces as straight lines: the G1
+    // lines each piece (a quarter turn at most) is written as, every point on the cone and
+    // every chord within kSpiralChordTolerance of it; 0 writes them as arcs.
+    std::uint32_t spiralSegments = 0;
 };
+
+// How far a chord of a spiral piece written as straight lines may stray from the cone, mm: a
+// little under the 0.002 mm the lines must keep, leaving room for the written decimals.
+inline constexpr double kSpiralChordTolerance = 0.0015;
+
+// The lines a spiral piece of the job's taper is written as, where the controller's row takes
+// them as lines: enough that a chord of a quarter turn on the largest radius the job's path
+// can have stays within kSpiralChordTolerance of the cone.
+std::uint32_t SpiralSegmentsOf(const JobParameters& job);
 
 // The row of the notation.
 const ControllerDialect& RowOf(const ArcNotation& notation);
@@ -140,6 +153,8 @@ public:
 private:
     void WriteStraight(bool feed, const PlannedMove& move);
     void WriteArc(const PlannedMove& move);
+    // A spiral piece as notation_.spiralSegments straight feeds on the cone.
+    void WriteSpiralLines(const PlannedMove& move);
     void WriteModeLines(const char* distance, const char* arcCentre);
     // A subprogram's beginning and end, a call of it for a hole, the end of the calls' shift
     // and the main program's end before the subprograms, in the form of the controller's row.

@@ -39,7 +39,11 @@ private:
     void PlanStartAtClearance(std::int32_t k);
     void WalkSteps(std::int32_t k);
     void Step(const StartStep& step);
-    Point3 EntryCentre(double entryAngle) const;
+    Point3 EntryCentre(double entryAngle, double entryZ) const;
+    // The path's radius at the height: on a taper's cone, else the radius planned.
+    double RadiusAt(double z) const { return RadiusOnCone(plan_, pathRadius_, job_.CZ, z); }
+    // On a taper: the spiral pieces from the tool's position to the end, turning the sweep.
+    void SpiralTo(const Point3& end, double sweep);
     ArcSense EntrySense() const { return path_.internal ? path_.sense : Opposite(path_.sense); }
     void NumberedComment(std::string_view before, std::string_view after = {}) {
         text_.assign(before).append(number_).append(after);
@@ -77,13 +81,39 @@ private:
     bool partialTurnsWhole_ = false;
 };
 
-Point3 StartEmitter::EntryCentre(double entryAngle) const {
+Point3 StartEmitter::EntryCentre(double entryAngle, double entryZ) const {
     using namespace checked;
     // A level half circle onto the helix's end about the point halfway, meeting it
     // tangentially: from the axis it turns the helix's way, from outside the stud the other
     // way about its own centre.
+    if (path_.tapers) {
+        const double radius = RadiusAt(entryZ);
+        return path_.internal ? OnCircle(job_, Mul(radius, 0.5), entryAngle, 0.0)
+                              : OnCircle(job_, Add(radius, Mul(Sub(outsideRadius_, radius), 0.5)),
+                                         entryAngle, 0.0);
+    }
     return path_.internal ? OnCircle(job_, halfRadius_, entryAngle, 0.0)
                           : OnCircle(job_, Add(pathRadius_, entryRadius_), entryAngle, 0.0);
+}
+
+void StartEmitter::SpiralTo(const Point3& end, double sweep) {
+    using namespace checked;
+    const Point3 start = position_;
+    const double startAngle = Atan2(Sub(start.Y, job_.CY), Sub(start.X, job_.CX));
+    const double turning = path_.sense == ArcSense::CounterClockwise ? sweep : -sweep;
+    const double pieces = static_cast<double>(kSpiralPiecesPerTurn);
+    const double pieceSweep = Div(sweep, pieces);
+    for (std::uint64_t piece = 1; piece <= kSpiralPiecesPerTurn; ++piece) {
+        const double share = Div(static_cast<double>(piece), pieces);
+        Point3 to = end;
+        if (piece < kSpiralPiecesPerTurn) {
+            to.Z = Add(start.Z, Mul(Sub(end.Z, start.Z), share));
+            to = OnCircle(job_, RadiusAt(to.Z), Add(startAngle, Mul(turning, share)), to.Z);
+        }
+        out_.Spiral(position_, to, job_.CX, job_.CY, path_.sense, pieceSweep, RadiusAt(position_.Z),
+                    RadiusAt(to.Z));
+        position_ = to;
+    }
 }
 
 void StartEmitter::Run(const HelixRise& rise, double clearanceZ) {
@@ -131,7 +161,7 @@ void StartEmitter::PlanStart(std::int32_t k) {
         // The entry line ends where the entry half circle starts: on the axis inside a hole,
         // at the point outside the stud, where the start then comes down at the line's start.
         const double entryAngle = path_.up ? bottomAngle_ : topAngle_;
-        const Point3 centre = EntryCentre(entryAngle);
+        const Point3 centre = EntryCentre(entryAngle, path_.up ? rise_.bottomZ : rise_.topZ);
         arcStart_ = across_;
         lineStart_ = TangentLineEnd(across_, centre.X, centre.Y, EntrySense(), true);
         if (!path_.internal) {
@@ -148,7 +178,7 @@ void StartEmitter::PlanStartAtClearance(std::int32_t k) {
     topAngle_ = Add(stepAngle, rise_.topAngle);
     bottomAngle_ = Add(stepAngle, firstBottomAngle_);
     // The helix's start at clearance height.
-    arcStart_ = OnCircle(job_, pathRadius_, topAngle_, clearanceZ_);
+    arcStart_ = OnCircle(job_, RadiusAt(clearanceZ_), topAngle_, clearanceZ_);
     across_ = arcStart_;
     position_ = arcStart_;
     if (path_.compensated) {
@@ -157,7 +187,7 @@ void StartEmitter::PlanStartAtClearance(std::int32_t k) {
         // path radius, cut to that length.
         const Point3 tangentStart =
             TangentLineEnd(arcStart_, job_.CX, job_.CY, ArcSense::Clockwise, true);
-        const double scale = Div(entryRadius_, pathRadius_);
+        const double scale = Div(entryRadius_, RadiusAt(clearanceZ_));
         across_.X = Add(arcStart_.X, Mul(Sub(tangentStart.X, arcStart_.X), scale));
         across_.Y = Add(arcStart_.Y, Mul(Sub(tangentStart.Y, arcStart_.Y), scale));
     }
@@ -172,6 +202,11 @@ void StartEmitter::PlanStartAtClearance(std::int32_t k) {
             partialEnd_.X = arcStart_.X;
             partialEnd_.Y = arcStart_.Y;
         }
+    }
+    if (path_.tapers) {
+        // On the cone at the height it ends at.
+        partialEnd_ = OnCircle(job_, RadiusAt(partialEnd_.Z),
+                               partialTurnsWhole_ ? topAngle_ : bottomAngle_, partialEnd_.Z);
     }
     WalkSteps(k);
 }
@@ -235,7 +270,7 @@ void StartEmitter::Step(const StartStep& step) {
         position_ = across_;
         position_.Z = entryZ;
         out_.Straight(step.kind, position_, false, true);
-        helixEnd_ = OnCircle(job_, pathRadius_, entryAngle, entryZ);
+        helixEnd_ = OnCircle(job_, RadiusAt(entryZ), entryAngle, entryZ);
         break;
     case What::EntryComment:
         NumberedComment(inside ? "Half circle out to the start of Thread "
@@ -246,7 +281,7 @@ void StartEmitter::Step(const StartStep& step) {
         out_.Emit(step.kind);
         break;
     case What::Entry: {
-        const Point3 centre = EntryCentre(entryAngle);
+        const Point3 centre = EntryCentre(entryAngle, entryZ);
         out_.Arc(position_, helixEnd_, centre.X, centre.Y, EntrySense(), false);
         position_ = helixEnd_;
         break;
@@ -276,7 +311,8 @@ void StartEmitter::Step(const StartStep& step) {
         break;
     case What::ExitLine:
         if (inside) {
-            const Point3 centre = OnCircle(job_, halfRadius_, exitAngle, 0.0);
+            const Point3 centre = OnCircle(
+                job_, path_.tapers ? Mul(RadiusAt(position_.Z), 0.5) : halfRadius_, exitAngle, 0.0);
             position_ = TangentLineEnd(position_, centre.X, centre.Y, path_.sense, false);
         } else {
             position_ = OnCircle(job_, Add(awayRadius_, entryRadius_), exitAngle, position_.Z);
@@ -288,6 +324,15 @@ void StartEmitter::Step(const StartStep& step) {
                         : "Complete circles down to the bottom of the thread");
         break;
     case What::Circles:
+        if (path_.tapers) {
+            // A complete circle is four quarter turns on the cone, the times counting them.
+            for (std::uint64_t circle = 0; circle < step.times / kSpiralPiecesPerTurn; ++circle) {
+                const double z = up ? Add(position_.Z, job_.P) : Sub(position_.Z, job_.P);
+                const double angle = Atan2(Sub(position_.Y, job_.CY), Sub(position_.X, job_.CX));
+                SpiralTo(OnCircle(job_, RadiusAt(z), angle, z), kTwoPi);
+            }
+            break;
+        }
         for (std::uint64_t circle = 0; circle < step.times; ++circle) {
             const Point3 circleStart = position_;
             position_.Z = up ? Add(position_.Z, job_.P) : Sub(position_.Z, job_.P);
@@ -296,12 +341,20 @@ void StartEmitter::Step(const StartStep& step) {
         break;
     case What::PartialComment:
         if (!path_.entersAtClearance) {
-            partialEnd_ = up ? OnCircle(job_, pathRadius_, topAngle_, rise_.topZ)
-                             : OnCircle(job_, pathRadius_, bottomAngle_, rise_.circlesTopZ);
+            partialEnd_ =
+                up ? OnCircle(job_, RadiusAt(rise_.topZ), topAngle_, rise_.topZ)
+                   : OnCircle(job_, RadiusAt(rise_.circlesTopZ), bottomAngle_, rise_.circlesTopZ);
         }
         out_.Comment(up ? "Final partial Arc" : "Initial partial Arc");
         break;
     case What::Partial:
+        if (path_.tapers) {
+            const bool whole = path_.entersAtClearance && partialTurnsWhole_;
+            SpiralTo(partialEnd_,
+                     whole ? kTwoPi
+                           : SweepBetween(position_, partialEnd_, job_.CX, job_.CY, path_.sense));
+            break;
+        }
         out_.Arc(position_, partialEnd_, job_.CX, job_.CY, path_.sense,
                  path_.entersAtClearance && partialTurnsWhole_);
         position_ = partialEnd_;
@@ -314,7 +367,8 @@ void StartEmitter::Step(const StartStep& step) {
         if (inside) {
             // A level half circle back to the axis, leaving the helix tangentially.
             const Point3 axisEnd{job_.CX, job_.CY, position_.Z};
-            const Point3 centre = OnCircle(job_, halfRadius_, exitAngle, 0.0);
+            const Point3 centre = OnCircle(
+                job_, path_.tapers ? Mul(RadiusAt(position_.Z), 0.5) : halfRadius_, exitAngle, 0.0);
             out_.Arc(position_, axisEnd, centre.X, centre.Y, path_.sense, false);
             position_ = axisEnd;
         } else {
@@ -363,8 +417,9 @@ double OutsideStudRadius(const JobParameters& job) {
 }
 
 StartPath DescribeStart(bool internal, bool up, ArcSense sense, const HelixRise& rise,
-                        bool compensated, bool rapidInBore) {
+                        bool compensated, bool rapidInBore, bool tapers) {
     StartPath path;
+    path.tapers = tapers;
     path.compensated = compensated;
     path.internal = internal;
     path.up = up;
@@ -372,6 +427,13 @@ StartPath DescribeStart(bool internal, bool up, ArcSense sense, const HelixRise&
     path.entersAtClearance = rise.entersAtClearance;
     std::vector<StartStep>& steps = path.steps;
     const auto add = [&](What what, Kind kind, std::uint64_t times = 1) {
+        // On a taper the helix's arcs are spiral pieces.
+        if (tapers && (what == What::Circles || what == What::Partial)) {
+            const std::uint64_t pieces =
+                times > MoveTally::kMaxTalliedMoves ? times : times * kSpiralPiecesPerTurn;
+            steps.push_back(StartStep{what, kind, pieces, true});
+            return;
+        }
         steps.push_back(StartStep{what, kind, times});
     };
     if (path.entersAtClearance) {
@@ -469,8 +531,8 @@ void PlanStarts(const JobParameters& job, const ThreadPlan& plan, bool up, ArcSe
     if (rise.tooMany) {
         throw GenerationError(LengthLimitMessage());
     }
-    const StartPath path =
-        DescribeStart(plan.internal, up, sense, rise, job.CutterComp, job.RapidInBore);
+    const StartPath path = DescribeStart(plan.internal, up, sense, rise, job.CutterComp,
+                                         job.RapidInBore, plan.radiusPerRise != 0.0);
     StartEmitter emitter(job, plan, path, pathRadius, sink);
     emitter.Run(rise, clearanceZ);
 }
@@ -490,9 +552,13 @@ MoveTally TallyStarts(const JobParameters& job, const ThreadPlan& plan, bool up,
         return tally;
     }
     MoveTally perStart;
-    for (const StartStep& step :
-         DescribeStart(plan.internal, up, sense, *rise, job.CutterComp, job.RapidInBore).steps) {
+    for (const StartStep& step : DescribeStart(plan.internal, up, sense, *rise, job.CutterComp,
+                                               job.RapidInBore, plan.radiusPerRise != 0.0)
+                                     .steps) {
         perStart.Add(step.kind, step.times);
+        if (step.spiral) {
+            perStart.AddSpirals(step.times);
+        }
     }
     tally.Add(perStart, static_cast<std::uint64_t>(job.N));
     return tally;

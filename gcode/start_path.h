@@ -53,6 +53,23 @@ public:
         Emit(kind);
         move_.hasX = move_.hasY = move_.hasZ = false;
     }
+    // A piece of a conical helix about the centre, its sweep and radii as the cone gives them.
+    void Spiral(const Point3& start, const Point3& end, double centreX, double centreY,
+                ArcSense sense, double sweep, double startRadius, double endRadius) {
+        move_.start = start;
+        move_.end = end;
+        move_.centreX = centreX;
+        move_.centreY = centreY;
+        move_.sense = sense;
+        move_.fullTurn = false;
+        move_.sweep = sweep;
+        move_.startRadius = startRadius;
+        move_.endRadius = endRadius;
+        move_.spiral = true;
+        Emit(PlannedMove::Kind::Arc);
+        move_.spiral = false;
+        move_.sweep = move_.startRadius = move_.endRadius = 0.0;
+    }
     void Arc(const Point3& start, const Point3& end, double centreX, double centreY, ArcSense sense,
              bool fullTurn) {
         move_.start = start;
@@ -108,7 +125,12 @@ struct StartStep {
     What what = What::Heading;
     PlannedMove::Kind kind = PlannedMove::Kind::Comment; // every move of the step
     std::uint64_t times = 1;
+    bool spiral = false; // its arcs are pieces of a conical helix
 };
+
+// On a taper, each complete circle and the partial arc are this many spiral pieces: quarter
+// turns of a circle, and quarters of a partial arc (which turns at most once).
+inline constexpr std::uint64_t kSpiralPiecesPerTurn = 4;
 
 struct StartPath {
     bool compensated = false; // cutter compensation around the helix
@@ -116,6 +138,7 @@ struct StartPath {
     // The default climb down a stud: the helix starts at clearance height, where the tool
     // comes across to it, and runs down to the thread bottom.
     bool entersAtClearance = false;
+    bool tapers = false;                  // the helix runs on a cone, in spiral pieces
     bool up = false;                      // the helix rises from the thread bottom
     ArcSense sense = ArcSense::Clockwise; // the helix's arcs
     std::vector<StartStep> steps;         // one start, in program order
@@ -129,8 +152,9 @@ struct StartPath {
 // down at the entry line's start and goes on straight away from the stud by the entry half
 // circle's radius. Inside a drilled bore (rapidInBore) the tool rapids down the axis to one
 // clearance G above the helix's end before it feeds the rest of the way.
+// On a taper (tapers), the complete circles and the partial arc are spiral pieces.
 StartPath DescribeStart(bool internal, bool up, ArcSense sense, const HelixRise& rise,
-                        bool compensated = false, bool rapidInBore = false);
+                        bool compensated = false, bool rapidInBore = false, bool tapers = false);
 
 // The side cutter compensation keeps the tool on for a right-hand plan's helix in the sense:
 // away from the material (left of a clockwise path around a stud or of an anticlockwise one

@@ -222,6 +222,15 @@ std::vector<double> ThreadPlan::RadialPassRadii() const {
             radii->begin() + static_cast<std::ptrdiff_t>(std::min(n, radii->size()))};
 }
 
+double RadiusOnCone(const ThreadPlan& plan, double radius, double cz, double z) {
+    using namespace checked;
+    if (plan.radiusPerRise == 0.0) {
+        return radius;
+    }
+    // The gauge plane lies gaugePlaneDepth below CZ.
+    return Add(radius, Mul(Add(Sub(z, cz), plan.gaugePlaneDepth), plan.radiusPerRise));
+}
+
 std::vector<double> PassRadii(double r0, double rf, std::int32_t passes, bool springPass) {
     using namespace checked;
     std::vector<double> radii;
@@ -403,6 +412,18 @@ ThreadPlan PlanThread(const JobParameters& job) {
                 // A pass's feed stops the program where a single pass's would.
                 NoteFault(plan, PlanStage::Passes, plan.passFeeds.back());
             }
+        }
+    }
+
+    // A taper's cone, through the gauge plane.
+    if (standard.Tapers()) {
+        try {
+            if (const std::optional<TaperPlacement> taper = standard.Taper(job)) {
+                plan.radiusPerRise = -taper->diameterPerDepth / 2.0;
+                plan.gaugePlaneDepth = taper->gaugePlaneDepth;
+            }
+        } catch (const GenerationError&) {
+            // The stock has met the same refusal and stops the program there.
         }
     }
 

@@ -183,6 +183,13 @@ struct ThreadPlan {
     std::vector<Planned<double>> passFeeds;
     Planned<double> feedRate;
 
+    // A taper: every path radius above is the one at the gauge plane, gaugePlaneDepth below
+    // CZ, and changes by radiusPerRise for each unit the height rises (-1/32 around a stud,
+    // whose diameters grow away from its end; +1/32 in a port, whose diameters shrink with
+    // depth): the path is a conical helix. Both 0 on a parallel thread.
+    double radiusPerRise = 0.0;
+    double gaugePlaneDepth = 0.0;
+
     // Heights: the rapid moves, the point at the thread bottom and the bottom of the tool.
     Planned<double> clearanceZ;
     Planned<double> threadBottomZ;
@@ -207,6 +214,10 @@ struct ThreadPlan {
     // The radial passes' radii, without the spring pass's; empty when they are not known.
     std::vector<double> RadialPassRadii() const;
 };
+
+// The radius of a path through `radius` at the gauge plane, at the height z, on the plan's
+// cone (the radius itself on a parallel thread). cz is the thread's top, CZ.
+double RadiusOnCone(const ThreadPlan& plan, double radius, double cz, double z);
 
 // The radii of the passes for n (1 to 50) passes from the radius at which the tip touches
 // the material, r0, to the final radius rf: pass i (1 to n) runs on r0 + (rf - r0) sqrt(i/n),

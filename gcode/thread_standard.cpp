@@ -13,10 +13,8 @@ namespace {
 // The implementations: one line per standard.
 std::vector<const ThreadStandard*>& Implementations() {
     static std::vector<const ThreadStandard*> standards{
-        &IsoMetricStandard(),
-        &UnifiedStandard(),
-        &Iso228Standard(),
-        &Iso7ParallelStandard(),
+        &IsoMetricStandard(), &UnifiedStandard(), &Iso228Standard(),    &Iso7ParallelStandard(),
+        &NptStandard(),       &NptfStandard(),    &Iso7TaperStandard(),
     };
     return standards;
 }

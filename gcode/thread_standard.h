@@ -5,11 +5,13 @@
 // callouts, menu item and comment), one implementation of ThreadStandard of the same number,
 // and one line in the list of implementations (thread_standard.cpp).
 
+#include "gcode/pipe_threads.h"
 #include "gcode/thread_form.h"
 #include "params/job_parameters.h"
 #include "params/standard_registry.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -80,7 +82,7 @@ public:
     // The cutter's centre path before the aim, from the form: around a shank, and inside a
     // hole.
     double ExternalPathRadius(const JobParameters& job, double shankUpper) const;
-    double InternalPathRadius(const JobParameters& job) const;
+    virtual double InternalPathRadius(const JobParameters& job) const;
     // The depth the cutter's tips reach below the crest of an external thread, in plain
     // arithmetic for the checks: not a number when N is 0.
     double ThreadDepth(const JobParameters& job) const;
@@ -88,6 +90,12 @@ public:
     // Whether its crests and roots must lie within the dryseal limits of truncation
     // (gcode/dryseal_truncation.h): the root, which the cutter's tip flat cuts, is checked.
     virtual bool DrysealRoots() const { return false; }
+    // Where a taper thread sits, in the job's units: the gauge plane's depth below CZ and the
+    // diameters there, the change of every diameter per unit of depth and the thread's default
+    // length; none for a parallel thread. Throws GenerationError for a size its table lacks.
+    virtual std::optional<TaperPlacement> Taper(const JobParameters& /*job*/) const {
+        return std::nullopt;
+    }
     // Why the standard has no such thread (a pipe thread of several starts, a class it has
     // not); empty when it has. A job refused is not cut: its stock and path throw
     // GenerationError with this message, and the command line refuses it beforehand.
@@ -112,6 +120,11 @@ const ThreadStandard& UnifiedStandard();
 // Parallel pipe threads: ISO 228-1 (G) and ISO 7-1's internal parallel Rp, in millimetres.
 const ThreadStandard& Iso228Standard();
 const ThreadStandard& Iso7ParallelStandard();
+// Taper pipe threads: NPT and NPTF (ASME B1.20.1, B1.20.3) in inches, and ISO 7-1's R and Rc in
+// millimetres.
+const ThreadStandard& NptStandard();
+const ThreadStandard& NptfStandard();
+const ThreadStandard& Iso7TaperStandard();
 
 // The conversion of the job's lengths into the units a standard computes in, and of its
 // results back into the job's units: one multiplication or division by 25.4 each way, none

@@ -102,6 +102,10 @@ struct PlannedMove {
     // Rapid inside a subprogram: its height is the program's own (the safe height between the
     // holes), not one measured from the hole's top.
     bool ownHeight = false;
+    // Arc: a piece of a conical helix (a taper's path), of at most a quarter turn, whose radius
+    // runs from startRadius to endRadius in step with its angle; a writer may render it as an
+    // arc or as straight lines on the cone.
+    bool spiral = false;
     // CompensationOn: the side of the path the tool is kept on, looking along the travel, and
     // the register that holds the compensation (the tool number).
     CompensationSide side = CompensationSide::Left;
@@ -208,7 +212,23 @@ public:
             }
             Add(static_cast<PlannedMove::Kind>(kind), other.counts_[kind] * times);
         }
+        if (other.spirals_ != 0 && times != 0 && other.spirals_ > kMaxTalliedMoves / times) {
+            saturated_ = true;
+            spirals_ = kMaxTalliedMoves;
+        } else {
+            AddSpirals(other.spirals_ * times);
+        }
     }
+    // Arcs of those tallied that are pieces of a conical helix (PlannedMove::spiral).
+    void AddSpirals(std::uint64_t times) {
+        if (times > kMaxTalliedMoves - std::min(spirals_, kMaxTalliedMoves)) {
+            saturated_ = true;
+            spirals_ = kMaxTalliedMoves;
+            return;
+        }
+        spirals_ += times;
+    }
+    std::uint64_t Spirals() const { return spirals_; }
     void Saturate() { saturated_ = true; }
 
     bool Saturated() const { return saturated_; }
@@ -218,6 +238,7 @@ public:
 
 private:
     std::array<std::uint64_t, kMoveKindCount> counts_{};
+    std::uint64_t spirals_ = 0;
     bool saturated_ = false;
 };
 

@@ -64,6 +64,9 @@ struct CalloutGrammar {
     const char* named;   // "an ISO metric": a thread or a class of it in the class message
     const char* example; // how a size of it is written
     const char* classes; // the classes it takes
+    // Whether it is asked before the grammars that do not set this, whatever the order of
+    // registration: a taper callout ("1/2 NPT") would otherwise be claimed as a Unified size.
+    bool triedFirst = false;
 };
 
 // A positive number of digits and at most one ".", as callouts write their numbers.

@@ -53,6 +53,15 @@ constexpr ControllerCodes CodeBit(ControllerCode code) {
     return ControllerCodes{1} << static_cast<unsigned>(code);
 }
 
+// How a controller takes the pieces of a taper's conical helix, each a quarter turn at most
+// whose radius changes as it turns.
+enum class SpiralRendering : std::uint8_t {
+    Arcs,         // as arcs whose end radius differs from the start radius (LinuxCNC)
+    ArcsWithNote, // as arcs, the opening telling the operator that the arc radius error
+                  // parameter must allow the change (Fanuc, Haas)
+    LineSegments, // as straight feeds on the cone (GRBL refuses arcs of two radii)
+};
+
 struct ControllerDialect {
     ControllerPreset preset = ControllerPreset::AsSet;
     // As the program and the checks write it ("GRBL / grblHAL"); empty for AsSet.
@@ -86,6 +95,8 @@ struct ControllerDialect {
     // Whether one arc runs several whole turns of a helix, its turns in a P word
     // ("G2 X.. Y.. Z.. I.. J.. P3").
     bool arcTurns = false;
+    // How it takes the spiral pieces of a taper.
+    SpiralRendering spirals = SpiralRendering::Arcs;
 };
 
 // Whether the controller refuses the code.

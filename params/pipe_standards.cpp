@@ -3,6 +3,7 @@
 #include "params/callout_grammar.h"
 #include "params/job_units.h"
 #include "params/letter_case.h"
+#include "params/number_text.h"
 #include "params/pipe_sizes.h"
 #include "params/size_tables.h"
 #include "params/standard_registry.h"
@@ -266,6 +267,221 @@ const CalloutGrammar kIso7ParallelGrammar{
     "Rp 1/2",
     "no class: Rp is internal with one tolerance"};
 
+// The taper series a table or a grammar stands for: NPT and NPTF share the rows of
+// ASME B1.20.1, R and Rc those of ISO 7-1.
+enum class TaperTable : std::uint8_t { Npt, Nptf, Iso7 };
+
+std::size_t TaperRowCount(TaperTable table) {
+    return table == TaperTable::Iso7 ? Iso7Sizes().size() : NptSizes().size();
+}
+
+std::string_view TaperRowSize(TaperTable table, std::size_t i) {
+    return table == TaperTable::Iso7 ? Iso7Sizes()[i].size : NptSizes()[i].size;
+}
+
+double TaperRowDiameter(TaperTable table, std::size_t i) {
+    return table == TaperTable::Iso7 ? Iso7Sizes()[i].gaugeDiameter : NptSizes()[i].diameter;
+}
+
+double TaperRowPitch(TaperTable table, std::size_t i) {
+    return table == TaperTable::Iso7 ? PipePitchMillimetres(Iso7Sizes()[i].threadsPerInch)
+                                     : PipePitchInches(NptSizes()[i].threadsPerInch);
+}
+
+LengthUnits TaperUnits(TaperTable table) {
+    return table == TaperTable::Iso7 ? LengthUnits::Millimetres : LengthUnits::Inches;
+}
+
+std::int32_t TaperNumber(TaperTable table) {
+    switch (table) {
+    case TaperTable::Npt:
+        return kNptNumber;
+    case TaperTable::Nptf:
+        return kNptfNumber;
+    case TaperTable::Iso7:
+        break;
+    }
+    return kIso7TaperNumber;
+}
+
+// Whether a reading of a callout belongs to the table's series.
+bool OfTable(TaperTable table, TaperSeries series) {
+    switch (table) {
+    case TaperTable::Npt:
+        return series == TaperSeries::Npt;
+    case TaperTable::Nptf:
+        return series == TaperSeries::Nptf;
+    case TaperTable::Iso7:
+        break;
+    }
+    return series == TaperSeries::R || series == TaperSeries::Rc;
+}
+
+// "1/2-14 NPT", "3/4-14 NPTF", "R/Rc 1/2".
+std::string TaperName(TaperTable table, std::size_t i) {
+    const std::string size(TaperRowSize(table, i));
+    if (table == TaperTable::Iso7) {
+        return "R/Rc " + size;
+    }
+    return size + "-" + FormatGeneral(NptSizes()[i].threadsPerInch, '.') +
+           (table == TaperTable::Nptf ? " NPTF" : " NPT");
+}
+
+std::optional<std::size_t> TaperSizeOf(TaperTable table, std::string_view designation) {
+    const TaperCalloutReading reading = ParseTaperCallout(designation);
+    if (!reading.callout || !OfTable(table, reading.callout->series)) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < TaperRowCount(table); ++i) {
+        if (SameNominalSize(reading.callout->size, TaperRowSize(table, i))) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<double> DefaultLength(TaperTable table, double diameter, double pitch,
+                                    bool internal) {
+    return table == TaperTable::Iso7 ? Iso7TaperDefaultLength(diameter, pitch, internal)
+                                     : NptDefaultLength(diameter, pitch, internal);
+}
+
+// A taper's size: the standard, D and P, the exact size (its only fit) and the length it has
+// without another given.
+void ApplyTaperSize(TaperTable table, std::size_t i, JobParameters& job) {
+    const LengthUnits units = TaperUnits(table);
+    const double pitch = ToJobUnits(job, TaperRowPitch(table, i), units);
+    job.Standard = TaperNumber(table);
+    job.D = ToJobUnits(job, TaperRowDiameter(table, i), units);
+    job.P = job.N >= 1 ? pitch * static_cast<double>(job.N) : pitch;
+    job.ThreadFit = Fit::ExactSize;
+    if (const std::optional<double> length = DefaultLength(
+            table, TaperRowDiameter(table, i), TaperRowPitch(table, i), IsInternal(job))) {
+        job.L = ToJobUnits(job, *length, units);
+    }
+}
+
+std::optional<std::size_t> TaperJobSize(TaperTable table, const JobParameters& job) {
+    if (StandardEntryOf(job).number != TaperNumber(table)) {
+        return std::nullopt;
+    }
+    const LengthUnits units = TaperUnits(table);
+    const double same = units == LengthUnits::Inches ? kSameSizeMillimetres / kMillimetresPerInch
+                                                     : kSameSizeMillimetres;
+    const double pitch =
+        FromJobUnits(job, job.N >= 1 ? job.P / static_cast<double>(job.N) : job.P, units);
+    const double diameter = FromJobUnits(job, job.D, units);
+    for (std::size_t i = 0; i < TaperRowCount(table); ++i) {
+        if (std::fabs(TaperRowDiameter(table, i) - diameter) < same &&
+            std::fabs(TaperRowPitch(table, i) - pitch) < same) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// "1/2", "1/2-14", "R1/2", "rc 1": the filter begins the name, or the size alone.
+bool TaperMatches(TaperTable table, std::size_t i, std::string_view filter) {
+    const std::string wanted = Compact(filter);
+    const std::string size = Compact(TaperRowSize(table, i));
+    if (table == TaperTable::Iso7) {
+        return ("R" + size).starts_with(wanted) || ("RC" + size).starts_with(wanted) ||
+               size.starts_with(wanted);
+    }
+    return Compact(TaperName(table, i)).starts_with(wanted) || size.starts_with(wanted);
+}
+
+template <TaperTable table> SizeTable MakeTaperTable() {
+    return SizeTable{
+        [] { return TaperRowCount(table); },
+        [](std::size_t i) { return TaperName(table, i); },
+        [](std::string_view text) { return TaperSizeOf(table, text); },
+        [](std::size_t i, JobParameters& job) { ApplyTaperSize(table, i, job); },
+        [](const JobParameters& job) { return TaperJobSize(table, job); },
+        [](std::size_t i, std::string_view filter) { return TaperMatches(table, i, filter); },
+        [](std::size_t i) { return TaperRowDiameter(table, i); },
+        [](std::size_t i) { return TaperRowPitch(table, i); },
+    };
+}
+
+const SizeTable kNptTable = MakeTaperTable<TaperTable::Npt>();
+const SizeTable kNptfTable = MakeTaperTable<TaperTable::Nptf>();
+const SizeTable kIso7TaperTable = MakeTaperTable<TaperTable::Iso7>();
+
+// The NPT series a designation ends with: "NPT" or "NPTF", letter case free; empty for none.
+std::string NptSeriesOf(std::string_view designation) {
+    const std::string compact = Compact(designation);
+    if (compact.empty() || !IsDigit(compact.front())) {
+        return "";
+    }
+    if (compact.ends_with("NPTF")) {
+        return "NPTF";
+    }
+    return compact.ends_with("NPT") ? "NPT" : "";
+}
+
+bool ClaimsIso7Taper(std::string_view designation) {
+    return StartsWithLetters(designation, "Rc") ||
+           (StartsWithLetters(designation, "R") && !StartsWithLetters(designation, "Rp"));
+}
+
+// Reads a taper callout of the grammar's series: the size, and the kind where the letters give
+// it; the fit is the exact size, a taper having no class.
+std::string ReadTaper(TaperTable table, std::string_view designation, ThreadCallout& callout) {
+    const TaperCalloutReading reading = ParseTaperCallout(designation);
+    if (!reading.callout) {
+        return reading.error;
+    }
+    if (!OfTable(table, reading.callout->series)) {
+        return "the callout is no " + std::string(table == TaperTable::Nptf ? "NPTF" : "NPT") +
+               " callout";
+    }
+    callout.diameter = reading.callout->diameter;
+    callout.pitch = reading.callout->pitch;
+    callout.kind = reading.callout->kind;
+    callout.fit = Fit::ExactSize;
+    return "";
+}
+
+const CalloutGrammar kNptGrammar{
+    [](std::string_view designation) { return NptSeriesOf(designation) == "NPT"; },
+    [](const TypedText&, std::string_view designation, ThreadCallout& callout) {
+        return ReadTaper(TaperTable::Npt, designation, callout);
+    },
+    NoSeparateClass,
+    NoClassShape,
+    "an NPT",
+    "an NPT",
+    "1/2-14 NPT",
+    "no class: a taper's fit is where it sits along the axis",
+    true};
+
+const CalloutGrammar kNptfGrammar{
+    [](std::string_view designation) { return NptSeriesOf(designation) == "NPTF"; },
+    [](const TypedText&, std::string_view designation, ThreadCallout& callout) {
+        return ReadTaper(TaperTable::Nptf, designation, callout);
+    },
+    NoSeparateClass,
+    NoClassShape,
+    "an NPTF",
+    "an NPTF",
+    "3/4 NPTF",
+    "no class: a taper's fit is where it sits along the axis",
+    true};
+
+const CalloutGrammar kIso7TaperGrammar{
+    ClaimsIso7Taper,
+    [](const TypedText&, std::string_view designation, ThreadCallout& callout) {
+        return ReadTaper(TaperTable::Iso7, designation, callout);
+    },
+    NoSeparateClass,
+    NoClassShape,
+    "an ISO 7-1 taper",
+    "an ISO 7-1 taper",
+    "R 1/2 or Rc 3/4",
+    "no class: R is external and Rc internal",
+    true};
+
 } // namespace
 
 const SizeTable& Iso228SizeTable() {
@@ -312,6 +528,55 @@ std::string Iso228CalloutOf(const JobParameters& job) {
 std::string Iso7ParallelCalloutOf(const JobParameters& job) {
     const std::optional<std::size_t> size = SeriesJobSize(kRp, job);
     return size ? SeriesName(kRp, *size) : std::string();
+}
+
+const SizeTable& NptSizeTable() {
+    return kNptTable;
+}
+
+const SizeTable& NptfSizeTable() {
+    return kNptfTable;
+}
+
+const SizeTable& Iso7TaperSizeTable() {
+    return kIso7TaperTable;
+}
+
+const CalloutGrammar& NptCallout() {
+    return kNptGrammar;
+}
+
+const CalloutGrammar& NptfCallout() {
+    return kNptfGrammar;
+}
+
+const CalloutGrammar& Iso7TaperCallout() {
+    return kIso7TaperGrammar;
+}
+
+const char* TaperClassName(Fit, bool) {
+    return "";
+}
+
+std::optional<double> NptDefaultLength(double diameter, double pitch, bool internal) {
+    const double same = kSameSizeMillimetres / kMillimetresPerInch;
+    for (const NptSize& row : NptSizes()) {
+        if (std::fabs(row.diameter - diameter) < same &&
+            std::fabs(PipePitchInches(row.threadsPerInch) - pitch) < same) {
+            return internal ? row.l1 + row.l3 : row.l2;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<double> Iso7TaperDefaultLength(double diameter, double pitch, bool internal) {
+    for (const Iso7Size& row : Iso7Sizes()) {
+        if (std::fabs(row.gaugeDiameter - diameter) < kSameSizeMillimetres &&
+            std::fabs(PipePitchMillimetres(row.threadsPerInch) - pitch) < kSameSizeMillimetres) {
+            return internal ? row.usefulLengthMax : row.usefulLength;
+        }
+    }
+    return std::nullopt;
 }
 
 TaperCalloutReading ParseTaperCallout(std::string_view text) {

@@ -114,13 +114,86 @@ const StandardEntry& Iso7ParallelEntry() {
     return entry;
 }
 
+const StandardEntry& NptEntry() {
+    static const StandardEntry entry{
+        .number = kNptNumber,
+        .name = "NPT",
+        .units = LengthUnits::Inches,
+        .meaning = "NPT taper pipe threads (ASME B1.20.1; fit 0 only)",
+        .itemName = "Npt1",
+        .itemText = "&NPT Taper Pipe (ASME B1.20.1)",
+        .itemHint = "American taper pipe threads NPT: 60 degrees, a taper of 1 on 16; the fit is "
+                    "the exact size, one start.",
+        .menuWords = "taper pipe threads NPT (ASME B1.20.1)",
+        .naming = ThreadNaming::DiameterAndThreadsPerInch,
+        .namePrefix = "NPT ",
+        .className = TaperClassName,
+        .sizes = &NptSizeTable(),
+        .callout = &NptCallout(),
+        .calloutSamples = "1/2-14 NPT, 1/2 NPT",
+        .depthSample = "",
+        .sizeHelp = "an NPT taper pipe size, 1/16 to 4: \"1/2-14 NPT\" or \"1/2 NPT\"",
+        .calloutHelp = "\"1/2-14 NPT\", \"1/2 NPT\"",
+        .defaultLength = NptDefaultLength,
+    };
+    return entry;
+}
+
+const StandardEntry& NptfEntry() {
+    static const StandardEntry entry{
+        .number = kNptfNumber,
+        .name = "NPTF",
+        .units = LengthUnits::Inches,
+        .meaning = "NPTF dryseal taper pipe threads (ASME B1.20.3; fit 0 only)",
+        .itemName = "Nptf1",
+        .itemText = "NPT&F Dryseal Pipe (ASME B1.20.3)",
+        .itemHint = "Dryseal taper pipe threads NPTF: the cone of NPT, the crests and roots "
+                    "truncated by the cutter's tip; the fit is the exact size, one start.",
+        .menuWords = "dryseal taper pipe threads NPTF (ASME B1.20.3)",
+        .naming = ThreadNaming::DiameterAndThreadsPerInch,
+        .namePrefix = "NPTF ",
+        .className = TaperClassName,
+        .sizes = &NptfSizeTable(),
+        .callout = &NptfCallout(),
+        .calloutSamples = "3/4 NPTF",
+        .depthSample = "",
+        .sizeHelp = "an NPTF dryseal size, 1/16 to 4: \"3/4-14 NPTF\"",
+        .calloutHelp = "\"3/4 NPTF\"",
+        .defaultLength = NptDefaultLength,
+    };
+    return entry;
+}
+
+const StandardEntry& Iso7TaperEntry() {
+    static const StandardEntry entry{
+        .number = kIso7TaperNumber,
+        .name = "ISO 7-1 taper",
+        .units = LengthUnits::Millimetres,
+        .meaning = "ISO 7-1 taper pipe threads R (external) and Rc (internal) (fit 0 only)",
+        .itemName = "Iso71Taper1",
+        .itemText = "R/Rc T&aper Pipe (ISO 7-1)",
+        .itemHint = "Taper pipe threads of ISO 7-1: R outside, Rc inside, 55 degrees, a taper of "
+                    "1 on 16; the fit is the exact size, one start.",
+        .menuWords = "taper pipe threads R and Rc (ISO 7-1)",
+        .naming = ThreadNaming::DiameterAndThreadsPerInch,
+        .namePrefix = "R ",
+        .className = TaperClassName,
+        .sizes = &Iso7TaperSizeTable(),
+        .callout = &Iso7TaperCallout(),
+        .calloutSamples = "R 1/2, R1/2, Rc 3/4",
+        .depthSample = "",
+        .sizeHelp = "an ISO 7-1 taper size, R 1/16 to R 4 (Rc inside): \"R 1/2\", \"Rc 3/4\"",
+        .calloutHelp = "\"R 1/2\", \"R1/2\", \"Rc 3/4\"",
+        .defaultLength = Iso7TaperDefaultLength,
+    };
+    return entry;
+}
+
 // The registry: one line per standard.
 std::vector<const StandardEntry*>& Registry() {
     static std::vector<const StandardEntry*> standards{
-        &IsoMetricEntry(),
-        &UnifiedEntry(),
-        &Iso228Entry(),
-        &Iso7ParallelEntry(),
+        &IsoMetricEntry(), &UnifiedEntry(), &Iso228Entry(),    &Iso7ParallelEntry(),
+        &NptEntry(),       &NptfEntry(),    &Iso7TaperEntry(),
     };
     return standards;
 }

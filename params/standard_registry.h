@@ -7,6 +7,7 @@
 #include "params/job_parameters.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,6 +61,10 @@ struct StandardEntry {
     // Its part of the command line's help: how --size takes its sizes, and callouts of it.
     std::string_view sizeHelp = {};
     std::string_view calloutHelp = {};
+    // The thread's length when a size or a callout without a depth is chosen, in the
+    // standard's units, from the size's diameter and pitch there and the thread type; null
+    // where choosing a size leaves the length as it is.
+    std::optional<double> (*defaultLength)(double diameter, double pitch, bool internal) = nullptr;
 };
 
 // Every standard, in the order of registration: the order of the menu's items, of the size

@@ -487,11 +487,12 @@ CalloutReading ParseThreadCallout(std::string_view text) {
         }
     }
     const CalloutGrammar* grammar = nullptr;
-    for (const auto& [standard, candidate] : Grammars()) {
-        if (candidate->claims(line)) {
-            grammar = candidate;
-            callout.standard = standard->number;
-            break;
+    for (const bool first : {true, false}) {
+        for (const auto& [standard, candidate] : Grammars()) {
+            if (grammar == nullptr && candidate->triedFirst == first && candidate->claims(line)) {
+                grammar = candidate;
+                callout.standard = standard->number;
+            }
         }
     }
     if (grammar == nullptr) {
@@ -535,6 +536,11 @@ void ApplyThreadCallout(const ThreadCallout& callout, JobParameters& job) {
     job.P = ToJobUnits(job, lead, units);
     if (callout.depth) {
         job.L = ToJobUnits(job, *callout.depth, units);
+    } else if (standard != nullptr && standard->defaultLength != nullptr) {
+        if (const std::optional<double> length =
+                standard->defaultLength(callout.diameter, callout.pitch, IsInternal(job))) {
+            job.L = ToJobUnits(job, *length, units);
+        }
     }
 }
 

@@ -220,11 +220,17 @@ TEST(TaperPlacement, shouldPutIso7sGaugePlaneAtTheGaugeDiameter) {
     }
 }
 
-// The registered standards are all parallel: the taper ones wait for the taper path.
-TEST(PipeStandards, shouldRegisterNoTaperYet) {
+// The registered standards taper where their forms do: NPT, NPTF and ISO 7-1's R/Rc, on
+// their own forms; the parallel ones stay parallel.
+TEST(PipeStandards, shouldRegisterTheTapersOnTheirForms) {
     for (const ThreadStandard* standard : ThreadStandards()) {
-        EXPECT_FALSE(standard->Tapers()) << standard->Name();
+        const bool taper = standard->Number() == kNptNumber || standard->Number() == kNptfNumber ||
+                           standard->Number() == kIso7TaperNumber;
+        EXPECT_EQ(taper, standard->Tapers()) << standard->Name();
     }
+    EXPECT_EQ(&kNptForm, &NptStandard().Form());
+    EXPECT_EQ(&kNptfForm, &NptfStandard().Form());
+    EXPECT_EQ(&kWhitworthTaperForm, &Iso7TaperStandard().Form());
     EXPECT_EQ(55.0, Iso228Standard().Form().flankAngle);
     EXPECT_EQ(55.0, Iso7ParallelStandard().Form().flankAngle);
 }

@@ -40,14 +40,14 @@ const JobField& StandardField() {
 
 TEST(RegisteredStandard, shouldBeTakenOnceAfterTheBuiltInStandards) {
     ASSERT_TRUE(gRegistered);
-    ASSERT_EQ(5u, Standards().size());
+    ASSERT_EQ(8u, Standards().size());
     EXPECT_EQ(&Parallel55Entry(), Standards().back());
     EXPECT_EQ(&Parallel55Standard(), ThreadStandards().back());
     EXPECT_EQ(&Parallel55Entry(), &Parallel55Standard().Entry());
     // A second registration of either side is refused and changes nothing.
     EXPECT_FALSE(testing_support::RegisterParallel55());
-    EXPECT_EQ(5u, Standards().size());
-    EXPECT_EQ(5u, ThreadStandards().size());
+    EXPECT_EQ(8u, Standards().size());
+    EXPECT_EQ(8u, ThreadStandards().size());
 }
 
 TEST(RegisteredStandard, shouldBeFollowedByAJobOfItsNumber) {
@@ -64,16 +64,16 @@ TEST(RegisteredStandard, shouldBeFollowedByAJobOfItsNumber) {
 // The Standard field takes its number without a warning, names the next as out of range, and
 // the key list tells what its number means.
 TEST(RegisteredStandard, shouldWidenTheStandardFieldsRangeAndMeaning) {
-    EXPECT_EQ(std::nullopt, StoredValueWarning(StandardField(), "4", '.'));
-    EXPECT_EQ(std::optional<std::string>("Standard=5 is not one of 0 to 4; 5 is used"),
-              StoredValueWarning(StandardField(), "5", '.'));
+    EXPECT_EQ(std::nullopt, StoredValueWarning(StandardField(), "7", '.'));
+    EXPECT_EQ(std::optional<std::string>("Standard=8 is not one of 0 to 7; 8 is used"),
+              StoredValueWarning(StandardField(), "8", '.'));
     const std::string meaning = FieldMeaning(StandardField());
-    EXPECT_TRUE(meaning.ends_with(", 4 a test-only 55-degree parallel thread")) << meaning;
+    EXPECT_TRUE(meaning.ends_with(", 7 a test-only 55-degree parallel thread")) << meaning;
     EXPECT_NE(std::string::npos, meaning.find("0 ISO metric, 1 Unified")) << meaning;
 }
 
 TEST(RegisteredStandard, shouldListItsSizesAfterTheOthers) {
-    ASSERT_EQ(5u, SizeTables().size());
+    ASSERT_EQ(8u, SizeTables().size());
     EXPECT_EQ(&Parallel55Entry(), SizeTables().back().standard);
     const std::optional<TableSize> size = ParseAnySize("ts 3/4");
     ASSERT_TRUE(size.has_value());
@@ -153,8 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "(external), 4H, 6H or 7H (internal)"},
         RefusalRow{"unknownSizeNamesItsWriting", "Q12",
                    "the size 'Q12' is not understood: an ISO thread is written M12 or M12x1.25, "
-                   "a Unified one 1/4-20 UNC, an ISO 228-1 one G 1/2, an ISO 7-1 one Rp 1/2, a TS "
-                   "one TS1/2"}),
+                   "a Unified one 1/4-20 UNC, an ISO 228-1 one G 1/2, an ISO 7-1 one Rp 1/2, an "
+                   "NPT one 1/2-14 NPT, an NPTF one 3/4 NPTF, an ISO 7-1 taper one R 1/2 or Rc "
+                   "3/4, a TS one TS1/2"}),
     [](const ::testing::TestParamInfo<RefusalRow>& info) { return std::string(info.param.name); });
 
 // The program names the thread as the standard's entry says, and the path follows its form.

@@ -115,7 +115,7 @@ TEST(ThreadStandards, shouldImplementEveryEntryOfTheRegistryOnce) {
 }
 
 TEST(ThreadStandards, shouldTakeTheFirstForANumberNoStandardHas) {
-    for (const std::int32_t number : {-1, 4, 99}) {
+    for (const std::int32_t number : {-1, 7, 99}) {
         JobParameters job;
         job.Standard = number;
         EXPECT_EQ(ThreadStandards().front(), &StandardOf(job)) << number;

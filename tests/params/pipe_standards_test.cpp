@@ -1,6 +1,5 @@
-// Pipe threads as callouts and sizes: G of ISO 228-1 and Rp of ISO 7-1 through the registry's
-// grammar and tables, and the taper threads' callouts (NPT, NPTF, R, Rc), which are read alone
-// until the taper path can cut them.
+// Pipe threads as callouts and sizes: G of ISO 228-1, Rp of ISO 7-1 and the taper threads (NPT,
+// NPTF, R, Rc) through the registry's grammar and tables, and the taper callouts read alone.
 
 #include "params/job_units.h"
 #include "params/pipe_sizes.h"
@@ -237,12 +236,116 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-// Until the taper path exists the registry has no taper standard: a taper callout is refused
-// by the registered grammars.
-TEST(TaperCallout, shouldNotBeSelectableYet) {
-    for (const char* text : {"R 1/2", "Rc 3/4", "1/2-14 NPT", "3/4 NPTF"}) {
-        EXPECT_FALSE(ParseThreadCallout(text).callout.has_value()) << text;
-    }
+// The taper callouts through the registry's grammar, tried before Unified (which would take
+// "1/2 NPT" for a size of its own): the standard, the size in the standard's units, the kind
+// where the letters give it, the exact size as the fit, and the default length of the thread:
+// ASME B1.20.1's L2 outside and L1 + L3 inside; ISO 7-1's useful thread for the basic gauge
+// length outside and for the largest inside.
+struct RegisteredTaperRow {
+    const char* name;
+    const char* text;
+    ThreadKind jobKind; // the job's thread type before the callout
+    std::int32_t standard;
+    double diameter; // in the standard's units
+    double pitch;
+    std::optional<ThreadKind> kind;
+    double length; // L, in the standard's units
+};
+
+class RegisteredTaperCallout : public ::testing::TestWithParam<RegisteredTaperRow> {};
+
+TEST_P(RegisteredTaperCallout, shouldSetTheStandardSizeAndLength) {
+    const RegisteredTaperRow& row = GetParam();
+    const CalloutReading reading = ParseThreadCallout(row.text);
+    ASSERT_TRUE(reading.callout.has_value()) << reading.error;
+    EXPECT_EQ(row.standard, reading.callout->standard);
+    EXPECT_EQ(row.diameter, reading.callout->diameter);
+    EXPECT_DOUBLE_EQ(row.pitch, reading.callout->pitch);
+    EXPECT_EQ(row.kind, reading.callout->kind);
+    EXPECT_EQ(std::optional(Fit::ExactSize), reading.callout->fit);
+    JobParameters job;
+    job.Units = static_cast<std::int32_t>(FindStandard(row.standard)->units);
+    job.ThreadType = row.jobKind;
+    job.ThreadFit = Fit::MediumFit;
+    job.L = 99.0;
+    ApplyThreadCallout(*reading.callout, job);
+    EXPECT_EQ(row.standard, job.Standard);
+    EXPECT_EQ(Fit::ExactSize, job.ThreadFit);
+    EXPECT_DOUBLE_EQ(row.length, job.L);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Callouts, RegisteredTaperCallout,
+    ::testing::Values(
+        RegisteredTaperRow{"nptOutside", "1/2-14 NPT", ThreadKind::External, kNptNumber, 0.840,
+                           1.0 / 14.0, std::nullopt, 0.5337},
+        RegisteredTaperRow{"nptInsideWithoutThreadsPerInch", "1/2 NPT", ThreadKind::Internal,
+                           kNptNumber, 0.840, 1.0 / 14.0, std::nullopt, 0.320 + 0.2143},
+        RegisteredTaperRow{"nptfOutside", "3/4 NPTF", ThreadKind::External, kNptfNumber, 1.050,
+                           1.0 / 14.0, std::nullopt, 0.5457},
+        RegisteredTaperRow{"nptEightThreadsInside", "3 NPT", ThreadKind::Internal, kNptNumber,
+                           3.500, 1.0 / 8.0, std::nullopt, 0.766 + 0.25},
+        RegisteredTaperRow{"rMakesAnExternalThread", "R 1/2", ThreadKind::Internal,
+                           kIso7TaperNumber, 20.955, kHalfInchPitch, ThreadKind::External, 13.2},
+        RegisteredTaperRow{"rWithoutBlank", "R1/2", ThreadKind::External, kIso7TaperNumber, 20.955,
+                           kHalfInchPitch, ThreadKind::External, 13.2},
+        RegisteredTaperRow{"rcMakesAnInternalThread", "Rc 3/4", ThreadKind::External,
+                           kIso7TaperNumber, 26.441, kHalfInchPitch, ThreadKind::Internal, 16.3}),
+    [](const ::testing::TestParamInfo<RegisteredTaperRow>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(RegisteredTaperCallout, shouldKeepADepthGivenWithIt) {
+    const CalloutReading reading = ParseThreadCallout("1/2-14 NPT X .4 DP");
+    ASSERT_TRUE(reading.callout.has_value()) << reading.error;
+    JobParameters job;
+    job.Units = static_cast<std::int32_t>(LengthUnits::Inches);
+    ApplyThreadCallout(*reading.callout, job);
+    EXPECT_DOUBLE_EQ(0.4, job.L);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RegisteredTapers, PipeCalloutRefusal,
+    ::testing::Values(
+        PipeRefusalRow{"noSuchNptSize", "5/8 NPT", "the size '5/8' is no NPT size (1/16 to 4)"},
+        PipeRefusalRow{"noSuchNptfSize", "5 NPTF", "the size '5' is no NPT size (1/16 to 4)"},
+        PipeRefusalRow{"threadsPerInchNotTheSizes", "1/2-18 NPT",
+                       "the threads per inch '18' are not those of 1/2 NPT"},
+        PipeRefusalRow{"noSuchRSize", "R 5/8", "the size '5/8' is no ISO 7-1 size (R 1/16 to R 4)"},
+        PipeRefusalRow{"noSuchRcSize", "Rc 3 1/2",
+                       "the size '3 1/2' is no ISO 7-1 size (Rc 1/16 to Rc 4)"}),
+    [](const ::testing::TestParamInfo<PipeRefusalRow>& info) {
+        return std::string(info.param.name);
+    });
+
+// The taper sizes in the tables that --size and the Thread Size dialog read: found by their
+// callout, applied with the exact size and the default length.
+TEST(TaperSizeTable, shouldFindAndApplyItsSizes) {
+    const std::optional<TableSize> npt = ParseAnySize("1/2 NPT");
+    ASSERT_TRUE(npt.has_value());
+    EXPECT_EQ(kNptNumber, npt->standard->number);
+    EXPECT_EQ("1/2-14 NPT", npt->table->name(npt->index));
+    const std::optional<TableSize> rc = ParseAnySize("Rc 3/4");
+    ASSERT_TRUE(rc.has_value());
+    EXPECT_EQ(kIso7TaperNumber, rc->standard->number);
+    EXPECT_EQ("R/Rc 3/4", rc->table->name(rc->index));
+    const std::optional<TableSize> nptf = ParseAnySize("2-11.5 NPTF");
+    ASSERT_TRUE(nptf.has_value());
+    EXPECT_EQ(kNptfNumber, nptf->standard->number);
+
+    JobParameters job;
+    job.ThreadType = ThreadKind::Internal;
+    job.ThreadFit = Fit::CloseFit;
+    rc->table->apply(rc->index, job);
+    EXPECT_EQ(kIso7TaperNumber, job.Standard);
+    EXPECT_EQ(26.441, job.D);
+    EXPECT_DOUBLE_EQ(kHalfInchPitch, job.P);
+    EXPECT_EQ(Fit::ExactSize, job.ThreadFit);
+    EXPECT_EQ(16.3, job.L);
+    EXPECT_EQ(rc->index, rc->table->jobSize(job));
+    EXPECT_TRUE(rc->table->matches(rc->index, "rc3"));
+    EXPECT_TRUE(npt->table->matches(npt->index, "1/2-14"));
+    EXPECT_FALSE(npt->table->matches(npt->index, "3/4"));
 }
 
 } // namespace

@@ -194,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "the size 'Mx 12' is not understood: an "
                       "ISO thread is written M12 or M12x1.25, "
                       "a Unified one 1/4-20 UNC, an ISO 228-1 one G 1/2, "
-                      "an ISO 7-1 one Rp 1/2"},
+                      "an ISO 7-1 one Rp 1/2, an NPT one 1/2-14 NPT, an NPTF one 3/4 NPTF, an "
+                      "ISO 7-1 taper one R 1/2 or Rc 3/4"},
         TypedQuoteRow{"classOfTheOtherSystem", "M12x1.75  2b",
                       "the class '2b' is a Unified class; an ISO metric thread takes 4h, 6g or "
                       "8g (external), 4H, 6H or 7H (internal)"}),

@@ -11,7 +11,7 @@
 namespace spirocut::testing_support {
 
 // Its number: the next after the built-in standards.
-inline constexpr std::int32_t kParallel55Number = 4;
+inline constexpr std::int32_t kParallel55Number = 7;
 // Its sizes: 1/2 and 3/4 with 14 threads per inch, major diameters 20.955 and 26.441 mm.
 inline constexpr double kParallel55HalfDiameter = 20.955;
 inline constexpr double kParallel55Pitch = 25.4 / 14.0;

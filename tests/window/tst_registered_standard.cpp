@@ -82,10 +82,17 @@ void RegisteredStandardTest::initTestCase() {
 void RegisteredStandardTest::menuHoldsAnItemPerStandard() {
     Session session;
     const QList<QAction*> items = session.Find<QMenu>("Standard1")->actions();
-    QCOMPARE(items.size(), 5);
-    const QStringList names{"IsoMetric1", "Unified1", "Iso2281", "Iso71Rp1", "TestParallel551"};
-    const QStringList texts{"&ISO Metric", "&Unified (ASME B1.1)", "&G Pipe (ISO 228-1)",
-                            "&Rp Pipe (ISO 7-1)", "&Test Parallel 55"};
+    QCOMPARE(items.size(), 8);
+    const QStringList names{"IsoMetric1", "Unified1", "Iso2281",     "Iso71Rp1",
+                            "Npt1",       "Nptf1",    "Iso71Taper1", "TestParallel551"};
+    const QStringList texts{"&ISO Metric",
+                            "&Unified (ASME B1.1)",
+                            "&G Pipe (ISO 228-1)",
+                            "&Rp Pipe (ISO 7-1)",
+                            "&NPT Taper Pipe (ASME B1.20.1)",
+                            "NPT&F Dryseal Pipe (ASME B1.20.3)",
+                            "R/Rc T&aper Pipe (ISO 7-1)",
+                            "&Test Parallel 55"};
     for (int i = 0; i < items.size(); ++i) {
         QCOMPARE(items[i]->objectName(), names[i]);
         QCOMPARE(items[i]->text(), texts[i]);
@@ -93,12 +100,14 @@ void RegisteredStandardTest::menuHoldsAnItemPerStandard() {
         QVERIFY(items[i]->isCheckable());
         QVERIFY(!items[i]->statusTip().isEmpty());
     }
-    QCOMPARE(items[4]->shortcut(), QKeySequence("Ctrl+Alt+5"));
+    QCOMPARE(items[7]->shortcut(), QKeySequence("Ctrl+Alt+5"));
     QVERIFY(items[0]->shortcut().isEmpty());
     QCOMPARE(session.Item("Standard1")->statusTip(),
              QString("The thread standard: ISO metric, Unified inch threads with the classes 1A "
                      "to 3B, parallel pipe threads G (ISO 228-1), internal parallel pipe threads "
-                     "Rp (ISO 7-1), or a test-only 55-degree thread."));
+                     "Rp (ISO 7-1), taper pipe threads NPT (ASME B1.20.1), dryseal taper pipe "
+                     "threads NPTF (ASME B1.20.3), taper pipe threads R and Rc (ISO 7-1), or a "
+                     "test-only 55-degree thread."));
 }
 
 void RegisteredStandardTest::itemChoosesTheStandard() {
