@@ -346,15 +346,14 @@ std::optional<double> DefaultLength(TaperTable table, double diameter, double pi
                                      : NptDefaultLength(diameter, pitch, internal);
 }
 
-// A taper's size: the standard, D and P, the exact size (its only fit) and the length it has
-// without another given.
+// A taper's size: the standard, D and P, and the length it has without another given. The fit
+// stays as it is: a class of another standard is refused with the job, not put aside.
 void ApplyTaperSize(TaperTable table, std::size_t i, JobParameters& job) {
     const LengthUnits units = TaperUnits(table);
     const double pitch = ToJobUnits(job, TaperRowPitch(table, i), units);
     job.Standard = TaperNumber(table);
     job.D = ToJobUnits(job, TaperRowDiameter(table, i), units);
     job.P = job.N >= 1 ? pitch * static_cast<double>(job.N) : pitch;
-    job.ThreadFit = Fit::ExactSize;
     if (const std::optional<double> length = DefaultLength(
             table, TaperRowDiameter(table, i), TaperRowPitch(table, i), IsInternal(job))) {
         job.L = ToJobUnits(job, *length, units);

@@ -1396,6 +1396,49 @@ INSTANTIATE_TEST_SUITE_P(
                       "ToolAngle=45 is not 60 or 55; it is kept as 45",
                       "warning:"}),
     [](const testing::TestParamInfo<ToolAngleCase>& info) { return info.param.name; });
+// Taper pipe threads: a tapered port of NPT and an external R on their cones, as spiral arcs
+// for LinuxCNC and Fanuc (who is told of the arc radius error once) and as straight feeds for
+// GRBL; a taper of several starts, one with a class, and a size no table has are refused.
+INSTANTIATE_TEST_SUITE_P(
+    Tapers, CliPipeThreadTest,
+    testing::Values(
+        PipeThreadCase{"nptPort",
+                       {"--thread", "1/2-14 NPT", "--set", "ThreadType=1", "--set", "Controller=1"},
+                       0,
+                       {"(Internal Thread, 1 Start)\r\n",
+                        "(Thread Fit Specified: Taper 1:16 - Basic Gauge Plane)\r\n",
+                        "(Taper 1:16 on the diameter, smaller with depth: the gauge plane lies "
+                        "0.000mm below CZ, its pitch diameter 19.772mm, its major diameter "
+                        "21.224mm)\r\n"}},
+        PipeThreadCase{"externalR",
+                       {"--thread", "R 1/4", "--set", "Controller=3"},
+                       0,
+                       {"(External Thread, 1 Start)\r\n",
+                        "(Taper 1:16 on the diameter, larger with depth: the gauge plane lies "
+                        "6.000mm below CZ, its pitch diameter 12.301mm, its major diameter "
+                        "13.157mm)\r\n",
+                        "(NOTE The taper's arcs end 0.010mm off their start radius each quarter "
+                        "turn: the arc radius error parameter must allow it)\r\n"}},
+        PipeThreadCase{"nptfForGrbl",
+                       {"--thread", "3/4 NPTF", "--set", "Controller=2"},
+                       0,
+                       {"(The taper's helix is written as straight feeds on the cone, "}},
+        PipeThreadCase{"taperOfTwoStarts",
+                       {"--size", "1/2 NPT", "--set", "N=2"},
+                       2,
+                       {"A pipe thread has one start: NPT with N = 2 is no thread of its "
+                        "standard; set N = 1"}},
+        PipeThreadCase{"taperWithAUnifiedFit",
+                       {"--size", "R 1/2", "--fit", "2"},
+                       2,
+                       {"A taper pipe thread has no class: its size is where it sits along the "
+                        "axis. ISO 7-1 R/Rc takes fit 0, not fit 2"}},
+        PipeThreadCase{"noSuchNptSize",
+                       {"--thread", "5/8-14 NPT"},
+                       2,
+                       {"thread callout '5/8-14 NPT' not understood: the size '5/8' is no NPT "
+                        "size (1/16 to 4) (see --help)"}}),
+    [](const testing::TestParamInfo<PipeThreadCase>& info) { return info.param.name; });
 
 TEST(CliHelpTest, shouldDescribeTheCalloutAndTheKeysOfInchThreads) {
     const fs::path folder = MakeTempFolder("spirocut-cli");
@@ -1444,7 +1487,8 @@ TEST(CliHelpTest, shouldNameEveryStandardsSizesAndCallouts) {
     EXPECT_NE(std::string::npos, sizeText.find("or a Unified one of the UNC, UNF, UNEF and 8-UN "
                                                "series: \"1/4-20 UNC\", \"#10-32 UNF\", or a "
                                                "parallel pipe size of ISO 228-1"));
-    EXPECT_NE(std::string::npos, sizeText.find("Rp 1/16 to Rp 4: \"Rp 1/2\"; sets"));
+    EXPECT_NE(std::string::npos, sizeText.find("Rp 1/16 to Rp 4: \"Rp 1/2\", or an NPT"));
+    EXPECT_NE(std::string::npos, sizeText.find("(Rc inside): \"R 1/2\", \"Rc 3/4\"; sets"));
     for (std::size_t line = outcome.out.find("\n  --size"); line < strict;
          line = outcome.out.find('\n', line + 1)) {
         const std::size_t end = outcome.out.find('\n', line + 1);

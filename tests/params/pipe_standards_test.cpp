@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The taper sizes in the tables that --size and the Thread Size dialog read: found by their
-// callout, applied with the exact size and the default length.
+// callout, applied with the default length; the job's fit stays (a class is refused later).
 TEST(TaperSizeTable, shouldFindAndApplyItsSizes) {
     const std::optional<TableSize> npt = ParseAnySize("1/2 NPT");
     ASSERT_TRUE(npt.has_value());
@@ -340,7 +340,7 @@ TEST(TaperSizeTable, shouldFindAndApplyItsSizes) {
     EXPECT_EQ(kIso7TaperNumber, job.Standard);
     EXPECT_EQ(26.441, job.D);
     EXPECT_DOUBLE_EQ(kHalfInchPitch, job.P);
-    EXPECT_EQ(Fit::ExactSize, job.ThreadFit);
+    EXPECT_EQ(Fit::CloseFit, job.ThreadFit);
     EXPECT_EQ(16.3, job.L);
     EXPECT_EQ(rc->index, rc->table->jobSize(job));
     EXPECT_TRUE(rc->table->matches(rc->index, "rc3"));
