@@ -33,6 +33,9 @@ public:
 
     std::int32_t Number() const override { return number_; }
     const ThreadForm& Form() const override { return form_; }
+    // NPTF seals on its flanks and crests: the roots the cutter's tip cuts must lie within the
+    // dryseal truncation.
+    bool DrysealRoots() const override { return number_ == kNptfNumber; }
 
     const char* FitName(Fit fit, bool /*internal*/) const override {
         return fit == Fit::ExactSize ? "Taper 1:16 - Basic Gauge Plane" : "No Class of a Taper";

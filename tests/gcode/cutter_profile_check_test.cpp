@@ -196,8 +196,11 @@ TEST(DrysealRootCheck, shouldFireForAPitchOfNoDrysealThread) {
         << check.message;
 }
 
-// The check is listed for the jobs of a standard of dryseal roots, and for no other.
+// The check is listed for the jobs of a standard of dryseal roots, and for no other: NPTF is
+// one, NPT on the same cone is none.
 TEST(DrysealRootCheck, shouldBeListedOnlyForAStandardOfDrysealRoots) {
+    EXPECT_TRUE(NptfStandard().DrysealRoots());
+    EXPECT_FALSE(NptStandard().DrysealRoots());
     for (const ThreadStandard* standard : ThreadStandards()) {
         JobParameters job = StoredDefaults();
         job.Standard = standard->Number();
