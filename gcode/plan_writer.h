@@ -15,8 +15,10 @@ namespace spirocut {
 // Throws GenerationError where the plan stops; the lines delivered before stay delivered.
 void WritePlan(const ProgramPlan& plan, LineSink& sink, ProgramRecorder* recorder = nullptr);
 
-// The same, every move written also handed to `alongside`, as the writer takes it: one walk of
-// the plan for the text and whatever else reads the moves (the cutting time).
+// The same, every move of the plan also handed to `alongside`: one walk of the plan for the
+// text and whatever else reads the moves (the cutting time). Where the program is shorter than
+// its moves (subprograms, whole turns in one arc), `alongside` takes the moves as they cut
+// (EmitProgram) in a walk of their own after the text.
 void WritePlan(const ProgramPlan& plan, LineSink& sink, ProgramRecorder* recorder,
                MoveSink& alongside);
 

@@ -141,6 +141,11 @@ std::vector<PlannedMove> EndBlockMoves(const JobParameters& job);
 // and register) and "G40" (CompensationOff), left out for a controller without it. The rapid
 // that applies the tool length offset writes it after "G0" ("G0 G43 H7 Z0.1").
 //
+// A subprogram and its calls are written in the form of the controller's row: LinuxCNC's
+// "o100 sub" ... "o100 endsub" with "o100 call [x] [y] [z]", its positions written from the
+// parameters ("X[#1+1.29217]"), or "O101" ... "M99" after "M30" with "G52 X.. Y.." and
+// "M98 P101". An arc that runs several whole turns writes their count: "G2 ... P8".
+//
 // With a recorder, every line written is also recorded for the controller checks.
 class ProgramWriter final : public MoveSink {
 public:
